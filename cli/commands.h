@@ -1,0 +1,18 @@
+#pragma once
+// The subcommands of flarnom-cli. Each takes its own arguments (after the
+// subcommand's name) and returns the process's exit code.
+
+#include <string>
+#include <vector>
+
+namespace flarnom::cli {
+
+using Args = std::vector<std::string>;
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailures = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunNameCommand(const Args& args);
+
+}  // namespace flarnom::cli

@@ -1,0 +1,65 @@
+#include "core/operation_codes.h"
+
+#include <array>
+
+#include "core/rename_transform.h"
+#include "formats/format_operations.h"
+
+namespace flarnom {
+namespace {
+
+// The ticked button of each group as a position (name: 1, 2, 3, 7; extension:
+// 4, 5, 6, 8), or -1 when none is ticked. With several ticked, the last test
+// that holds wins, which is the last ticked button in this order.
+int NameButton(const RenameOptions& o) {
+  int i = -1;
+  if (o.RadioButton1) i = 0;
+  if (o.RadioButton2) i = 1;
+  if (o.RadioButton3) i = 2;
+  if (o.RadioButton7) i = 3;
+  return i;
+}
+
+int ExtensionButton(const RenameOptions& o) {
+  int j = -1;
+  if (o.RadioButton4) j = 0;
+  if (o.RadioButton5) j = 1;
+  if (o.RadioButton6) j = 2;
+  if (o.RadioButton8) j = 3;
+  return j;
+}
+
+}  // namespace
+
+int SelectRenameCode(const RenameOptions& o, OperationState& state) {
+  const int i = NameButton(o);
+  const int j = ExtensionButton(o);
+  // Tests 1-4, then 5-8, then 9-24: a combined test overrides a single one.
+  if (o.CheckBox1 && o.CheckBox2 && i >= 0 && j >= 0) {
+    state.OperationCode = 9 + 4 * i + j;
+  } else if (o.CheckBox2 && j >= 0) {
+    state.OperationCode = 5 + j;
+  } else if (o.CheckBox1 && i >= 0) {
+    state.OperationCode = 1 + i;
+  }
+  return state.OperationCode;
+}
+
+int SelectFormatCode(const RenameOptions& o, OperationState& state) {
+  state.OperationCode = RenameCodeCount + 1 + o.cb1;
+  return state.OperationCode;
+}
+
+std::string TransformName(const RenameOptions& options, OperationState& state,
+                          std::string_view name, int32_t counter, const FolderRef& folder) {
+  const int code =
+      options.CheckBox3 ? SelectFormatCode(options, state) : SelectRenameCode(options, state);
+  if (code >= 1 && code <= RenameCodeCount) return RenameTransform(options, code, name, counter);
+  const int format = code - RenameCodeCount - 1;
+  if (format >= 0 && format < FormatCodeCount) {
+    return ApplyFormat(static_cast<FormatOperation>(format), name, counter, folder);
+  }
+  return {};
+}
+
+}  // namespace flarnom

@@ -1,0 +1,98 @@
+#include "platform/codec.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace flarnom {
+namespace {
+
+// ICU's stock callbacks substitute or, even when told to stop, skip
+// default-ignorable code points silently. These keep the error as it is.
+void FailFromUnicode(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                     UConverterCallbackReason, UErrorCode*) {}
+void FailToUnicode(const void*, UConverterToUnicodeArgs*, const char*, int32_t,
+                   UConverterCallbackReason, UErrorCode*) {}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+ConverterPtr OpenStrict(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  ConverterPtr converter(ucnv_open(name, &status));
+  if (U_FAILURE(status)) throw std::runtime_error(std::string("cannot open converter ") + name);
+  ucnv_setFromUCallBack(converter.get(), FailFromUnicode, nullptr, nullptr, nullptr, &status);
+  ucnv_setToUCallBack(converter.get(), FailToUnicode, nullptr, nullptr, nullptr, &status);
+  if (U_FAILURE(status)) throw std::runtime_error("cannot set converter callbacks");
+  return converter;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct Codec::Converters {
+  ConverterPtr gb18030 = OpenStrict("gb18030");
+  ConverterPtr utf8 = OpenStrict("UTF-8");
+};
+
+Codec::Codec() : converters_(std::make_unique<Converters>()) {}
+Codec::~Codec() = default;
+
+std::optional<std::string> Codec::Utf8ToInternal(std::string_view utf8) {
+  // ASCII is the same in both; most names are ASCII, so skip ICU for them.
+  if (IsAscii(utf8)) return std::string(utf8);
+  return Convert(converters_->utf8.get(), converters_->gb18030.get(), utf8, 2);
+}
+
+std::optional<std::string> Codec::InternalToUtf8(std::string_view internal) {
+  if (IsAscii(internal)) return std::string(internal);
+  return Convert(converters_->gb18030.get(), converters_->utf8.get(), internal, 2);
+}
+
+std::optional<std::string> Codec::Convert(UConverter* from, UConverter* to, std::string_view in,
+                                          std::size_t growth) {
+  std::string out(in.size() * growth + 16, '\0');
+  for (;;) {
+    ucnv_reset(from);
+    ucnv_reset(to);
+    UErrorCode status = U_ZERO_ERROR;
+    char* target = out.data();
+    const char* source = in.data();
+    ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, in.data() + in.size(),
+                   nullptr, nullptr, nullptr, nullptr, /*reset=*/true, /*flush=*/true, &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(out.size() * 2, '\0');
+      continue;
+    }
+    if (U_FAILURE(status) || source != in.data() + in.size()) return std::nullopt;
+    out.resize(static_cast<std::size_t>(target - out.data()));
+    return out;
+  }
+}
+
+std::string EscapeBytes(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      out.push_back(c);
+    } else {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+}  // namespace flarnom

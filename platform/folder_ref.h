@@ -1,0 +1,16 @@
+#pragma once
+// Names a folder that bare file names are opened relative to, without changing
+// the process's current folder.
+
+#include <fcntl.h>
+
+#include <string_view>
+
+namespace flarnom {
+
+struct FolderRef {
+  int fd = AT_FDCWD;      // an open folder, or AT_FDCWD: names are taken as given
+  std::string_view path;  // the folder's path in the internal code page, for messages
+};
+
+}  // namespace flarnom

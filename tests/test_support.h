@@ -1,0 +1,25 @@
+#pragma once
+// Helpers shared by the core tests.
+
+#include <string>
+#include <string_view>
+
+#include "platform/codec.h"
+
+namespace flarnom::test {
+
+// A UTF-8 literal in the internal code page, so tests can be written in plain text.
+inline std::string Gb(std::string_view utf8) {
+  Codec codec;
+  auto out = codec.Utf8ToInternal(utf8);
+  return out ? *out : std::string("<not UTF-8>");
+}
+
+// Internal text back to UTF-8 for readable failure messages.
+inline std::string Utf8(std::string_view internal) {
+  Codec codec;
+  auto out = codec.InternalToUtf8(internal);
+  return out ? *out : EscapeBytes(internal);
+}
+
+}  // namespace flarnom::test
