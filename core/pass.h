@@ -1,0 +1,22 @@
+#pragma once
+// The copy-and-rename pass: rebuilds the source tree under the target, copies
+// every selected file there and gives the copy its new name.
+
+#include <string_view>
+
+#include "core/extension_list.h"
+#include "core/operation_codes.h"
+#include "core/progress_sink.h"
+#include "core/rename_options.h"
+#include "core/run_result.h"
+
+namespace flarnom {
+
+// The pass run's own steps: file count and name counter 1, progress begun,
+// the walk (nothing when `source` is empty), progress back to 0. `source` and
+// `target` are trimmed by the caller. `state` is the run's operation code,
+// which the pass changes as TransformName does.
+RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
+                  OperationState& state, const ExtensionList& list, ProgressSink& sink);
+
+}  // namespace flarnom

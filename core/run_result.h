@@ -1,0 +1,38 @@
+#pragma once
+// What a survey or a pass hands back: the file operations that failed or were
+// left out, an error that ended the run early, and whether it was stopped.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flarnom {
+
+enum class FileOperation {
+  EnterFolder,    // a folder that could not be opened
+  ListFolder,     // a folder whose listing failed part-way
+  CreateFolder,   // a target folder that could not be made
+  Copy,           // a copy that failed (nothing is left behind)
+  Rename,         // a rename that failed (invalid or taken name, or a system error)
+  Delete,         // a leftover copy that could not be deleted
+  SetAttributes,  // a target folder's permission bits
+  Unconvertible,  // a name that is not valid UTF-8: the file is left alone
+  SkippedTarget,  // the target tree met inside the source: not walked
+  SkippedLoop,    // a folder link back to a folder on the current path: not followed
+};
+
+struct Failure {
+  FileOperation operation;
+  std::string path;    // internal code page; an unconvertible name is shown escaped
+  std::string reason;  // the system's reason, or what went wrong (internal code page)
+};
+
+struct RunResult {
+  int32_t filesHandled = 0;            // files counted (survey) or handled (pass)
+  std::vector<Failure> failures;       // in the order they happened
+  std::optional<std::string> error;    // an error that ended the run (internal code page)
+  bool stopped = false;                // stopped on request before the end
+};
+
+}  // namespace flarnom

@@ -1,0 +1,25 @@
+#pragma once
+// The extension survey: walks a source tree, lists every extension key once
+// (in the order first met) and counts the files.
+
+#include <string_view>
+
+#include "core/extension_list.h"
+#include "core/progress_sink.h"
+#include "core/run_result.h"
+
+namespace flarnom {
+
+// The survey run's own steps: empty the list, file count 1, progress begun,
+// the walk of `source` (trimmed by the caller), progress back to 0, every
+// entry ticked. Enabling controls before and after is the caller's.
+RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& sink);
+
+// True when a start button must survey first: a source text (trimmed) is
+// given and the list has no entry.
+bool NeedsSurvey(std::string_view trimmedSource, const ExtensionList& list);
+
+// The extension key of a file name: from the last dot, lower-cased; empty without a dot.
+std::string ExtensionKey(std::string_view name);
+
+}  // namespace flarnom
