@@ -1,0 +1,222 @@
+// frmmain: creation, the two working modes, the states of the action controls,
+// the extension list's popup menu, and the window's show and close.
+
+#include "ui/UnitMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "core/pass.h"
+#include "core/survey.h"
+#include "ui/failures_dialog.h"
+#include "ui/flat_button.h"
+#include "ui/folder_picker.h"
+#include "ui/group_radio_button.h"
+#include "ui/input_blocker.h"
+#include "ui/qt_text.h"
+#include "ui/settings_io.h"
+
+namespace flarnom {
+
+Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
+  CreateControls();
+  settingsFile_ = settingsFile;
+  browseForFolder = BrowseForFolder;
+  chooseOpenFile = [](QFileDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+  };
+  showError = [this](const QString& text) {
+    const QString title = QApplication::applicationDisplayName();
+    QMessageBox::critical(isVisible() ? this : nullptr,
+                          title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title, text);
+  };
+  runSurvey = RunSurvey;
+  runPass = RunPass;
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(33);  // about 30 repaints a second
+  inputBlocker_ = new InputBlocker(this);
+  ConnectHandlers();
+}
+
+Tfrmmain::~Tfrmmain() {
+  StopRunForClosing();
+  FormDestroy();
+}
+
+void Tfrmmain::ConnectHandlers() {
+  connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
+  connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
+  connect(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
+  ConnectRadioButton(RadioButton1, &Tfrmmain::RadioButton1Click);
+  ConnectRadioButton(RadioButton2, &Tfrmmain::RadioButton2Click);
+  ConnectRadioButton(RadioButton3, &Tfrmmain::RadioButton3Click);
+  ConnectRadioButton(RadioButton7, &Tfrmmain::RadioButton7Click);
+  ConnectRadioButton(RadioButton4, &Tfrmmain::RadioButton4Click);
+  ConnectRadioButton(RadioButton5, &Tfrmmain::RadioButton5Click);
+  ConnectRadioButton(RadioButton6, &Tfrmmain::RadioButton6Click);
+  ConnectRadioButton(RadioButton8, &Tfrmmain::RadioButton8Click);
+  connect(cb1, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) cb1Click(index);
+  });
+  connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
+  connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
+  connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
+  connect(FlatButton4, &QPushButton::clicked, this, [this] { FlatButton4Click(); });
+  connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+  connect(N2, &QAction::triggered, this, [this] { N2Click(); });
+  connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+  connect(N4, &QAction::triggered, this, [this] { N4Click(); });
+  connect(clb1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(clb1->viewport()->mapToGlobal(at)); });
+  connect(Edit3, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu2->popup(Edit3->mapToGlobal(at)); });
+  connect(FailuresButton, &QPushButton::clicked, this,
+          [this] { ShowFailuresDialog(this, lastFailures_, codec_); });
+  connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+  // edit1 is editable: its keys arrive at its line edit.
+  edit1->lineEdit()->installEventFilter(this);
+}
+
+void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)()) {
+  connect(button, &QAbstractButton::toggled, this, [this, button, handler](bool ticked) {
+    if (!ticked) return;  // unticking touches nothing else and runs no handler
+    const bool inNameGroup =
+        std::find(nameButtons_.begin(), nameButtons_.end(), button) != nameButtons_.end();
+    for (GroupRadioButton* other : inNameGroup ? nameButtons_ : extensionButtons_) {
+      if (other != button) other->setChecked(false);
+    }
+    (this->*handler)();
+  });
+}
+
+bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit1->lineEdit() && event->type() == QEvent::KeyPress) {
+    Edit1KeyDown(static_cast<QKeyEvent*>(event)->key());
+  }
+  return QWidget::eventFilter(watched, event);  // the key is not consumed
+}
+
+void Tfrmmain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!formShown_) {
+    formShown_ = true;
+    FormShow();
+  }
+}
+
+void Tfrmmain::closeEvent(QCloseEvent* event) {
+  StopRunForClosing();
+  event->accept();
+}
+
+void Tfrmmain::FormShow() {
+  Label8->clear();
+  Label7->clear();
+  Label3->clear();
+  if (settingsFile_.isEmpty()) {
+    settingsFile_ = ToQt(DefaultSettingsFile());
+  }
+  settingsOpen_ = true;
+  CheckBox3Click();
+  if (const auto file = ToInternal(codec_, settingsFile_)) LoadWindowSettings(*file, *this);
+  CheckBox1Click();
+  CheckBox2Click();
+  cb1->setCurrentIndex(-1);
+  ShowPreview(sampleName_);
+}
+
+void Tfrmmain::FormDestroy() {
+  if (!settingsOpen_) return;  // never shown: nothing was loaded, nothing is written
+  settingsOpen_ = false;
+  SaveOnDestroy();
+}
+
+namespace {
+
+void SetVisible(std::initializer_list<QWidget*> widgets, bool visible) {
+  for (QWidget* widget : widgets) widget->setVisible(visible);
+}
+
+void SetEnabled(std::initializer_list<QWidget*> widgets, bool enabled) {
+  for (QWidget* widget : widgets) widget->setEnabled(enabled);
+}
+
+}  // namespace
+
+void Tfrmmain::CheckBox1Click() {
+  const bool v = CheckBox1->isChecked();
+  const bool w = CheckBox2->isChecked();
+  SetVisible({Edit4, se1, Edit7, Edit8}, v);
+  SetEnabled({Label10, Label11, RadioButton1, RadioButton2, RadioButton3, RadioButton7, Label15},
+             v);
+  FlatButton2->setEnabled(v || w);
+}
+
+void Tfrmmain::CheckBox2Click() {
+  const bool v = CheckBox2->isChecked();
+  const bool w = CheckBox1->isChecked();
+  SetVisible({Edit5, Edit9, Edit10}, v);
+  SetEnabled({Label13, RadioButton4, RadioButton5, RadioButton6, RadioButton8, Label16}, v);
+  FlatButton2->setEnabled(v || w);
+}
+
+void Tfrmmain::CheckBox3Click() {
+  const bool f = CheckBox3->isChecked();
+  cb1->setVisible(f);
+  FlatButton4->setEnabled(f);
+  CheckBox1->setChecked(!f);
+  CheckBox2->setChecked(!f);
+  CheckBox1->setVisible(!f);
+  CheckBox2->setVisible(!f);
+}
+
+void Tfrmmain::SetControlsEnabled(bool enabled) {
+  FlatButton1->setEnabled(enabled);
+  CheckBox1->setEnabled(enabled);
+  CheckBox1->setVisible(enabled);
+  CheckBox2->setEnabled(enabled);
+  CheckBox2->setVisible(enabled);
+  FlatButton2->setEnabled(enabled);
+  FlatButton3->setEnabled(enabled);
+  cb1->setEnabled(enabled);
+  FlatButton4->setEnabled(enabled);
+}
+
+void Tfrmmain::N2Click() { TickAllEntries(true); }
+
+void Tfrmmain::N3Click() { TickAllEntries(false); }
+
+void Tfrmmain::TickAllEntries(bool ticked) {
+  for (int i = 0; i < clb1->count(); ++i) {
+    clb1->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void Tfrmmain::ReportError(const QString& text) {
+  if (showError) showError(text);
+}
+
+QString Tfrmmain::ToQt(std::string_view internal) { return ToQString(codec_, internal); }
+
+std::optional<std::string> Tfrmmain::InternalText(const QString& text, const QString& what) {
+  auto internal = ToInternal(codec_, text);
+  if (!internal) ReportError(QStringLiteral("%1中有无法转换的字符，请改正后再试。").arg(what));
+  return internal;
+}
+
+}  // namespace flarnom

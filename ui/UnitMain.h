@@ -1,0 +1,241 @@
+#pragma once
+// The main window frmmain: source and target folders, the extension list, the
+// progress display, the preview and the three groups of options. Controls and
+// handlers keep their design names (edit1, FlatButton2Click, ...).
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/extension_list.h"
+#include "core/operation_codes.h"
+#include "core/progress_sink.h"
+#include "core/rename_options.h"
+#include "core/run_result.h"
+#include "platform/codec.h"
+#include "settings/settings_target.h"
+#include "ui/background_run.h"
+#include "ui/shared_progress.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+
+namespace flarnom {
+
+class FlatButton;
+class GroupRadioButton;
+class InputBlocker;
+
+// The application title: error boxes are captioned with it.
+inline constexpr char kApplicationTitle[] = "Flarnom1.0.0.3";
+
+class Tfrmmain : public QWidget, public SettingsTarget {
+  Q_OBJECT
+
+ public:
+  using SurveyFunction =
+      std::function<RunResult(std::string_view source, ExtensionList& list, ProgressSink& sink)>;
+  using PassFunction = std::function<RunResult(std::string_view source, std::string_view target,
+                                               const RenameOptions& options, OperationState& state,
+                                               const ExtensionList& list, ProgressSink& sink)>;
+  using FolderPicker =
+      std::function<QString(QWidget* owner, int root, int flags, QString& browseRoot)>;
+  using FileChooser = std::function<QString(QFileDialog& dialog)>;
+  using ErrorReporter = std::function<void(const QString& text)>;
+
+  // `settingsFile`: the settings file to load and save; empty for the one
+  // beside the program.
+  explicit Tfrmmain(QString settingsFile = {}, QWidget* parent = nullptr);
+  ~Tfrmmain() override;
+
+  // Controls, by their design names.
+  QLabel* Label1;
+  QComboBox* edit1;
+  FlatButton* FlatButton1;
+  QLabel* Label3;
+  QProgressBar* ProgressBar1;
+  QLabel* Label2;
+  QListWidget* clb1;
+  QLabel* Label5;
+  QLabel* Label7;
+  QLabel* Label6;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLineEdit* Edit3;
+  FlatButton* FlatButton2;
+  QFrame* Bevel1;
+  QLabel* Label4;
+  QComboBox* edit2;
+  FlatButton* FlatButton3;
+  QGroupBox* GroupBox1;
+  QCheckBox* CheckBox1;
+  QLabel* Label10;
+  QLineEdit* Edit4;
+  QLabel* Label11;
+  QSpinBox* se1;
+  GroupRadioButton* RadioButton1;
+  GroupRadioButton* RadioButton2;
+  GroupRadioButton* RadioButton3;
+  GroupRadioButton* RadioButton7;
+  QLineEdit* Edit7;
+  QLabel* Label15;
+  QLineEdit* Edit8;
+  QCheckBox* CheckBox2;
+  QGroupBox* GroupBox2;
+  QLabel* Label13;
+  QLineEdit* Edit5;
+  GroupRadioButton* RadioButton4;
+  GroupRadioButton* RadioButton5;
+  GroupRadioButton* RadioButton6;
+  GroupRadioButton* RadioButton8;
+  QLineEdit* Edit9;
+  QLabel* Label16;
+  QLineEdit* Edit10;
+  QGroupBox* GroupBox3;
+  QCheckBox* CheckBox3;
+  QComboBox* cb1;
+  FlatButton* FlatButton4;
+  QMenu* PopupMenu1;
+  QAction* N2;
+  QAction* N3;
+  QMenu* PopupMenu2;
+  QAction* N1;
+  QAction* N4;
+  QFileDialog* od1;
+  // Shown after a run that collected failed file operations; opens their list.
+  QPushButton* FailuresButton;
+
+  // Replaceable so that tests can run the window without dialogs or real runs.
+  FolderPicker browseForFolder;
+  FileChooser chooseOpenFile;
+  ErrorReporter showError;
+  SurveyFunction runSurvey;
+  PassFunction runPass;
+
+  // Handlers.
+  void FormShow();
+  void FormDestroy();
+  void CheckBox1Click();
+  void CheckBox2Click();
+  void CheckBox3Click();
+  void SetControlsEnabled(bool enabled);
+  void Edit1KeyDown(int key);
+  void FlatButton1Click();
+  void FlatButton2Click();
+  void FlatButton3Click();
+  void FlatButton4Click();
+  void N1Click();
+  void N2Click();
+  void N3Click();
+  void N4Click();
+  void UpdatePreview();
+  void RadioButton1Click() { UpdatePreview(); }
+  void RadioButton2Click() { UpdatePreview(); }
+  void RadioButton3Click() { UpdatePreview(); }
+  void RadioButton4Click() { UpdatePreview(); }
+  void RadioButton5Click() { UpdatePreview(); }
+  void RadioButton6Click() { UpdatePreview(); }
+  void RadioButton7Click() { UpdatePreview(); }
+  void RadioButton8Click() { UpdatePreview(); }
+  void cb1Click(int index);
+
+  // SettingsTarget: LoadSettings hands each value over as it reads it.
+  void SetSourceText(std::string_view text) override;
+  void SetBrowseRoot(std::string_view path) override;
+  void SetTargetText(std::string_view text) override;
+  void SetCheckBox(int number, bool ticked) override;
+  void SetRadioButton(int number, bool ticked) override;
+  void SetSampleName(std::string_view name) override;
+  void ClearSourceHistory() override;
+  void AppendSourceHistory(std::string_view path) override;
+  void ClearTargetHistory() override;
+  void AppendTargetHistory(std::string_view path) override;
+
+  // What SaveSettings writes: the window's state now.
+  WindowSettings CurrentSettings();
+
+  bool IsRunning() const { return run_.running(); }
+  const OperationState& operationState() const { return state_; }
+  const std::string& sampleName() const { return sampleName_; }
+  const QString& browseRoot() const { return browseRoot_; }
+  const std::vector<Failure>& lastFailures() const { return lastFailures_; }
+
+ signals:
+  // A survey or pass has ended and the window shows its outcome.
+  void RunFinished();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetFocusOrder();
+  void ConnectHandlers();
+  void ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)());
+
+  // Runs.
+  void SurveyRun(std::function<void()> then = {});
+  void EnsureSurvey(std::function<void()> then);
+  void PassRun();
+  void BeginRun();
+  void EndRun(const RunResult& result);
+  void ShowProgress();
+  void ShowRunError(const RunResult& result);
+  void StopRunForClosing();
+
+  // Values of the controls.
+  std::optional<std::string> InternalText(const QString& text, const QString& what);
+  std::optional<RenameOptions> ReadOptions();
+  std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
+  int32_t CounterValue();
+  ExtensionList ListFromClb1();
+  void FillClb1(const ExtensionList& list);
+  std::array<GroupRadioButton*, 8> RadioButtons() const;
+  void ClearHistory(QComboBox* box);
+  void AppendHistory(QComboBox* box, const QString& path);
+  void TickAllEntries(bool ticked);
+  void ShowPreview(std::string_view text);
+  QString ToQt(std::string_view internal);
+  void ReportError(const QString& text);
+  void SaveOnDestroy();
+
+  Codec codec_;
+  OperationState state_;
+  std::string sampleName_;
+  QString browseRoot_;
+  QString settingsFile_;
+  bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved
+  bool formShown_ = false;
+  bool closing_ = false;
+  std::array<GroupRadioButton*, 4> nameButtons_{};
+  std::array<GroupRadioButton*, 4> extensionButtons_{};
+  WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
+  std::vector<Failure> lastFailures_;
+
+  SharedProgress progress_;
+  ProgressReading shown_;
+  QTimer* progressTimer_;
+  InputBlocker* inputBlocker_;
+  BackgroundRun run_{this};  // declared last: waits for the worker before the rest goes
+};
+
+}  // namespace flarnom

@@ -1,0 +1,46 @@
+#include "ui/background_run.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <exception>
+
+namespace flarnom {
+
+BackgroundRun::~BackgroundRun() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundRun::Start(Job job, Done done) {
+  done_ = std::move(done);
+  const unsigned generation = ++generation_;
+  thread_ = std::thread([this, generation, job = std::move(job)] {
+    RunResult result;
+    try {
+      result = job();
+    } catch (const std::exception& e) {
+      result.error = e.what();
+    }
+    {
+      std::lock_guard lock(resultMutex_);
+      result_ = std::move(result);
+    }
+    QMetaObject::invokeMethod(
+        receiver_, [this, generation] { Finish(generation); }, Qt::QueuedConnection);
+  });
+}
+
+void BackgroundRun::Finish(unsigned generation) {
+  if (generation != generation_ || !thread_.joinable()) return;
+  thread_.join();
+  RunResult result;
+  {
+    std::lock_guard lock(resultMutex_);
+    result = std::move(*result_);
+    result_.reset();
+  }
+  Done done = std::move(done_);
+  done_ = nullptr;
+  done(std::move(result));
+}
+
+}  // namespace flarnom

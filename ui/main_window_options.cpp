@@ -1,0 +1,96 @@
+// The values of frmmain's controls as the core takes them.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "core/rename_options.h"
+#include "ui/UnitMain.h"
+#include "ui/group_radio_button.h"
+#include "ui/qt_text.h"
+
+namespace flarnom {
+namespace {
+
+// Qt replaces an editable box's text when its list is emptied or gets its
+// first entry; the folder boxes keep theirs.
+template <typename Change>
+void KeepingText(QComboBox* box, Change change) {
+  const QString text = box->currentText();
+  change();
+  box->setCurrentIndex(-1);
+  box->setEditText(text);
+}
+
+}  // namespace
+
+std::array<GroupRadioButton*, 8> Tfrmmain::RadioButtons() const {
+  return {RadioButton1, RadioButton2, RadioButton3, RadioButton4,
+          RadioButton5, RadioButton6, RadioButton7, RadioButton8};
+}
+
+std::optional<RenameOptions> Tfrmmain::ReadOptions() {
+  RenameOptions options;
+  options.CheckBox1 = CheckBox1->isChecked();
+  options.CheckBox2 = CheckBox2->isChecked();
+  options.CheckBox3 = CheckBox3->isChecked();
+  options.RadioButton1 = RadioButton1->isChecked();
+  options.RadioButton2 = RadioButton2->isChecked();
+  options.RadioButton3 = RadioButton3->isChecked();
+  options.RadioButton7 = RadioButton7->isChecked();
+  options.RadioButton4 = RadioButton4->isChecked();
+  options.RadioButton5 = RadioButton5->isChecked();
+  options.RadioButton6 = RadioButton6->isChecked();
+  options.RadioButton8 = RadioButton8->isChecked();
+  options.cb1 = cb1->currentIndex();
+  const std::pair<QLineEdit*, std::string RenameOptions::*> texts[] = {
+      {Edit4, &RenameOptions::Edit4}, {Edit5, &RenameOptions::Edit5},
+      {Edit7, &RenameOptions::Edit7}, {Edit8, &RenameOptions::Edit8},
+      {Edit9, &RenameOptions::Edit9}, {Edit10, &RenameOptions::Edit10},
+  };
+  for (const auto& [edit, field] : texts) {
+    const auto text = InternalText(edit->text(), QStringLiteral("选项的文字"));
+    if (!text) return std::nullopt;
+    options.*field = TrimControlBytes(*text);
+  }
+  options.se1 = CounterValue();
+  return options;
+}
+
+std::optional<std::string> Tfrmmain::TrimmedFolder(QComboBox* box, const QString& what) {
+  const auto text = InternalText(box->currentText(), what);
+  if (!text) return std::nullopt;
+  return TrimControlBytes(*text);
+}
+
+ExtensionList Tfrmmain::ListFromClb1() {
+  ExtensionList list;
+  for (int i = 0; i < clb1->count(); ++i) {
+    const QListWidgetItem* item = clb1->item(i);
+    // Entries come from a survey, so they always convert.
+    if (const auto text = ToInternal(codec_, item->text())) {
+      list.SetTicked(list.Add(*text), item->checkState() == Qt::Checked);
+    }
+  }
+  return list;
+}
+
+void Tfrmmain::FillClb1(const ExtensionList& list) {
+  clb1->clear();
+  for (const ExtensionList::Entry& entry : list.entries()) {
+    auto* item = new QListWidgetItem(ToQt(entry.text), clb1);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
+  }
+}
+
+void Tfrmmain::ClearHistory(QComboBox* box) {
+  KeepingText(box, [box] { box->clear(); });
+}
+
+void Tfrmmain::AppendHistory(QComboBox* box, const QString& path) {
+  KeepingText(box, [box, &path] { box->addItem(path); });
+}
+
+}  // namespace flarnom

@@ -1,0 +1,159 @@
+// The survey and the pass as frmmain starts them: on a worker thread, with the
+// action controls off and the user's input held back until the run has ended,
+// and the progress shown from a timer.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "core/survey.h"
+#include "core/texts.h"
+#include "ui/UnitMain.h"
+#include "ui/folder_picker.h"
+#include "ui/input_blocker.h"
+
+namespace flarnom {
+
+void Tfrmmain::Edit1KeyDown(int key) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  if (source && !source->empty()) SurveyRun();
+}
+
+void Tfrmmain::FlatButton1Click() {
+  if (IsRunning()) return;
+  clb1->clear();
+  const QString chosen = browseForFolder(this, kVideosFolderRoot, kPickerFlags, browseRoot_);
+  if (chosen.isEmpty()) return;
+  edit1->setEditText(chosen);
+  if (edit1->findText(chosen, Qt::MatchFixedString) < 0) AppendHistory(edit1, chosen);
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  if (source && !source->empty()) SurveyRun();
+}
+
+void Tfrmmain::FlatButton3Click() {
+  const QString chosen = browseForFolder(this, kVideosFolderRoot, kPickerFlags, browseRoot_);
+  if (chosen.isEmpty()) return;
+  edit2->setEditText(chosen);
+  if (edit2->findText(chosen, Qt::MatchFixedString) < 0) AppendHistory(edit2, chosen);
+}
+
+void Tfrmmain::FlatButton2Click() {
+  EnsureSurvey([this] { PassRun(); });
+}
+
+void Tfrmmain::FlatButton4Click() {
+  EnsureSurvey([this] {
+    if (cb1->currentIndex() >= 0) PassRun();
+  });
+}
+
+void Tfrmmain::EnsureSurvey(std::function<void()> then) {
+  if (IsRunning()) return;
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  if (!source) return;
+  if (NeedsSurvey(*source, ListFromClb1())) {
+    SurveyRun(std::move(then));
+  } else {
+    then();
+  }
+}
+
+void Tfrmmain::SurveyRun(std::function<void()> then) {
+  if (IsRunning()) return;
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  if (!source) return;
+  SetControlsEnabled(false);
+  clb1->clear();
+  BeginRun();
+  auto list = std::make_shared<ExtensionList>();
+  run_.Start([survey = runSurvey, source = *source, list,
+              this] { return survey(source, *list, progress_); },
+             [this, list, then = std::move(then)](RunResult result) {
+               EndRun(result);
+               FillClb1(*list);
+               ShowRunError(result);
+               SetControlsEnabled(true);
+               CheckBox1Click();
+               CheckBox2Click();
+               emit RunFinished();
+               if (then && !result.error && !result.stopped && !closing_) then();
+             });
+}
+
+void Tfrmmain::PassRun() {
+  if (IsRunning()) return;
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  const auto target = source ? TrimmedFolder(edit2, QStringLiteral("目标目录")) : std::nullopt;
+  if (!source || !target || source->empty() || target->empty()) return;
+  const auto options = ReadOptions();
+  if (!options) return;
+  SetControlsEnabled(false);
+  BeginRun();
+  auto list = std::make_shared<const ExtensionList>(ListFromClb1());
+  // The worker changes its own copy of the operation code; it comes back at the end.
+  auto state = std::make_shared<OperationState>(state_);
+  run_.Start([pass = runPass, source = *source, target = *target, options = *options, state, list,
+              this] { return pass(source, target, options, *state, *list, progress_); },
+             [this, state](RunResult result) {
+               state_ = *state;
+               EndRun(result);
+               ShowRunError(result);
+               SetControlsEnabled(true);
+               emit RunFinished();
+             });
+}
+
+void Tfrmmain::BeginRun() {
+  lastFailures_.clear();
+  FailuresButton->hide();
+  progress_.Reset();
+  shown_ = ProgressReading{};
+  ProgressBar1->setVisible(true);
+  inputBlocker_->SetActive(true);
+  progressTimer_->start();
+}
+
+void Tfrmmain::EndRun(const RunResult& result) {
+  progressTimer_->stop();
+  ShowProgress();  // the final values
+  inputBlocker_->SetActive(false);
+  lastFailures_ = result.failures;
+  if (!lastFailures_.empty()) {
+    FailuresButton->setText(QStringLiteral("%1 项操作失败").arg(lastFailures_.size()));
+    FailuresButton->resize(FailuresButton->sizeHint().width(), FailuresButton->height());
+    FailuresButton->show();
+  }
+}
+
+void Tfrmmain::ShowProgress() {
+  const int32_t shownCount = shown_.fileCount;
+  const uint64_t shownSource = shown_.sourceVersion;
+  const uint64_t shownTarget = shown_.targetVersion;
+  progress_.Read(shown_);
+  if (shown_.fileCount != shownCount && shown_.fileCount > 0) {
+    Label3->setText(ToQt(kFileCountPrefix) + QString::number(shown_.fileCount));
+    Label3->resize(Label3->sizeHint().width(), Label3->height());  // sizes itself to its text
+  }
+  if (shown_.sourceVersion != shownSource) Label7->setText(ToQt(shown_.sourcePath));
+  if (shown_.targetVersion != shownTarget) Label8->setText(ToQt(shown_.targetPath));
+  if (ProgressBar1->maximum() != shown_.maximum) ProgressBar1->setMaximum(shown_.maximum);
+  ProgressBar1->setValue(shown_.position);
+}
+
+void Tfrmmain::ShowRunError(const RunResult& result) {
+  if (result.error) ReportError(ToQt(*result.error));
+}
+
+void Tfrmmain::StopRunForClosing() {
+  closing_ = true;
+  if (!IsRunning()) return;
+  progress_.RequestStop();  // the run ends after its current file
+  run_.FinishNow();
+}
+
+}  // namespace flarnom

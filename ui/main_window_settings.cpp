@@ -1,0 +1,80 @@
+// frmmain's side of the settings file: the values LoadSettings hands over, and
+// the state that SaveSettings writes.
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "ui/UnitMain.h"
+#include "ui/group_radio_button.h"
+#include "ui/qt_text.h"
+#include "ui/settings_io.h"
+
+namespace flarnom {
+void Tfrmmain::SetSourceText(std::string_view text) {
+  loaded_.sourceText = text;
+  edit1->setEditText(ToQt(text));
+}
+
+void Tfrmmain::SetBrowseRoot(std::string_view path) {
+  loaded_.browseRoot = path;
+  browseRoot_ = ToQt(path);
+}
+
+void Tfrmmain::SetTargetText(std::string_view text) {
+  loaded_.targetText = text;
+  edit2->setEditText(ToQt(text));
+}
+
+void Tfrmmain::SetCheckBox(int number, bool ticked) {
+  QCheckBox* const boxes[] = {CheckBox1, CheckBox2, CheckBox3};
+  if (number >= 1 && number <= 3) boxes[number - 1]->setChecked(ticked);
+}
+
+void Tfrmmain::SetRadioButton(int number, bool ticked) {
+  if (number >= 1 && number <= 8) RadioButtons()[number - 1]->setChecked(ticked);
+}
+
+void Tfrmmain::SetSampleName(std::string_view name) { sampleName_ = name; }
+
+void Tfrmmain::ClearSourceHistory() { ClearHistory(edit1); }
+
+void Tfrmmain::AppendSourceHistory(std::string_view path) { AppendHistory(edit1, ToQt(path)); }
+
+void Tfrmmain::ClearTargetHistory() { ClearHistory(edit2); }
+
+void Tfrmmain::AppendTargetHistory(std::string_view path) { AppendHistory(edit2, ToQt(path)); }
+
+WindowSettings Tfrmmain::CurrentSettings() {
+  // A text that has no form in the file's code page keeps the value it was loaded with.
+  const auto internalOr = [this](const QString& text, const std::string& fallback) {
+    return ToInternal(codec_, text).value_or(fallback);
+  };
+  const auto history = [this](QComboBox* box) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < box->count(); ++i) {
+      if (auto entry = ToInternal(codec_, box->itemText(i))) entries.push_back(std::move(*entry));
+    }
+    return entries;
+  };
+  WindowSettings settings;
+  settings.sourceText = internalOr(edit1->currentText(), loaded_.sourceText);
+  settings.browseRoot = internalOr(browseRoot_, loaded_.browseRoot);
+  settings.targetText = internalOr(edit2->currentText(), loaded_.targetText);
+  settings.checkBoxes[0] = CheckBox1->isChecked();
+  settings.checkBoxes[1] = CheckBox2->isChecked();
+  settings.checkBoxes[2] = CheckBox3->isChecked();
+  const auto buttons = RadioButtons();
+  for (int i = 0; i < 8; ++i) settings.radioButtons[i] = buttons[i]->isChecked();
+  settings.sampleName = sampleName_;
+  settings.sourceHistory = history(edit1);
+  settings.targetHistory = history(edit2);
+  return settings;
+}
+
+void Tfrmmain::SaveOnDestroy() {
+  const auto file = ToInternal(codec_, settingsFile_);
+  if (!file) return;
+  if (const auto error = SaveWindowSettings(*file, CurrentSettings())) ReportError(ToQt(*error));
+}
+
+}  // namespace flarnom

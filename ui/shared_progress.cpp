@@ -1,0 +1,62 @@
+#include "ui/shared_progress.h"
+
+namespace flarnom {
+
+void SharedProgress::Reset() {
+  fileCount_.store(0);
+  position_.store(0);
+  maximum_.store(kProgressMaximum);
+  stop_.store(false);
+  std::lock_guard lock(pathsMutex_);
+  sourceVersion_ = targetVersion_ = 0;
+  sourcePath_.clear();
+  targetPath_.clear();
+}
+
+void SharedProgress::Read(ProgressReading& reading) const {
+  reading.fileCount = fileCount_.load(std::memory_order_relaxed);
+  reading.position = position_.load(std::memory_order_relaxed);
+  reading.maximum = maximum_.load(std::memory_order_relaxed);
+  std::lock_guard lock(pathsMutex_);
+  if (reading.sourceVersion != sourceVersion_) {
+    reading.sourceVersion = sourceVersion_;
+    reading.sourcePath = sourcePath_;
+  }
+  if (reading.targetVersion != targetVersion_) {
+    reading.targetVersion = targetVersion_;
+    reading.targetPath = targetPath_;
+  }
+}
+
+void SharedProgress::SetFileCount(int32_t count) {
+  fileCount_.store(count, std::memory_order_relaxed);
+}
+
+void SharedProgress::SetSourcePath(std::string_view path) {
+  std::lock_guard lock(pathsMutex_);
+  sourcePath_.assign(path);  // reuses the string's buffer: no allocation per file
+  ++sourceVersion_;
+}
+
+void SharedProgress::SetTargetPath(std::string_view path) {
+  std::lock_guard lock(pathsMutex_);
+  targetPath_.assign(path);
+  ++targetVersion_;
+}
+
+void SharedProgress::BeginProgress(int maximum) {
+  maximum_.store(maximum, std::memory_order_relaxed);
+  position_.store(0, std::memory_order_relaxed);
+}
+
+void SharedProgress::StepProgress() {
+  // One writer: a load and a store are enough.
+  const int position = position_.load(std::memory_order_relaxed);
+  if (position < maximum_.load(std::memory_order_relaxed)) {
+    position_.store(position + 1, std::memory_order_relaxed);
+  }
+}
+
+void SharedProgress::EndProgress() { position_.store(0, std::memory_order_relaxed); }
+
+}  // namespace flarnom

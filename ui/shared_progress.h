@@ -1,0 +1,57 @@
+#pragma once
+// The progress of a run, written by the worker thread once per file and read by
+// the window on a timer. Writes only store values (atomics, and the latest path
+// strings under a lock), so showing progress costs the walk next to nothing.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "core/progress_sink.h"
+
+namespace flarnom {
+
+// What the window has read so far. Versions tell whether a path was written
+// since the last read; a file count of 0 means none was written in this run.
+struct ProgressReading {
+  int32_t fileCount = 0;
+  uint64_t sourceVersion = 0;
+  uint64_t targetVersion = 0;
+  std::string sourcePath;
+  std::string targetPath;
+  int position = 0;
+  int maximum = kProgressMaximum;
+};
+
+class SharedProgress : public ProgressSink {
+ public:
+  // Before a run, while no worker is running.
+  void Reset();
+  void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
+
+  // Copies the latest values into `reading`; the path strings only when their
+  // version has moved since `reading` was filled.
+  void Read(ProgressReading& reading) const;
+
+  void SetFileCount(int32_t count) override;
+  void SetSourcePath(std::string_view path) override;
+  void SetTargetPath(std::string_view path) override;
+  void BeginProgress(int maximum) override;
+  void StepProgress() override;
+  void EndProgress() override;
+  bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int32_t> fileCount_{0};
+  std::atomic<int> position_{0};
+  std::atomic<int> maximum_{kProgressMaximum};
+  std::atomic<bool> stop_{false};
+  mutable std::mutex pathsMutex_;
+  uint64_t sourceVersion_ = 0;  // guarded by pathsMutex_
+  uint64_t targetVersion_ = 0;
+  std::string sourcePath_;
+  std::string targetPath_;
+};
+
+}  // namespace flarnom
