@@ -11,26 +11,16 @@ namespace flarnom {
 
 QString OperationName(FileOperation operation) {
   switch (operation) {
-    case FileOperation::EnterFolder:
-      return QStringLiteral("打开文件夹");
-    case FileOperation::ListFolder:
-      return QStringLiteral("列出文件夹");
-    case FileOperation::CreateFolder:
-      return QStringLiteral("创建文件夹");
-    case FileOperation::Copy:
-      return QStringLiteral("复制");
-    case FileOperation::Rename:
-      return QStringLiteral("改名");
-    case FileOperation::Delete:
-      return QStringLiteral("删除");
-    case FileOperation::SetAttributes:
-      return QStringLiteral("设置属性");
-    case FileOperation::Unconvertible:
-      return QStringLiteral("无法转换的文件名");
-    case FileOperation::SkippedTarget:
-      return QStringLiteral("跳过目标文件夹");
-    case FileOperation::SkippedLoop:
-      return QStringLiteral("跳过循环链接");
+    case FileOperation::EnterFolder: return QStringLiteral("打开文件夹");
+    case FileOperation::ListFolder: return QStringLiteral("列出文件夹");
+    case FileOperation::CreateFolder: return QStringLiteral("创建文件夹");
+    case FileOperation::Copy: return QStringLiteral("复制");
+    case FileOperation::Rename: return QStringLiteral("改名");
+    case FileOperation::Delete: return QStringLiteral("删除");
+    case FileOperation::SetAttributes: return QStringLiteral("设置属性");
+    case FileOperation::Unconvertible: return QStringLiteral("无法转换的文件名");
+    case FileOperation::SkippedTarget: return QStringLiteral("跳过目标文件夹");
+    case FileOperation::SkippedLoop: return QStringLiteral("跳过循环链接");
   }
   return {};
 }

@@ -233,16 +233,14 @@ void Tfrmmain::CreateControls() {
 }
 
 void Tfrmmain::SetFocusOrder() {
+  // The group boxes take no focus themselves: their controls follow in their place.
   QWidget* const order[] = {
-      clb1,         ProgressBar1, Edit3,        GroupBox3, cb1,          FlatButton4,  CheckBox3,
-      GroupBox1,    CheckBox1,    se1,          Edit4,     RadioButton1, RadioButton2, RadioButton3,
-      RadioButton7, Edit7,        Edit8,        CheckBox2, GroupBox2,    Edit5,        RadioButton4,
-      RadioButton5, RadioButton6, RadioButton8, Edit9,     Edit10,       FlatButton1,  FlatButton2,
-      FlatButton3,  edit2,        edit1,
+      clb1,  ProgressBar1, Edit3,        cb1,          FlatButton4,  CheckBox3,    CheckBox1,
+      se1,   Edit4,        RadioButton1, RadioButton2, RadioButton3, RadioButton7, Edit7,
+      Edit8, CheckBox2,    Edit5,        RadioButton4, RadioButton5, RadioButton6, RadioButton8,
+      Edit9, Edit10,       FlatButton1,  FlatButton2,  FlatButton3,  edit2,        edit1,
   };
-  for (std::size_t i = 1; i < std::size(order); ++i) {
-    setTabOrder(order[i - 1], order[i]);
-  }
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 }  // namespace flarnom

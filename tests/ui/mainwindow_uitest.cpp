@@ -1,0 +1,553 @@
+// Drives the real main window on the offscreen platform: modes, control rules,
+// preview, the runs and their control states, and the settings hand-over.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "core/texts.h"
+#include "formats/pinyin_initials.h"
+#include "platform/codec.h"
+#include "ui/UnitMain.h"
+#include "ui/flat_button.h"
+#include "ui/group_radio_button.h"
+#include "ui/qt_text.h"
+
+using flarnom::ExtensionList;
+using flarnom::OperationState;
+using flarnom::ProgressSink;
+using flarnom::RenameOptions;
+using flarnom::RunResult;
+using flarnom::Tfrmmain;
+
+namespace {
+
+const QString kSample = QStringLiteral("hi,您好I am Zorvik.Net");
+
+QString Shown(std::string_view internal) {
+  flarnom::Codec codec;
+  return flarnom::ToQString(codec, internal);
+}
+
+std::string Internal(const QString& text) {
+  flarnom::Codec codec;
+  return flarnom::ToInternal(codec, text).value();
+}
+
+// Holds a fake run until the test lets it go, so the window can be seen mid-run.
+class Gate {
+ public:
+  void Open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+};
+
+// What the fake runs were given.
+struct RunLog {
+  int surveys = 0;
+  int passes = 0;
+  std::string surveySource;
+  std::string passSource;
+  std::string passTarget;
+  RenameOptions passOptions;
+  std::vector<ExtensionList::Entry> passList;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<Tfrmmain> w_;
+  QStringList errors_;
+  QStringList pickedFolders_;  // answers of the fake folder picker, in order
+  std::shared_ptr<RunLog> log_;
+
+  QString SettingsFile() const { return dir_.filePath(QStringLiteral("flarnom.ini")); }
+
+  // A window on the test's settings file, with fake dialogs and runs that
+  // list the entries `surveyEntries` and record what they were given.
+  Tfrmmain& Open(std::vector<std::string> surveyEntries = {".txt", ".jpg"}) {
+    w_ = std::make_unique<Tfrmmain>(SettingsFile());
+    errors_.clear();
+    log_ = std::make_shared<RunLog>();
+    w_->showError = [this](const QString& text) { errors_ << text; };
+    w_->browseForFolder = [this](QWidget*, int, int, QString& root) {
+      const QString chosen = pickedFolders_.isEmpty() ? QString() : pickedFolders_.takeFirst();
+      if (!chosen.isEmpty()) root = chosen;
+      return chosen;
+    };
+    w_->chooseOpenFile = [](QFileDialog&) { return QString(); };
+    w_->runSurvey = [log = log_, surveyEntries](std::string_view source, ExtensionList& list,
+                                                ProgressSink& sink) {
+      ++log->surveys;
+      log->surveySource = source;
+      list.Clear();
+      sink.BeginProgress(flarnom::kProgressMaximum);
+      int32_t count = 0;
+      for (const std::string& entry : surveyEntries) {
+        list.Add(entry);
+        sink.SetFileCount(++count);
+        sink.SetSourcePath(std::string(source) + "/f" + entry);
+        sink.StepProgress();
+      }
+      list.TickAll(true);
+      sink.EndProgress();
+      return RunResult{count, {}, std::nullopt, false};
+    };
+    w_->runPass = [log = log_](std::string_view source, std::string_view target,
+                               const RenameOptions& options, OperationState&,
+                               const ExtensionList& list, ProgressSink&) {
+      ++log->passes;
+      log->passSource = source;
+      log->passTarget = target;
+      log->passOptions = options;
+      log->passList = list.entries();
+      return RunResult{};
+    };
+    w_->show();
+    w_->activateWindow();
+    if (!QTest::qWaitForWindowActive(w_.get())) qWarning("the window did not become active");
+    return *w_;
+  }
+
+  void WaitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!w_->IsRunning(), 10000); }
+
+  // Ticks and unticks as a user does.
+  static void Click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+  }
+
+  void WriteSettings(const QByteArray& text) {
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  }
+
+ private slots:
+  void init() {
+    QVERIFY(dir_.isValid());
+    QFile::remove(SettingsFile());
+    pickedFolders_.clear();
+  }
+  void cleanup() { w_.reset(); }
+
+  void startsInRenameModeWithoutSettingsFile() {
+    Tfrmmain& w = Open();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Flarnom1.0.0.3 修正了上次的严重BUG"));
+    QCOMPARE(w.size(), QSize(539, 385));
+    QVERIFY(w.CheckBox1->isChecked() && w.CheckBox1->isVisible());
+    QVERIFY(w.CheckBox2->isChecked() && w.CheckBox2->isVisible());
+    QVERIFY(!w.CheckBox3->isChecked());
+    QVERIFY(w.FlatButton2->isEnabled());
+    QVERIFY(!w.FlatButton4->isEnabled());
+    QVERIFY(!w.cb1->isVisible());
+    QCOMPARE(w.cb1->currentIndex(), -1);
+    QCOMPARE(w.cb1->count(), 11);
+    // The settings' defaults, not the form's own ticks.
+    QVERIFY(w.RadioButton2->isChecked() && w.RadioButton5->isChecked());
+    QVERIFY(!w.RadioButton1->isChecked() && !w.RadioButton4->isChecked());
+    // The preview shows the bare sample whatever the options say.
+    QCOMPARE(w.Edit3->text(), kSample);
+    QVERIFY(w.Label3->text().isEmpty() && w.Label7->text().isEmpty());
+    QCOMPARE(w.se1->value(), 1);
+    QCOMPARE(w.Edit4->text(), QStringLiteral("txt"));
+  }
+
+  void focusFollowsTheDesignedOrder() {
+    Tfrmmain& w = Open();
+    const QList<QWidget*> expected = {
+        w.clb1,         w.Edit3,        w.cb1,          w.FlatButton4,  w.CheckBox3,
+        w.CheckBox1,    w.se1,          w.Edit4,        w.RadioButton1, w.RadioButton2,
+        w.RadioButton3, w.RadioButton7, w.Edit7,        w.Edit8,        w.CheckBox2,
+        w.Edit5,        w.RadioButton4, w.RadioButton5, w.RadioButton6, w.RadioButton8,
+        w.Edit9,        w.Edit10,       w.FlatButton1,  w.FlatButton2,  w.FlatButton3,
+        w.edit2,        w.edit1,
+    };
+    QList<QWidget*> chain;
+    QWidget* widget = w.clb1;
+    do {
+      if (expected.contains(widget) && !chain.contains(widget)) chain << widget;
+      widget = widget->nextInFocusChain();
+    } while (widget != w.clb1);
+    QCOMPARE(chain, expected);
+  }
+
+  void modeSwitchSetsEveryStateOfTheNewMode() {
+    Tfrmmain& w = Open();
+    Click(w.CheckBox1);  // unticked before format mode: leaving it ticks it again
+    QVERIFY(!w.CheckBox1->isChecked());
+
+    Click(w.CheckBox3);
+    QVERIFY(!w.CheckBox1->isChecked() && !w.CheckBox1->isVisible());
+    QVERIFY(!w.CheckBox2->isChecked() && !w.CheckBox2->isVisible());
+    for (QWidget* input : {static_cast<QWidget*>(w.Edit4), static_cast<QWidget*>(w.se1),
+                           static_cast<QWidget*>(w.Edit5), static_cast<QWidget*>(w.Edit10)}) {
+      QVERIFY2(!input->isVisible(), qPrintable(input->objectName()));
+    }
+    QVERIFY(!w.RadioButton2->isEnabled() && !w.RadioButton5->isEnabled());
+    QVERIFY(!w.FlatButton2->isEnabled());
+    QVERIFY(w.cb1->isVisible() && w.FlatButton4->isEnabled());
+
+    Click(w.CheckBox3);
+    QVERIFY(w.CheckBox1->isChecked() && w.CheckBox1->isVisible());
+    QVERIFY(w.CheckBox2->isChecked() && w.CheckBox2->isVisible());
+    QVERIFY(w.Edit4->isVisible() && w.Edit9->isVisible() && w.RadioButton1->isEnabled());
+    QVERIFY(w.FlatButton2->isEnabled());
+    QVERIFY(!w.cb1->isVisible() && !w.FlatButton4->isEnabled());
+  }
+
+  void uncheckingBothRenameBoxesDisablesTheRenameButton() {
+    Tfrmmain& w = Open();
+    Click(w.CheckBox1);
+    QVERIFY(w.FlatButton2->isEnabled());
+    QVERIFY(!w.Edit4->isVisible() && !w.se1->isVisible() && w.Edit5->isVisible());
+    Click(w.CheckBox2);
+    QVERIFY(!w.FlatButton2->isEnabled());
+    Click(w.CheckBox2);
+    QVERIFY(w.FlatButton2->isEnabled());
+  }
+
+  void radioButtonsOfAGroupUntickEachOtherButMayAllBeOff() {
+    Tfrmmain& w = Open();
+    Click(w.RadioButton3);
+    QVERIFY(w.RadioButton3->isChecked() && !w.RadioButton2->isChecked());
+    QVERIFY(w.RadioButton5->isChecked());  // the other group is left alone
+    Click(w.RadioButton3);                 // a click never unticks
+    QVERIFY(w.RadioButton3->isChecked());
+    // The settings may leave a group with none ticked.
+    for (int number : {1, 2, 3, 7}) w.SetRadioButton(number, false);
+    for (auto* button : {w.RadioButton1, w.RadioButton2, w.RadioButton3, w.RadioButton7}) {
+      QVERIFY(!button->isChecked());
+    }
+  }
+
+  void previewFollowsRadioButtonsOnly() {
+    Tfrmmain& w = Open();
+    Click(w.CheckBox2);  // only the name changes
+    Click(w.RadioButton1);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
+    QCOMPARE(w.operationState().OperationCode, 1);
+
+    // Editing an option, the counter or a check box leaves the snapshot alone.
+    w.Edit4->setFocus();
+    w.Edit4->selectAll();
+    QTest::keyClicks(w.Edit4, QStringLiteral("new"));
+    w.se1->setValue(5);
+    Click(w.CheckBox2);
+    Click(w.CheckBox2);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
+
+    Click(w.RadioButton2);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorviknew5.Net"));
+
+    // The popup's samples show bare; the next radio button applies its operation.
+    w.N4->trigger();
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorvik"));
+    Click(w.RadioButton3);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("newhi,您好I am Zorvik"));
+    w.N1->trigger();
+    QCOMPARE(w.Edit3->text(), kSample);
+    QCOMPARE(w.sampleName(), std::string(flarnom::kSampleWithExtension));
+  }
+
+  void formatPreviewFollowsTheListByKeyboard() {
+    Tfrmmain& w = Open();
+    int pagesAsked = 0;
+    w.chooseOpenFile = [&pagesAsked](QFileDialog&) {
+      ++pagesAsked;
+      return QString();  // cancelled
+    };
+    w.N4->trigger();  // a sample without extension
+    Click(w.CheckBox3);
+    w.cb1->setFocus();
+    QTest::keyClick(w.cb1, Qt::Key_Down);
+    QCOMPARE(w.cb1->currentIndex(), 0);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好i am zorvik"));
+    QTest::keyClick(w.cb1, Qt::Key_Down);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("HI,您好I AM ZORVIK"));
+    const int before = w.operationState().OperationCode;
+    for (int i = 2; i < 9; ++i) QTest::keyClick(w.cb1, Qt::Key_Down);
+    QCOMPARE(w.cb1->currentIndex(), 8);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I_am_Zorvik"));
+    QCOMPARE(pagesAsked, 0);
+    QTest::keyClick(w.cb1, Qt::Key_Down);  // 以网页标题为名, cancelled: the box keeps its text
+    QCOMPARE(pagesAsked, 1);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I_am_Zorvik"));
+    // Pinyin always shows the sample with extension, not the one set by N4.
+    QTest::keyClick(w.cb1, Qt::Key_Down);
+    QCOMPARE(w.Edit3->text(), Shown(flarnom::PinyinInitialsName(flarnom::kSampleWithExtension, 1)));
+    QVERIFY(w.Edit3->text().endsWith(QStringLiteral(".Net")));
+    // The format preview neither sets the code nor the sample.
+    QCOMPARE(w.operationState().OperationCode, before);
+    QCOMPARE(w.sampleName(), std::string(flarnom::kSampleWithoutExtension));
+  }
+
+  void spinEditClampsOnFocusLoss() {
+    Tfrmmain& w = Open();
+    w.se1->setFocus();
+    w.se1->selectAll();
+    QTest::keyClicks(w.se1, QStringLiteral("0"));
+    w.Edit4->setFocus();
+    QCOMPARE(w.se1->text(), QStringLiteral("1"));
+    w.se1->setFocus();
+    w.se1->selectAll();
+    QTest::keyClicks(w.se1, QStringLiteral("1000"));
+    QVERIFY(w.se1->text().size() <= 3);
+    w.Edit4->setFocus();
+    QVERIFY(w.se1->value() >= 1 && w.se1->value() <= 100);
+  }
+
+  void enterInSourceBoxSurveysOnlyATypedFolder() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral("   "));
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QCOMPARE(log_->surveys, 0);
+    w.edit1->setEditText(QStringLiteral("  /data/photos \t"));
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Left);
+    QCOMPARE(log_->surveys, 0);
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 1);
+    QCOMPARE(log_->surveySource, std::string("/data/photos"));
+    QCOMPARE(w.edit1->count(), 0);  // typed folders never join the history
+    QCOMPARE(w.clb1->count(), 2);
+    QCOMPARE(w.clb1->item(0)->text(), QStringLiteral(".txt"));
+    QCOMPARE(w.clb1->item(1)->checkState(), Qt::Checked);
+    QCOMPARE(w.Label3->text(), QStringLiteral("文件数:2"));
+    QCOMPARE(w.Label7->text(), QStringLiteral("/data/photos/f.jpg"));
+    QCOMPARE(w.ProgressBar1->value(), 0);
+  }
+
+  void duringARunTheActionControlsAreOffAndInputIsHeldBack() {
+    Tfrmmain& w = Open();
+    auto gate = std::make_shared<Gate>();
+    w.runSurvey = [gate](std::string_view, ExtensionList& list, ProgressSink& sink) {
+      list.Add(".txt");
+      sink.SetFileCount(7);
+      sink.SetSourcePath("/src/a.txt");
+      sink.StepProgress();
+      gate->Wait();
+      list.TickAll(true);
+      return RunResult{};
+    };
+    Click(w.CheckBox1);  // after a survey, the rename groups follow their boxes again
+    w.edit1->setEditText(QStringLiteral("/src"));
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QVERIFY(w.IsRunning());
+    for (QWidget* control :
+         {static_cast<QWidget*>(w.FlatButton1), static_cast<QWidget*>(w.FlatButton2),
+          static_cast<QWidget*>(w.FlatButton3), static_cast<QWidget*>(w.FlatButton4),
+          static_cast<QWidget*>(w.cb1)}) {
+      QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    }
+    QVERIFY(!w.CheckBox1->isVisible() && !w.CheckBox2->isVisible());
+    QTRY_COMPARE(w.Label3->text(), QStringLiteral("文件数:7"));  // shown by the timer
+    QCOMPARE(w.Label7->text(), QStringLiteral("/src/a.txt"));
+    QCOMPARE(w.ProgressBar1->value(), 1);
+    // Nothing the user does reaches the controls meanwhile.
+    w.Edit4->setFocus();
+    QTest::keyClicks(w.Edit4, QStringLiteral("zz"));
+    Click(w.CheckBox3);
+    Click(w.RadioButton3);
+    QCOMPARE(w.Edit4->text(), QStringLiteral("txt"));
+    QVERIFY(!w.CheckBox3->isChecked() && !w.RadioButton3->isChecked());
+
+    gate->Open();
+    WaitForRunEnd();
+    QVERIFY(w.CheckBox1->isVisible() && w.CheckBox2->isVisible() && w.FlatButton1->isEnabled());
+    QVERIFY(!w.CheckBox1->isChecked() && !w.Edit4->isVisible());
+    QVERIFY(w.FlatButton2->isEnabled());  // CheckBox2 is ticked
+    QVERIFY(w.cb1->isEnabled() && w.FlatButton4->isEnabled());
+    QCOMPARE(w.clb1->count(), 1);
+    QTest::keyClicks(w.Edit4, QStringLiteral("zz"));
+    QCOMPARE(w.Edit4->text(), QStringLiteral("txtzz"));
+  }
+
+  void renameButtonSurveysFirstThenPasses() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral(" /src "));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 1);
+    QCOMPARE(log_->passes, 1);
+    QCOMPARE(log_->passSource, std::string("/src"));
+    QCOMPARE(log_->passTarget, std::string("/out"));
+    QCOMPARE(log_->passList.size(), std::size_t(2));
+    QVERIFY(log_->passOptions.CheckBox1 && log_->passOptions.RadioButton2);
+
+    // A list is there now: untick an entry, and the next pass takes it as it stands.
+    w.clb1->item(0)->setCheckState(Qt::Unchecked);
+    w.Edit4->setText(QStringLiteral("  new  "));
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 1);
+    QCOMPARE(log_->passes, 2);
+    QVERIFY(!log_->passList[0].ticked && log_->passList[1].ticked);
+    QCOMPARE(log_->passOptions.Edit4, std::string("new"));
+
+    w.edit2->setEditText(QStringLiteral("  "));  // no target: no pass
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->passes, 2);
+  }
+
+  void formatButtonNeedsAnEntryOfTheList() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    Click(w.CheckBox3);
+    Click(w.FlatButton4);  // surveys the empty list, but passes nothing
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 1);
+    QCOMPARE(log_->passes, 0);
+    w.cb1->setCurrentIndex(3);
+    w.runPass = [log = log_](std::string_view, std::string_view, const RenameOptions& options,
+                             OperationState& state, const ExtensionList&, ProgressSink&) {
+      ++log->passes;
+      state.OperationCode = 25 + options.cb1;  // as the pass's TransformName does
+      return RunResult{};
+    };
+    Click(w.FlatButton4);
+    WaitForRunEnd();
+    QCOMPARE(log_->passes, 1);
+    // The pass's code comes back to the window; the rename boxes show again, unticked.
+    QCOMPARE(w.operationState().OperationCode, 28);
+    QVERIFY(w.CheckBox1->isVisible() && !w.CheckBox1->isChecked());
+    QVERIFY(w.FlatButton2->isEnabled());
+  }
+
+  void folderButtonsUseThePickerAndTheHistory() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral("/keep"));
+    w.FlatButton1->click();  // cancelled: list emptied, nothing else
+    QCOMPARE(w.edit1->currentText(), QStringLiteral("/keep"));
+    QCOMPARE(log_->surveys, 0);
+
+    pickedFolders_ << QStringLiteral("/Data/One") << QStringLiteral("/data/one")
+                   << QStringLiteral("/out");
+    w.FlatButton1->click();
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 1);
+    QCOMPARE(log_->surveySource, std::string("/Data/One"));
+    QCOMPARE(w.clb1->count(), 2);
+    w.FlatButton1->click();  // the same folder in other letter case joins no second time
+    WaitForRunEnd();
+    QCOMPARE(w.edit1->count(), 1);
+    QCOMPARE(w.edit1->currentText(), QStringLiteral("/data/one"));
+    w.FlatButton3->click();
+    QCOMPARE(w.edit2->currentText(), QStringLiteral("/out"));
+    QCOMPARE(w.edit2->count(), 1);
+    QCOMPARE(w.browseRoot(), QStringLiteral("/out"));  // both buttons share it
+
+    w.FlatButton1->click();  // cancelled
+    QCOMPARE(w.clb1->count(), 0);
+  }
+
+  void popupMenuTicksAllOrNone() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral("/src"));
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    WaitForRunEnd();
+    w.clb1->item(0)->setCheckState(Qt::Unchecked);
+    w.N3->trigger();  // 反钩 unticks every entry; it does not invert
+    QCOMPARE(w.clb1->item(0)->checkState(), Qt::Unchecked);
+    QCOMPARE(w.clb1->item(1)->checkState(), Qt::Unchecked);
+    w.N2->trigger();
+    QCOMPARE(w.clb1->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(w.clb1->item(1)->checkState(), Qt::Checked);
+  }
+
+  void anErrorIsShownAndTheControlsComeBack() {
+    Tfrmmain& w = Open();
+    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&, ProgressSink&) -> RunResult {
+      throw std::runtime_error(Internal(QStringLiteral("/src/页.htm: Input/output error")));
+    };
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: Input/output error")});
+    QVERIFY(w.FlatButton1->isEnabled() && w.FlatButton2->isEnabled());
+    QVERIFY(w.CheckBox1->isVisible());
+  }
+
+  void failedOperationsAreOfferedAfterThePass() {
+    Tfrmmain& w = Open();
+    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&, ProgressSink&) {
+      RunResult result;
+      result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
+      result.failures.push_back(
+          {flarnom::FileOperation::Rename, Internal(QStringLiteral("/out/名.txt")), "File exists"});
+      return result;
+    };
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QVERIFY(w.FailuresButton->isVisible());
+    QVERIFY(w.FailuresButton->text().startsWith(QStringLiteral("2 ")));
+    QCOMPARE(w.lastFailures().size(), std::size_t(2));
+
+    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&, ProgressSink&) { return RunResult{}; };
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QVERIFY(!w.FailuresButton->isVisible());  // a clean run shows nothing extra
+  }
+
+  void closingDuringARunStopsIt() {
+    Tfrmmain& w = Open();
+    auto files = std::make_shared<std::atomic<int>>(0);
+    w.runPass = [files](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                        const ExtensionList&, ProgressSink& sink) {
+      RunResult result;
+      while (!sink.StopRequested()) {
+        sink.SetFileCount(++*files);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      result.stopped = true;
+      return result;
+    };
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    Click(w.FlatButton2);
+    QTRY_VERIFY(files->load() > 3);
+    QVERIFY(w.IsRunning());
+    QVERIFY(w.close());
+    QVERIFY(!w.IsRunning());
+    QVERIFY(errors_.isEmpty());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_uitest.moc"
