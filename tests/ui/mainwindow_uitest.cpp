@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -307,6 +308,36 @@ class MainWindowTest : public QObject {
     // The format preview neither sets the code nor the sample.
     QCOMPARE(w.operationState().OperationCode, before);
     QCOMPARE(w.sampleName(), std::string(flarnom::kSampleWithoutExtension));
+  }
+
+  void pageTitlePreviewReadsTheChosenPage() {
+    Tfrmmain& w = Open();
+    const QString page = dir_.filePath(QStringLiteral("关于.htm"));
+    {
+      QFile file(page);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("<html><head><title>My Page</title></head></html>\n");
+    }
+    QString answer = page;
+    w.chooseOpenFile = [&answer](QFileDialog& dialog) {
+      // od1 offers web pages
+      return dialog.nameFilters() == QStringList{QStringLiteral("网页文件(*.htm *.html)")}
+                 ? answer
+                 : QString();
+    };
+    Click(w.CheckBox3);
+    w.se1->setValue(3);
+    w.cb1->setCurrentIndex(9);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("my page3.htm"));  // titles come out in lower case
+    QVERIFY(errors_.isEmpty());
+
+    // A page that is there but cannot be read: an error box, and the box keeps its text.
+    answer = QStringLiteral("/proc/self/mem");
+    w.cb1->setCurrentIndex(0);
+    w.cb1->setCurrentIndex(9);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好i am zorvik.net"));
+    QCOMPARE(errors_.size(), 1);
+    QVERIFY(errors_[0].contains(QStringLiteral("/proc/self/mem")));
   }
 
   void spinEditClampsOnFocusLoss() {
