@@ -1,0 +1,48 @@
+// Times one copy-and-rename pass through the window: from the click on
+// 开始改名 to the end of the run, with the survey done before the clock starts.
+// The operation is the name mode "after" alone, as `flarnom-cli run --name-mode after`.
+//
+// Usage: flarnom-window-bench SOURCE TARGET     prints the pass's seconds
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "ui/UnitMain.h"
+#include "ui/group_radio_button.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "Usage: flarnom-window-bench SOURCE TARGET\n");
+    return 2;
+  }
+  // A benchmark needs no screen.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir settingsDir;
+  flarnom::Tfrmmain window(settingsDir.filePath(QStringLiteral("flarnom.ini")));
+  window.showError = [](const QString& text) {
+    std::fprintf(stderr, "error: %s\n", qPrintable(text));
+  };
+  window.show();
+  window.edit1->setEditText(QString::fromLocal8Bit(argv[1]));
+  window.edit2->setEditText(QString::fromLocal8Bit(argv[2]));
+  window.CheckBox2->setChecked(false);
+  window.RadioButton2->setChecked(true);
+
+  QEventLoop loop;
+  QObject::connect(&window, &flarnom::Tfrmmain::RunFinished, &loop, &QEventLoop::quit);
+  window.Edit1KeyDown(Qt::Key_Return);  // the survey, untimed
+  loop.exec();
+
+  QElapsedTimer clock;
+  clock.start();
+  window.FlatButton2Click();
+  loop.exec();
+  std::printf("%.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  return window.lastFailures().empty() ? 0 : 1;
+}
