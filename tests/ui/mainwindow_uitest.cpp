@@ -340,6 +340,23 @@ class MainWindowTest : public QObject {
     QVERIFY(errors_[0].contains(QStringLiteral("/proc/self/mem")));
   }
 
+  void textsWithoutAFormInTheCodePageAreRefused() {
+    Tfrmmain& w = Open();
+    const QString loneSurrogate(QChar(0xD800));
+    Click(w.CheckBox2);
+    Click(w.RadioButton1);
+    w.Edit4->setText(QStringLiteral("a") + loneSurrogate);
+    Click(w.RadioButton3);
+    QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));  // kept
+    QCOMPARE(errors_.size(), 1);
+
+    w.edit1->setEditText(QStringLiteral("/src") + loneSurrogate);
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QVERIFY(!w.IsRunning());
+    QCOMPARE(log_->surveys, 0);
+    QCOMPARE(errors_.size(), 2);
+  }
+
   void spinEditClampsOnFocusLoss() {
     Tfrmmain& w = Open();
     w.se1->setFocus();
