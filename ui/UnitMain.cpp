@@ -21,19 +21,22 @@
 
 #include "core/pass.h"
 #include "core/survey.h"
+#include "platform/program_location.h"
+#include "settings/load_settings.h"
+#include "settings/settings_location.h"
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/folder_picker.h"
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
 #include "ui/qt_text.h"
-#include "ui/settings_io.h"
 
 namespace flarnom {
 
 Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
   CreateControls();
-  settingsFile_ = settingsFile;
+  // A file that has no form in the code page counts as none given.
+  settingsFile_ = ToInternal(codec_, settingsFile).value_or(std::string());
   browseForFolder = BrowseForFolder;
   chooseOpenFile = [](QFileDialog& dialog) {
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
@@ -128,12 +131,11 @@ void Tfrmmain::FormShow() {
   Label8->clear();
   Label7->clear();
   Label3->clear();
-  if (settingsFile_.isEmpty()) {
-    settingsFile_ = ToQt(DefaultSettingsFile());
-  }
+  const ProgramLocation where = QueryProgramLocation(codec_);
+  if (settingsFile_.empty()) settingsFile_ = SettingsFilePath(where);
   settingsOpen_ = true;
   CheckBox3Click();
-  if (const auto file = ToInternal(codec_, settingsFile_)) LoadWindowSettings(*file, *this);
+  LoadSettings(settingsFile_, SettingsDefaultsFor(where), *this);
   CheckBox1Click();
   CheckBox2Click();
   cb1->setCurrentIndex(-1);

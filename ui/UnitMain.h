@@ -222,7 +222,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   OperationState state_;
   std::string sampleName_;
   QString browseRoot_;
-  QString settingsFile_;
+  std::string settingsFile_;   // empty until FormShow when none was given
   bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved
   bool formShown_ = false;
   bool closing_ = false;

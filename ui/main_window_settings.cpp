@@ -4,10 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "settings/save_settings.h"
 #include "ui/UnitMain.h"
 #include "ui/group_radio_button.h"
 #include "ui/qt_text.h"
-#include "ui/settings_io.h"
 
 namespace flarnom {
 void Tfrmmain::SetSourceText(std::string_view text) {
@@ -72,9 +72,7 @@ WindowSettings Tfrmmain::CurrentSettings() {
 }
 
 void Tfrmmain::SaveOnDestroy() {
-  const auto file = ToInternal(codec_, settingsFile_);
-  if (!file) return;
-  if (const auto error = SaveWindowSettings(*file, CurrentSettings())) ReportError(ToQt(*error));
+  if (const auto error = SaveSettings(settingsFile_, CurrentSettings())) ReportError(ToQt(*error));
 }
 
 }  // namespace flarnom

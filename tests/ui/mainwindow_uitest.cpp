@@ -573,6 +573,80 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.FailuresButton->isVisible());  // a clean run shows nothing extra
   }
 
+  void settingsSurviveARestart() {
+    {
+      Tfrmmain& w = Open();
+      pickedFolders_ << QStringLiteral("/pics/一") << QStringLiteral("/out");
+      w.FlatButton1->click();
+      WaitForRunEnd();
+      w.FlatButton3->click();
+      w.edit1->setEditText(QStringLiteral("/typed"));
+      Click(w.RadioButton7);
+      Click(w.RadioButton8);
+      Click(w.CheckBox2);
+      w.N4->trigger();
+      w_.reset();  // FormDestroy saves
+    }
+    Tfrmmain& w = Open();
+    QCOMPARE(w.edit1->currentText(), QStringLiteral("/typed"));
+    QCOMPARE(w.edit1->count(), 1);
+    QCOMPARE(w.edit1->itemText(0), QStringLiteral("/pics/一"));
+    QCOMPARE(w.edit2->currentText(), QStringLiteral("/out"));
+    QCOMPARE(w.edit2->count(), 1);
+    QCOMPARE(w.browseRoot(), QStringLiteral("/out"));
+    QVERIFY(w.CheckBox1->isChecked() && !w.CheckBox2->isChecked());
+    QVERIFY(w.RadioButton7->isChecked() && !w.RadioButton2->isChecked());
+    QVERIFY(w.RadioButton8->isChecked() && !w.RadioButton5->isChecked());
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorvik"));
+    QVERIFY(!w.Edit5->isVisible() && !w.RadioButton8->isEnabled());
+  }
+
+  void loadingFollowsTheControlRules() {
+    WriteSettings(
+        "[xuanxiang]\r\nchkbox1=1\r\nchkbox2=1\r\nchkbox3=1\r\n"
+        "rdbtn1=1\r\nrdbtn2=0\r\nrdbtn3=1\r\n"
+        "rdbtn4=0\r\nrdbtn5=0\r\nrdbtn6=0\r\nrdbtn8=0\r\n"
+        "[zifu]\r\nyulanshi=\r\n");
+    Tfrmmain& w = Open();
+    // chkbox3 is read last: format mode unticks and hides the rename boxes.
+    QVERIFY(w.CheckBox3->isChecked() && w.cb1->isVisible());
+    QVERIFY(!w.CheckBox1->isChecked() && !w.CheckBox1->isVisible());
+    QVERIFY(!w.FlatButton2->isEnabled() && w.FlatButton4->isEnabled());
+    QVERIFY(w.RadioButton3->isChecked() && !w.RadioButton1->isChecked());
+    for (auto* button : {w.RadioButton4, w.RadioButton5, w.RadioButton6, w.RadioButton8}) {
+      QVERIFY2(!button->isChecked(), qPrintable(button->objectName()));
+    }
+    QVERIFY(w.Edit3->text().isEmpty());
+    QCOMPARE(w.cb1->currentIndex(), -1);
+    w_.reset();
+
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    for (const char* line : {"chkbox1=0", "chkbox3=1", "rdbtn3=1", "rdbtn4=0", "rdbtn5=0",
+                             "rdbtn8=0", "yulanshi=\r\n"}) {
+      QVERIFY2(saved.contains(line), line);
+    }
+  }
+
+  void aSettingsFileThatCannotBeWrittenIsReported() {
+    QFile blocker(dir_.filePath(QStringLiteral("not-a-folder")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString file = dir_.filePath(QStringLiteral("not-a-folder/flarnom.ini"));
+    QStringList errors;
+    {
+      Tfrmmain w(file);
+      w.showError = [&errors](const QString& text) { errors << text; };
+      w.show();
+    }
+    QCOMPARE(errors, QStringList{QStringLiteral("Unable to write to %1.").arg(file)});
+
+    // A window that was never shown writes nothing.
+    { Tfrmmain w(SettingsFile()); }
+    QVERIFY(!QFile::exists(SettingsFile()));
+  }
+
   void closingDuringARunStopsIt() {
     Tfrmmain& w = Open();
     auto files = std::make_shared<std::atomic<int>>(0);
@@ -594,6 +668,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w.close());
     QVERIFY(!w.IsRunning());
     QVERIFY(errors_.isEmpty());
+    w_.reset();  // then the settings are saved as usual
+    QVERIFY(QFile::exists(SettingsFile()));
   }
 };
 
