@@ -23,6 +23,7 @@
 #include "formats/pinyin_initials.h"
 #include "platform/codec.h"
 #include "ui/UnitMain.h"
+#include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
 #include "ui/qt_text.h"
@@ -564,7 +565,10 @@ class MainWindowTest : public QObject {
     WaitForRunEnd();
     QVERIFY(w.FailuresButton->isVisible());
     QVERIFY(w.FailuresButton->text().startsWith(QStringLiteral("2 ")));
-    QCOMPARE(w.lastFailures().size(), std::size_t(2));
+    flarnom::Codec codec;
+    QCOMPARE(flarnom::DescribeFailures(w.lastFailures(), codec),
+             QStringLiteral("/src/a.txt\t复制\tPermission denied\n"
+                            "/out/名.txt\t改名\tFile exists\n"));
 
     w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
                    const ExtensionList&, ProgressSink&) { return RunResult{}; };
