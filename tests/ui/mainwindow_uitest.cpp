@@ -356,6 +356,13 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.IsRunning());
     QCOMPARE(log_->surveys, 0);
     QCOMPARE(errors_.size(), 2);
+
+    // Saved, the source folder keeps the value it was loaded with.
+    const QString loaded = QCoreApplication::applicationDirPath() + u'/';
+    w_.reset();
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("yuan=" + loaded.toUtf8() + "\r\n"));
   }
 
   void spinEditClampsOnFocusLoss() {
