@@ -14,19 +14,44 @@ void InsertCounter(std::string& name, int32_t counter) {
   name.insert(dot == std::string::npos ? name.size() : dot, std::to_string(counter));
 }
 
-// Renames the file at the copy path (the copy, or the file that refused it).
-// A rename operation deletes a copy of its own that kept the old name.
-void RenameCopy(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
-                const std::string& newName, const std::optional<std::string>& newDisk, bool copied,
-                bool renameOperation) {
+int RenameTo(FileSystem& fs, const FolderPair& folders, const FolderEntry& file,
+             const std::optional<std::string>& newDisk) {
+  return newDisk ? fs.RenameFile(folders.target, file.diskName, *newDisk) : kInvalidName;
+}
+
+// Collision handling and the rename of the file at the copy path, when there
+// is one. With a rename operation, a new name that a file already has gets
+// the counter, once. That the name is taken is learnt from the rename's
+// refusal and only then tested, which spares a test for every free name.
+int RenameWithCollisionHandling(PassContext& ctx, const FolderPair& folders,
+                                const FolderEntry& file, std::string& newName, bool renameOperation,
+                                bool fileAtCopyPath) {
   FileSystem& fs = ctx.walk.fs;
-  const int error = newDisk ? fs.RenameFile(folders.target, file.diskName, *newDisk) : kInvalidName;
-  if (!error) return;
+  std::optional<std::string> newDisk = fs.ToDiskName(newName);
+  int error = EEXIST;
+  if (!fileAtCopyPath) {
+    // Nothing to rename: the collision handling only decides the path shown.
+  } else if (renameOperation && newDisk && *newDisk == file.diskName) {
+    // Its own name is taken, by the file itself.
+  } else {
+    error = RenameTo(fs, folders, file, newDisk);
+  }
+  if (error == EEXIST && renameOperation && newDisk && fs.FileExists(folders.target, *newDisk)) {
+    InsertCounter(newName, ctx.NameCounter);  // the changed name is not tested again
+    if (fileAtCopyPath) error = RenameTo(fs, folders, file, fs.ToDiskName(newName));
+  }
+  return fileAtCopyPath ? error : 0;
+}
+
+// A rename that failed. A rename operation deletes a copy of its own that
+// was left under the old name; a file that was there before stays.
+void ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+                         const std::string& newName, int error, bool copied, bool renameOperation) {
   const std::string path = ChildPath(folders.targetPath, file.name);
   std::string reason = "cannot rename to \"" + newName + "\": " + FsReason(error);
   int deleteError = 0;
   if (copied && renameOperation) {
-    deleteError = fs.DeleteFile(folders.target, file.diskName);
+    deleteError = ctx.walk.fs.DeleteFile(folders.target, file.diskName);
     reason += deleteError ? "; it keeps its old name" : "; the copy was deleted";
   } else {
     reason += "; it keeps its old name";
@@ -42,8 +67,11 @@ void HandleFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
   FileSystem& fs = ctx.walk.fs;
   const int copyError = fs.CopyFile(folders.source, file.diskName, folders.target);
   const bool copied = copyError == 0;
-  // Refused: a file of the old name is there already, and it is renamed instead.
-  const bool refused = copyError == EEXIST;
+  // Refused: a file of the old name is at the copy path already (or the source
+  // file itself, when target and source are one folder); it is renamed in the
+  // copy's place, even when the source could not be read.
+  const bool refused =
+      !copied && (copyError == EEXIST || fs.FileExists(folders.target, file.diskName));
   if (!copied && !refused) {
     ctx.walk.ReportError(FileOperation::Copy, ChildPath(folders.sourcePath, file.name), copyError);
   }
@@ -60,14 +88,13 @@ void HandleFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
   }
 
   const bool renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
-  std::optional<std::string> newDisk = fs.ToDiskName(newName);
-  if (renameOperation && newDisk && fs.FileExists(folders.target, *newDisk)) {
-    InsertCounter(newName, ctx.NameCounter);  // once: the changed name is not tested again
-    newDisk = fs.ToDiskName(newName);
-  }
-  lastTargetPath.assign(folders.targetPath).append(1, '/').append(newName);
   // Nothing is at the copy path when the copy failed for another reason.
-  if (copied || refused) RenameCopy(ctx, folders, file, newName, newDisk, copied, renameOperation);
+  const int renameError =
+      RenameWithCollisionHandling(ctx, folders, file, newName, renameOperation, copied || refused);
+  lastTargetPath.assign(folders.targetPath).append(1, '/').append(newName);
+  if (renameError) {
+    ReportRenameFailure(ctx, folders, file, newName, renameError, copied, renameOperation);
+  }
 
   ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);
   ctx.walk.sink.SetFileCount(ctx.FileCount);

@@ -1,8 +1,11 @@
 #include "core/pass.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -150,7 +153,7 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
     const char* label;
     std::string nameText;  // code 1: text + counter + extension
     bool nothingTicked;
-    Tree taken;
+    Tree taken;  // what the target holds; "<folder>" makes a folder
     const char* reason;
   } cases[] = {
       {"name and name with counter taken",
@@ -158,12 +161,20 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
        false,
        {{"x1.b.txt", "1"}, {"x11.b.txt", "2"}},
        "File exists"},
+      // A folder does not make the name taken: no counter, and the rename fails.
+      {"folder of the new name", "x", false, {{"x1.b.txt/", "<folder>"}}, "File exists"},
       {"name too long", std::string(250, 'y'), false, {}, "not a valid file name"},
       {"no operation gives an empty name", "x", true, {}, "not a valid file name"},
   };
   for (const auto& c : cases) {
     const std::string target = out + "/" + c.label;
-    for (const auto& [name, content] : c.taken) test::WriteFile(target + "/" + name, content);
+    for (const auto& [name, content] : c.taken) {
+      if (content == "<folder>") {
+        test::MakeFolders(target + "/" + name);
+      } else {
+        test::WriteFile(target + "/" + name, content);
+      }
+    }
     options = RenameOptions();
     state = OperationState();  // else the last run's code would still hold
     if (!c.nothingTicked) RenameNameTo(c.nameText);
@@ -174,6 +185,14 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
     EXPECT_NE(result.failures[0].reason.find(c.reason), std::string::npos) << c.label;
     EXPECT_NE(result.failures[0].reason.find("the copy was deleted"), std::string::npos);
   }
+}
+
+TEST_F(PassTest, NewNameEqualToTheOldOneIsTakenByTheCopy) {
+  test::WriteFile(src + "/n1.txt", "N");
+  RenameNameTo("n");  // n1.txt again, for counter 1
+  RunResult result = Pass(out);
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"n11.txt", "N"}}));
+  EXPECT_TRUE(result.failures.empty());
 }
 
 TEST_F(PassTest, SecondAndThirdPassIntoTheSameTarget) {
@@ -251,6 +270,16 @@ TEST_F(PassTest, TargetEqualToSourceRenamesEachFileOnceInPlace) {
   EXPECT_EQ(names, expected);
 }
 
+TEST_F(PassTest, InPlaceRenamesWhatCannotBeCopiedToo) {
+  ASSERT_EQ(::mkfifo((src + "/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("nowhere", (src + "/dangling").c_str()), 0);
+  Format(kUpperWholeName);
+  RunResult result = Pass(src);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_TRUE(test::Exists(src + "/PIPE") && test::Exists(src + "/DANGLING"));
+  EXPECT_FALSE(test::Exists(src + "/pipe") || test::Exists(src + "/dangling"));
+}
+
 TEST_F(PassTest, TargetInsideTheSourceIsNotWalked) {
   test::WriteFile(src + "/a.txt", "A");
   test::WriteFile(src + "/sub/b.txt", "B");
@@ -283,6 +312,40 @@ TEST_F(PassTest, LinkBackToAFolderOnThePathIsNotFollowed) {
                                            {"linked/E.TXT", "E"},
                                            {"sub/", "<folder>"},
                                            {"sub/A.TXT", "A"}}));
+}
+
+// Opens (making with `create`) the chain of folders `levels` deep below `root`,
+// each named `name`, one level at a time: the whole path is too long for one call.
+int OpenDeepFolder(const std::string& root, const std::string& name, int levels, bool create) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    if (create) ::mkdirat(fd, name.c_str(), 0755);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+TEST_F(PassTest, PathsLongerThanTheSystemTakesInOneCall) {
+  const std::string name(200, 'd');
+  constexpr int kLevels = 30;  // about 6000 bytes of path, beyond PATH_MAX
+  int fd = OpenDeepFolder(src, name, kLevels, /*create=*/true);
+  ASSERT_GE(fd, 0);
+  const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::write(file, "D", 1), 1);
+  ::close(file);
+  ::close(fd);
+  Format(kUpperWholeName);
+  RunResult result = Pass(out);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(result.filesHandled, 1);
+  fd = OpenDeepFolder(out, name, kLevels, /*create=*/false);
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  EXPECT_EQ(::fstatat(fd, "DEEP.TXT", &st, 0), 0);
+  ::close(fd);
+  EXPECT_GT(Handled().at(0).second.size(), std::size_t{PATH_MAX});
 }
 
 TEST_F(PassTest, EmptySourceMakesTheTargetAndStepsOnce) {

@@ -1,9 +1,13 @@
 #pragma once
 // Real temporary folders for the tests of the file system, the survey and the pass.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace flarnom::test {
 
@@ -50,18 +55,26 @@ inline TempTree::TempTree() {
   std::filesystem::permissions(root_, std::filesystem::perms::all);
 }
 
-inline TempTree::~TempTree() {
-  std::error_code ec;
-  // Read-only folders would refuse a non-root owner their entries' removal.
-  for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
-       !ec && it != std::filesystem::end(it); it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) {
-      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ec);
+// Removes `name` in `parentFd` with everything below it, one level at a time
+// (paths may be longer than one call takes), making folders writable first.
+inline void RemoveBelow(int parentFd, const char* name) {
+  if (::unlinkat(parentFd, name, 0) == 0) return;
+  ::fchmodat(parentFd, name, 0700, 0);
+  const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+  if (DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr) {
+    std::vector<std::string> names;
+    for (dirent* e; (e = ::readdir(dir));) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+        names.push_back(e->d_name);
+      }
     }
+    for (const auto& child : names) RemoveBelow(::dirfd(dir), child.c_str());
+    ::closedir(dir);
   }
-  std::filesystem::remove_all(root_, ec);
+  ::unlinkat(parentFd, name, AT_REMOVEDIR);
 }
+
+inline TempTree::~TempTree() { RemoveBelow(AT_FDCWD, root_.c_str()); }
 
 inline std::string TempTree::operator/(std::string_view relative) const {
   return root_ + "/" + std::string(relative);
