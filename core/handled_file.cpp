@@ -99,7 +99,7 @@ void HandleFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
   ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);
   ctx.walk.sink.SetFileCount(ctx.FileCount);
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
-  ++ctx.walk.result.filesHandled;
+  ctx.walk.CountFile();
   ctx.walk.sink.StepProgress();
 }
 

@@ -41,7 +41,7 @@ void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_
     ctx.list.Add(key.empty() ? kNoExtensionText : std::string_view(key));
     ctx.walk.sink.SetFileCount(ctx.FileCount);
     ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
-    ++ctx.walk.result.filesHandled;
+    ctx.walk.CountFile();
     ctx.walk.sink.StepProgress();
     ctx.walk.sink.SetSourcePath(lastSourcePath);
   }

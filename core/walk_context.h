@@ -25,6 +25,10 @@ struct WalkContext {
 
   void Report(FileOperation operation, std::string path, std::string reason);
   void ReportError(FileOperation operation, std::string path, int error);
+  // One more file counted (survey) or handled (pass), held at the largest count.
+  void CountFile() {
+    if (result.filesHandled < INT32_MAX) ++result.filesHandled;
+  }
   // Asked before each entry; true (and the run marked stopped) when the sink asks to stop.
   bool StopRequested();
 };
@@ -69,7 +73,8 @@ class OnPath {
   WalkContext& ctx_;
 };
 
-// Counter arithmetic of 32-bit counters that wraps around instead of overflowing.
+// NameCounter and FileCount are 32-bit and wrap around past the largest value,
+// as two's complement arithmetic does, instead of overflowing.
 inline int32_t WrappingAdd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }

@@ -11,6 +11,8 @@
 
 #include "core/survey.h"
 #include "core/texts.h"
+#include "core/walk_context.h"
+#include "formats/page_title.h"
 #include "recording_sink.h"
 #include "temp_tree.h"
 #include "test_support.h"
@@ -24,6 +26,11 @@ using Tree = std::map<std::string, std::string>;
 
 constexpr int kUpperWholeName = 1;  // format list index
 constexpr int kLowerWholeName = 0;
+
+TEST(NameCounter, WrapsAroundInsteadOfOverflowing) {
+  EXPECT_EQ(WrappingAdd(INT32_MAX, 100), INT32_MIN + 99);
+  EXPECT_EQ(WrappingAdd(-5, 5), 0);
+}
 
 class PassTest : public ::testing::Test {
  protected:
@@ -449,6 +456,23 @@ TEST_F(PassTest, WhatCannotBeCopiedIsReportedAndLeavesNothing) {
   const Tree target = test::TreeContents(out);
   ASSERT_EQ(target.size(), 1u);
   EXPECT_TRUE(target.count("n1.txt") || target.count("n2.txt"));
+}
+
+TEST_F(PassTest, UnreadablePageEndsTheRunWithItsPathAndNothingHalfDone) {
+  constexpr int kNameFromPageTitle = 9;
+  test::WriteFile(src + "/locked.htm", "<title>L</title>");
+  ASSERT_EQ(::chmod((src + "/locked.htm").c_str(), 0600), 0);  // root's: "nobody" cannot read it
+  if (NameFromPageTitle(Gb(src + "/locked.htm"), 1).empty()) {
+    GTEST_SKIP() << "the page reader is not in this build yet";
+  }
+  Format(kNameFromPageTitle);
+  list.SetTicked(list.Add(".htm"), true);
+  const std::string outcome = test::RunAsNobody([&] {
+    RunResult result = RunPass(Gb(src), Gb(out), options, state, list, sink);
+    return result.error.value_or("<no error>");
+  });
+  EXPECT_NE(outcome.find(Gb(src + "/locked.htm")), std::string::npos) << outcome;
+  EXPECT_EQ(test::TreeContents(out), Tree{});  // its copy was taken away again
 }
 
 TEST_F(PassTest, StopEndsThePassAfterTheCurrentFile) {
