@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <memory>
 #include <mutex>
 
+#include "core/pass.h"
+#include "core/survey.h"
 #include "core/texts.h"
 #include "formats/pinyin_initials.h"
 #include "platform/codec.h"
@@ -399,6 +402,53 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:2"));
     QCOMPARE(w.Label7->text(), QStringLiteral("/data/photos/f.jpg"));
     QCOMPARE(w.ProgressBar1->value(), 0);
+  }
+
+  void surveyAndPassOnARealFolder() {
+    const QString source = dir_.filePath(QStringLiteral("源"));
+    const QString target = dir_.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+    for (const char* name : {"a.TXT", "b.txt", "sub/c.jpg", "README"}) {
+      QFile file(source + u'/' + QString::fromUtf8(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("x");
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.edit1->setEditText(source);
+    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    WaitForRunEnd();
+    QCOMPARE(w.Label3->text(), QStringLiteral("文件数:4"));
+    QStringList entries;
+    for (int i = 0; i < w.clb1->count(); ++i) {
+      entries << w.clb1->item(i)->text();
+      QCOMPARE(w.clb1->item(i)->checkState(), Qt::Checked);
+    }
+    entries.sort();
+    QCOMPARE(entries, (QStringList{QStringLiteral(".jpg"), QStringLiteral(".txt"),
+                                   QStringLiteral("无扩展名")}));
+
+    // Without .jpg, in upper case.
+    w.clb1->findItems(QStringLiteral(".jpg"), Qt::MatchExactly)[0]->setCheckState(Qt::Unchecked);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox3);
+    w.cb1->setCurrentIndex(1);
+    Click(w.FlatButton4);
+    WaitForRunEnd();
+    QStringList made;
+    QDirIterator it(target, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) made << QDir(target).relativeFilePath(it.next());
+    made.sort();
+    QCOMPARE(made, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT"),
+                                QStringLiteral("README"), QStringLiteral("sub")}));
+    QCOMPARE(w.Label3->text(), QStringLiteral("文件数:3"));
+    QVERIFY(w.Label8->text().startsWith(target));
+    QCOMPARE(w.ProgressBar1->value(), 0);
+    QVERIFY(!w.FailuresButton->isVisible());
+    QCOMPARE(w.operationState().OperationCode, 26);
+    QVERIFY(w.CheckBox1->isVisible() && !w.CheckBox1->isChecked() && w.FlatButton2->isEnabled());
   }
 
   void duringARunTheActionControlsAreOffAndInputIsHeldBack() {
