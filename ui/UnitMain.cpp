@@ -91,8 +91,8 @@ void Tfrmmain::ConnectHandlers() {
   connect(FailuresButton, &QPushButton::clicked, this,
           [this] { ShowFailuresDialog(this, lastFailures_, codec_); });
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
-  // edit1 is editable: its keys arrive at its line edit.
-  edit1->lineEdit()->installEventFilter(this);
+  // The combo box keeps the focus and hands keys on to its line edit itself.
+  edit1->installEventFilter(this);
 }
 
 void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)()) {
@@ -108,7 +108,7 @@ void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*han
 }
 
 bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit1->lineEdit() && event->type() == QEvent::KeyPress) {
+  if (watched == edit1 && event->type() == QEvent::KeyPress) {
     Edit1KeyDown(static_cast<QKeyEvent*>(event)->key());
   }
   return QWidget::eventFilter(watched, event);  // the key is not consumed

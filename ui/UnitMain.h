@@ -3,6 +3,7 @@
 // progress display, the preview and the three groups of options. Controls and
 // handlers keep their design names (edit1, FlatButton2Click, ...).
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -201,6 +202,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void ShowProgress();
   void ShowRunError(const RunResult& result);
   void StopRunForClosing();
+  void RestoreFocus();
 
   // Values of the controls.
   std::optional<std::string> InternalText(const QString& text, const QString& what);
@@ -230,6 +232,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::array<GroupRadioButton*, 4> extensionButtons_{};
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
+  QPointer<QWidget> focusBeforeRun_;
 
   SharedProgress progress_;
   ProgressReading shown_;

@@ -13,6 +13,9 @@
 namespace flarnom {
 namespace {
 
+// The design has 12 pixels; the tick boxes of this platform need a little more.
+constexpr int kClb1EntryHeight = 14;
+
 // Qt replaces an editable box's text when its list is emptied or gets its
 // first entry; the folder boxes keep theirs.
 template <typename Change>
@@ -82,6 +85,7 @@ void Tfrmmain::FillClb1(const ExtensionList& list) {
     auto* item = new QListWidgetItem(ToQt(entry.text), clb1);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
+    item->setSizeHint(QSize(0, kClb1EntryHeight));
   }
 }
 

@@ -67,9 +67,8 @@ void Tfrmmain::SurveyRun(std::function<void()> then) {
   if (IsRunning()) return;
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
   if (!source) return;
-  SetControlsEnabled(false);
-  clb1->clear();
   BeginRun();
+  clb1->clear();
   auto list = std::make_shared<ExtensionList>();
   run_.Start([survey = runSurvey, source = *source, list,
               this] { return survey(source, *list, progress_); },
@@ -80,6 +79,7 @@ void Tfrmmain::SurveyRun(std::function<void()> then) {
                SetControlsEnabled(true);
                CheckBox1Click();
                CheckBox2Click();
+               RestoreFocus();
                emit RunFinished();
                if (then && !result.error && !result.stopped && !closing_) then();
              });
@@ -92,7 +92,6 @@ void Tfrmmain::PassRun() {
   if (!source || !target || source->empty() || target->empty()) return;
   const auto options = ReadOptions();
   if (!options) return;
-  SetControlsEnabled(false);
   BeginRun();
   auto list = std::make_shared<const ExtensionList>(ListFromClb1());
   // The worker changes its own copy of the operation code; it comes back at the end.
@@ -104,11 +103,15 @@ void Tfrmmain::PassRun() {
                EndRun(result);
                ShowRunError(result);
                SetControlsEnabled(true);
+               RestoreFocus();
                emit RunFinished();
              });
 }
 
 void Tfrmmain::BeginRun() {
+  // Disabling the focused button moves the focus on; it comes back after the run.
+  focusBeforeRun_ = focusWidget();
+  SetControlsEnabled(false);
   lastFailures_.clear();
   FailuresButton->hide();
   progress_.Reset();
@@ -128,6 +131,13 @@ void Tfrmmain::EndRun(const RunResult& result) {
     FailuresButton->resize(FailuresButton->sizeHint().width(), FailuresButton->height());
     FailuresButton->show();
   }
+}
+
+void Tfrmmain::RestoreFocus() {
+  if (focusBeforeRun_ && focusBeforeRun_->isEnabled() && focusBeforeRun_->isVisible()) {
+    focusBeforeRun_->setFocus(Qt::OtherFocusReason);
+  }
+  focusBeforeRun_ = nullptr;
 }
 
 void Tfrmmain::ShowProgress() {

@@ -355,7 +355,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(errors_.size(), 1);
 
     w.edit1->setEditText(QStringLiteral("/src") + loneSurrogate);
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
     QVERIFY(!w.IsRunning());
     QCOMPARE(log_->surveys, 0);
     QCOMPARE(errors_.size(), 2);
@@ -386,12 +386,12 @@ class MainWindowTest : public QObject {
   void enterInSourceBoxSurveysOnlyATypedFolder() {
     Tfrmmain& w = Open();
     w.edit1->setEditText(QStringLiteral("   "));
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
     QCOMPARE(log_->surveys, 0);
     w.edit1->setEditText(QStringLiteral("  /data/photos \t"));
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Left);
+    QTest::keyClick(w.edit1, Qt::Key_Left);
     QCOMPARE(log_->surveys, 0);
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
     WaitForRunEnd();
     QCOMPARE(log_->surveys, 1);
     QCOMPARE(log_->surveySource, std::string("/data/photos"));
@@ -417,7 +417,7 @@ class MainWindowTest : public QObject {
     w.runSurvey = flarnom::RunSurvey;
     w.runPass = flarnom::RunPass;
     w.edit1->setEditText(source);
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
     WaitForRunEnd();
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:4"));
     QStringList entries;
@@ -448,6 +448,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.ProgressBar1->value(), 0);
     QVERIFY(!w.FailuresButton->isVisible());
     QCOMPARE(w.operationState().OperationCode, 26);
+    QCOMPARE(QApplication::focusWidget(),
+             w.FlatButton4);  // pressed, it took the focus and has it back
     QVERIFY(w.CheckBox1->isVisible() && !w.CheckBox1->isChecked() && w.FlatButton2->isEnabled());
   }
 
@@ -465,7 +467,7 @@ class MainWindowTest : public QObject {
     };
     Click(w.CheckBox1);  // after a survey, the rename groups follow their boxes again
     w.edit1->setEditText(QStringLiteral("/src"));
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
     QVERIFY(w.IsRunning());
     for (QWidget* control :
          {static_cast<QWidget*>(w.FlatButton1), static_cast<QWidget*>(w.FlatButton2),
@@ -580,7 +582,7 @@ class MainWindowTest : public QObject {
   void popupMenuTicksAllOrNone() {
     Tfrmmain& w = Open();
     w.edit1->setEditText(QStringLiteral("/src"));
-    QTest::keyClick(w.edit1->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
     WaitForRunEnd();
     w.clb1->item(0)->setCheckState(Qt::Unchecked);
     w.N3->trigger();  // 反钩 unticks every entry; it does not invert
