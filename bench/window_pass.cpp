@@ -1,8 +1,8 @@
-// Times one copy-and-rename pass through the window: from the click on
-// 开始改名 to the end of the run, with the survey done before the clock starts.
-// The operation is the name mode "after" alone, as `flarnom-cli run --name-mode after`.
+// Times one copy-and-rename pass through the window, the same work as
+// `flarnom-cli run --name-mode after`: from the click on 开始改名 with an empty
+// extension list, through the survey it starts first and the pass, to the end.
 //
-// Usage: flarnom-window-bench SOURCE TARGET     prints the pass's seconds
+// Usage: flarnom-window-bench SOURCE TARGET     prints the seconds
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,10 +35,13 @@ int main(int argc, char** argv) {
   window.RadioButton2->setChecked(true);
 
   QEventLoop loop;
-  QObject::connect(&window, &flarnom::Tfrmmain::RunFinished, &loop, &QEventLoop::quit);
-  window.Edit1KeyDown(Qt::Key_Return);  // the survey, untimed
-  loop.exec();
-
+  // The survey's end starts the pass at once; the loop ends when nothing runs any more.
+  QObject::connect(
+      &window, &flarnom::Tfrmmain::RunFinished, &loop,
+      [&] {
+        if (!window.IsRunning()) loop.quit();
+      },
+      Qt::QueuedConnection);
   QElapsedTimer clock;
   clock.start();
   window.FlatButton2Click();
