@@ -475,6 +475,22 @@ TEST_F(PassTest, UnreadablePageEndsTheRunWithItsPathAndNothingHalfDone) {
   EXPECT_EQ(test::TreeContents(out), Tree{});  // its copy was taken away again
 }
 
+TEST_F(PassTest, TitleWithSlashCannotMoveTheFileAnywhere) {
+  constexpr int kNameFromPageTitle = 9;
+  test::WriteFile(src + "/a.htm", "<title>../../escaped</title>\n");
+  Format(kNameFromPageTitle);
+  RunResult result = Pass(out);
+  // A format operation keeps the copy under its old name when the rename fails.
+  EXPECT_EQ(test::TreeContents(tmp.path()),
+            (Tree{{"out/", "<folder>"},
+                  {"out/a.htm", "<title>../../escaped</title>\n"},
+                  {"src/", "<folder>"},
+                  {"src/a.htm", "<title>../../escaped</title>\n"}}));
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].operation, FileOperation::Rename);
+  EXPECT_NE(result.failures[0].path.find("a.htm"), std::string::npos);
+}
+
 TEST_F(PassTest, StopEndsThePassAfterTheCurrentFile) {
   for (int i = 0; i < 5; ++i) test::WriteFile(src + "/" + ("f" + std::to_string(i) + ".txt"));
   Format(kUpperWholeName);
