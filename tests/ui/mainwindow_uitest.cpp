@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -584,6 +585,12 @@ class MainWindowTest : public QObject {
     w.edit1->setEditText(QStringLiteral("/src"));
     QTest::keyClick(w.edit1, Qt::Key_Return);
     WaitForRunEnd();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                 w.clb1->viewport()->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(w.clb1->viewport(), &rightClick);
+    QTRY_VERIFY(w.PopupMenu1->isVisible());
+    QCOMPARE(w.PopupMenu1->actions(), (QList<QAction*>{w.N2, w.N3}));
+    w.PopupMenu1->close();
     w.clb1->item(0)->setCheckState(Qt::Unchecked);
     w.N3->trigger();  // 反钩 unticks every entry; it does not invert
     QCOMPARE(w.clb1->item(0)->checkState(), Qt::Unchecked);
