@@ -119,7 +119,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QMenu* PopupMenu2;
   QAction* N1;
   QAction* N4;
-  QFileDialog* od1;
+  QFileDialog* od1 = nullptr;  // made by the first page-title preview
   // Shown after a run that collected failed file operations; opens their list.
   QPushButton* FailuresButton;
 
@@ -190,6 +190,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
  private:
   void CreateControls();
   void SetFocusOrder();
+  QFileDialog& PageDialog();
   void ConnectHandlers();
   void ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)());
 

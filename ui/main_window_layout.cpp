@@ -222,14 +222,20 @@ void Tfrmmain::CreateControls() {
   N4 = PopupMenu2->addAction(QStringLiteral("给个默认(无扩展名)"));
   N4->setObjectName(QStringLiteral("N4"));
 
-  od1 = new QFileDialog(this);
-  od1->setObjectName(QStringLiteral("od1"));
-  od1->setFileMode(QFileDialog::ExistingFile);
-  od1->setNameFilter(QStringLiteral("网页文件(*.htm *.html)"));
-
   nameButtons_ = {RadioButton1, RadioButton2, RadioButton3, RadioButton7};
   extensionButtons_ = {RadioButton4, RadioButton5, RadioButton6, RadioButton8};
   SetFocusOrder();
+}
+
+QFileDialog& Tfrmmain::PageDialog() {
+  // Made when first needed: a file dialog starts a thread that watches the file system.
+  if (!od1) {
+    od1 = new QFileDialog(this);
+    od1->setObjectName(QStringLiteral("od1"));
+    od1->setFileMode(QFileDialog::ExistingFile);
+    od1->setNameFilter(QStringLiteral("网页文件(*.htm *.html)"));
+  }
+  return *od1;
 }
 
 void Tfrmmain::SetFocusOrder() {

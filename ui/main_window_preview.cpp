@@ -36,7 +36,7 @@ void Tfrmmain::cb1Click(int index) {
   const int32_t counter = CounterValue();
   switch (operation) {
     case FormatOperation::NameFromPageTitle: {
-      const QString chosen = chooseOpenFile ? chooseOpenFile(*od1) : QString();
+      const QString chosen = chooseOpenFile ? chooseOpenFile(PageDialog()) : QString();
       if (chosen.isEmpty()) return;
       const auto page = InternalText(chosen, QStringLiteral("网页文件名"));
       if (!page) return;
