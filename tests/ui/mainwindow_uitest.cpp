@@ -537,6 +537,9 @@ class MainWindowTest : public QObject {
     WaitForRunEnd();
     QCOMPARE(log_->surveys, 1);
     QCOMPARE(log_->passes, 0);
+    // After a survey the rename boxes show, unticked, and the rename button follows them.
+    QVERIFY(w.CheckBox1->isVisible() && !w.CheckBox1->isChecked());
+    QVERIFY(!w.FlatButton2->isEnabled());
     w.cb1->setCurrentIndex(3);
     w.runPass = [log = log_](std::string_view, std::string_view, const RenameOptions& options,
                              OperationState& state, const ExtensionList&, ProgressSink&) {
