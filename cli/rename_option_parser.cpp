@@ -44,9 +44,9 @@ ParsedArgs ParseRenameOptions(const std::vector<std::string>& args, Codec& codec
   ParsedArgs result;
   RenameOptions& o = result.options;
   const std::map<std::string, std::string RenameOptions::*> texts = {
-      {"--name", &RenameOptions::Edit4},         {"--ext", &RenameOptions::Edit5},
-      {"--find-name", &RenameOptions::Edit7},    {"--replace-name", &RenameOptions::Edit8},
-      {"--find-ext", &RenameOptions::Edit9},     {"--replace-ext", &RenameOptions::Edit10},
+      {"--name", &RenameOptions::Edit4},      {"--ext", &RenameOptions::Edit5},
+      {"--find-name", &RenameOptions::Edit7}, {"--replace-name", &RenameOptions::Edit8},
+      {"--find-ext", &RenameOptions::Edit9},  {"--replace-ext", &RenameOptions::Edit10},
   };
   const auto fail = [&](std::string message) {
     result.error = std::move(message);
@@ -82,9 +82,11 @@ ParsedArgs ParseRenameOptions(const std::vector<std::string>& args, Codec& codec
       if (!converted) return fail("option " + arg + ": the text is not valid UTF-8");
       o.*(t->second) = TrimControlBytes(*converted);
     } else if (arg == "--name-mode") {
-      if (!SetNameMode(o, value)) return fail("--name-mode takes replace, after, before or partial");
+      if (!SetNameMode(o, value))
+        return fail("--name-mode takes replace, after, before or partial");
     } else if (arg == "--ext-mode") {
-      if (!SetExtensionMode(o, value)) return fail("--ext-mode takes replace, after, before or partial");
+      if (!SetExtensionMode(o, value))
+        return fail("--ext-mode takes replace, after, before or partial");
     } else if (arg == "--format") {
       auto index = ParseWholeNumber(value, 0, 10);
       if (!index) return fail("--format takes an index from 0 to 10");

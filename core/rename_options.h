@@ -11,9 +11,9 @@
 namespace flarnom {
 
 struct RenameOptions {
-  bool CheckBox1 = false;  // 改文件名: the name part changes
-  bool CheckBox2 = false;  // 改扩展名: the extension changes
-  bool CheckBox3 = false;  // 格式化字符: format mode
+  bool CheckBox1 = false;     // 改文件名: the name part changes
+  bool CheckBox2 = false;     // 改扩展名: the extension changes
+  bool CheckBox3 = false;     // 格式化字符: format mode
   bool RadioButton1 = true;   // name: replace
   bool RadioButton2 = false;  // name: after
   bool RadioButton3 = false;  // name: before

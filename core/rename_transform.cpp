@@ -83,13 +83,22 @@ std::string RenameTransform(const RenameOptions& o, int code, std::string_view n
     case 6: return S + DotE;
     case 7: return S + o.Edit5;
     case 8: return S;
-    case 9: case 10: case 11: return N + C + DotE;
+    case 9:
+    case 10:
+    case 11: return N + C + DotE;
     case 12: return N + C;
-    case 13: case 14: case 15: return S + "." + N + C + DotE;
+    case 13:
+    case 14:
+    case 15: return S + "." + N + C + DotE;
     case 16: return S + N + C;
-    case 17: case 18: case 19: return N + S + DotE;
+    case 17:
+    case 18:
+    case 19: return N + S + DotE;
     case 20: return N + S;
-    case 21: case 22: case 23: case 24: return RA1(S);
+    case 21:
+    case 22:
+    case 23:
+    case 24: return RA1(S);
     default: return {};
   }
 }

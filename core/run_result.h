@@ -29,10 +29,10 @@ struct Failure {
 };
 
 struct RunResult {
-  int32_t filesHandled = 0;            // files counted (survey) or handled (pass)
-  std::vector<Failure> failures;       // in the order they happened
-  std::optional<std::string> error;    // an error that ended the run (internal code page)
-  bool stopped = false;                // stopped on request before the end
+  int32_t filesHandled = 0;          // files counted (survey) or handled (pass)
+  std::vector<Failure> failures;     // in the order they happened
+  std::optional<std::string> error;  // an error that ended the run (internal code page)
+  bool stopped = false;              // stopped on request before the end
 };
 
 }  // namespace flarnom

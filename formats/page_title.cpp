@@ -1,8 +1,123 @@
 #include "formats/page_title.h"
 
-namespace flarnom {
+#include <memory>
+#include <system_error>
 
-// Placeholder until the page reader lands.
-std::string NameFromPageTitle(std::string_view, int32_t, const FolderRef&) { return {}; }
+#include "formats/page_charset.h"
+#include "formats/title_scanner.h"
+#include "platform/charset_converter.h"
+#include "platform/codec.h"
+#include "platform/file_reader.h"
+
+namespace flarnom {
+namespace {
+
+// The page is read in pieces of this size; the first piece also decides its charset.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// 无法读取网页文件: the start of the message for a page that cannot be read.
+constexpr std::string_view kCannotReadPage =
+    "\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xcd\xf8\xd2\xb3\xce\xc4\xbc\xfe";
+
+// The extension is taken from the file's own name, so that a dot in a folder
+// of a full path is not taken for one.
+std::string ExtensionOf(std::string_view pageFile) {
+  const std::size_t slash = pageFile.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? pageFile : pageFile.substr(slash + 1);
+  const std::size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+std::string FullPath(std::string_view pageFile, const FolderRef& folder) {
+  if (folder.path.empty() || pageFile.starts_with('/')) return std::string(pageFile);
+  std::string path(folder.path);
+  if (!path.ends_with('/')) path += '/';
+  return path.append(pageFile);
+}
+
+// Reads the page from the reader's position on, after `head`, through
+// `converter` (null: bytes as they are) into `scanner`. False when the bytes
+// are not valid in the converter's charset.
+bool ScanPage(FileReader& reader, std::string_view head, bool headIsWhole,
+              CharsetConverter* converter, TitleScanner& scanner) {
+  std::string buffer(kPieceBytes, '\0');
+  std::string converted;
+  std::string_view piece = head;
+  bool last = headIsWhole;
+  for (;;) {
+    std::string_view text = piece;
+    if (converter) {
+      converted.clear();
+      if (!converter->Convert(piece, last, converted)) return false;
+      text = converted;
+    }
+    if (scanner.Feed(text)) return true;
+    if (last) {
+      scanner.Finish();
+      return true;
+    }
+    piece = std::string_view(buffer.data(), reader.Read(buffer));
+    last = piece.empty();
+  }
+}
+
+std::string ReadHead(FileReader& reader, bool& whole) {
+  std::string head(kPieceBytes, '\0');
+  std::size_t filled = 0;
+  whole = false;
+  while (filled < head.size() && !whole) {
+    const std::size_t n = reader.Read(std::span(head).subspan(filled));
+    filled += n;
+    whole = n == 0;
+  }
+  head.resize(filled);
+  return head;
+}
+
+// The page's title in the internal code page; nullopt when no line holds "title".
+std::optional<std::string> ReadTitle(FileReader& reader) {
+  bool whole = false;
+  const std::string head = ReadHead(reader, whole);
+  const PageCharset charset = DecidePageCharset(head, whole);
+  TitleScanner scanner;
+  std::unique_ptr<CharsetConverter> converter;
+  if (!charset.name.empty()) converter = CharsetConverter::Open(charset.name);
+  if (!converter) {
+    ScanPage(reader, head, whole, nullptr, scanner);
+    return scanner.title();
+  }
+  if (ScanPage(reader, std::string_view(head).substr(charset.skipBytes), whole, converter.get(),
+               scanner)) {
+    return scanner.title();
+  }
+  // Bytes that the page's own charset cannot read: the page is read again
+  // with its bytes taken as they are.
+  reader.Rewind();
+  TitleScanner asIs;
+  ScanPage(reader, {}, false, nullptr, asIs);
+  return asIs.title();
+}
+
+}  // namespace
+
+std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const FolderRef& folder) {
+  Codec codec;
+  // A name with no file-system form names no file.
+  const std::optional<std::string> utf8 = codec.InternalToUtf8(pageFile);
+  if (!utf8) return {};
+  std::optional<std::string> title;
+  try {
+    std::optional<FileReader> reader = FileReader::OpenRegular(folder.fd, *utf8);
+    if (!reader) return {};
+    title = ReadTitle(*reader);
+  } catch (const std::system_error& error) {
+    const std::string reason = error.code().message();
+    throw PageReadError(std::string(kCannotReadPage) + " \"" + FullPath(pageFile, folder) +
+                        "\": " + codec.Utf8ToInternal(reason).value_or(EscapeBytes(reason)));
+  }
+  if (!title) return {};
+  return *title + std::to_string(counter) + ExtensionOf(pageFile);
+}
 
 }  // namespace flarnom

@@ -1,33 +1,18 @@
 #include "platform/codec.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/ucnv_err.h>
 
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/strict_converter.h"
+
 namespace flarnom {
 namespace {
 
-// ICU's stock callbacks substitute or, even when told to stop, skip
-// default-ignorable code points silently. These keep the error as it is.
-void FailFromUnicode(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
-                     UConverterCallbackReason, UErrorCode*) {}
-void FailToUnicode(const void*, UConverterToUnicodeArgs*, const char*, int32_t,
-                   UConverterCallbackReason, UErrorCode*) {}
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
-
 ConverterPtr OpenStrict(const char* name) {
-  UErrorCode status = U_ZERO_ERROR;
-  ConverterPtr converter(ucnv_open(name, &status));
-  if (U_FAILURE(status)) throw std::runtime_error(std::string("cannot open converter ") + name);
-  ucnv_setFromUCallBack(converter.get(), FailFromUnicode, nullptr, nullptr, nullptr, &status);
-  ucnv_setToUCallBack(converter.get(), FailToUnicode, nullptr, nullptr, nullptr, &status);
-  if (U_FAILURE(status)) throw std::runtime_error("cannot set converter callbacks");
+  ConverterPtr converter = OpenStrictConverter(name);
+  if (!converter) throw std::runtime_error(std::string("cannot open converter ") + name);
   return converter;
 }
 

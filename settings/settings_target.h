@@ -13,13 +13,13 @@ namespace flarnom {
 class SettingsTarget {
  public:
   virtual ~SettingsTarget() = default;
-  virtual void SetSourceText(std::string_view text) = 0;   // edit1's text
-  virtual void SetBrowseRoot(std::string_view path) = 0;   // BrowseRoot
-  virtual void SetTargetText(std::string_view text) = 0;   // edit2's text
-  virtual void SetCheckBox(int number, bool ticked) = 0;   // CheckBox1..3
+  virtual void SetSourceText(std::string_view text) = 0;     // edit1's text
+  virtual void SetBrowseRoot(std::string_view path) = 0;     // BrowseRoot
+  virtual void SetTargetText(std::string_view text) = 0;     // edit2's text
+  virtual void SetCheckBox(int number, bool ticked) = 0;     // CheckBox1..3
   virtual void SetRadioButton(int number, bool ticked) = 0;  // RadioButton1..8
-  virtual void SetSampleName(std::string_view name) = 0;   // SampleName
-  virtual void ClearSourceHistory() = 0;                   // edit1's list emptied, text kept
+  virtual void SetSampleName(std::string_view name) = 0;     // SampleName
+  virtual void ClearSourceHistory() = 0;                     // edit1's list emptied, text kept
   virtual void AppendSourceHistory(std::string_view path) = 0;
   virtual void ClearTargetHistory() = 0;
   virtual void AppendTargetHistory(std::string_view path) = 0;
@@ -31,7 +31,7 @@ struct WindowSettings {
   std::string sourceText;
   std::string browseRoot;
   std::string targetText;
-  bool checkBoxes[3] = {true, true, false};                                 // CheckBox1..3
+  bool checkBoxes[3] = {true, true, false};                                       // CheckBox1..3
   bool radioButtons[8] = {false, true, false, false, true, false, false, false};  // 1..8
   std::string sampleName;
   std::vector<std::string> sourceHistory;

@@ -20,7 +20,7 @@ TEST(CaseFormats, SampleNameUnderEveryCaseAndBlankCode) {
   const char* expected[] = {
       "hi,您好i am zorvik.net", "HI,您好I AM ZORVIK.NET", "hi,您好i am zorvik.Net",
       "HI,您好I AM ZORVIK.Net", "hi,您好I am Zorvik.net", "hi,您好I am Zorvik.NET",
-      "Hi,您好i am zorvik.net", "hi,您好IamZorvik.Net",  "hi,您好I_am_Zorvik.Net",
+      "Hi,您好i am zorvik.net", "hi,您好IamZorvik.Net",   "hi,您好I_am_Zorvik.Net",
   };
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Utf8(Format(i, kSampleWithExtension)), expected[i]) << i;
   EXPECT_EQ(Format(4, kSampleWithoutExtension), kSampleWithoutExtension);
@@ -35,12 +35,23 @@ TEST(CaseFormats, DotsAndShortNames) {
     const char* expected;
   };
   const Case cases[] = {
-      {2, "A.B.C", "a.B.C"},         {4, "A.B.C", "A.b.c"},         {6, "A.B.C", "A.b.c"},
-      {2, ".HTACCESS", ".HTACCESS"}, {4, ".HTACCESS", ".htaccess"}, {2, "ABC.", "abc."},
-      {4, "ABC.", "ABC."},           {6, "1abc.TXT", "1abc.txt"},   {7, "a", "a"},
-      {8, "a", "a"},                 {7, " ", ""},                  {8, " ", "_"},
-      {7, "ab  ", "ab"},             {8, "ab  ", "ab__"},           {7, "a  b", "ab"},
-      {8, "a  b", "a__b"},           {7, "a\tb", "a\tb"},
+      {2, "A.B.C", "a.B.C"},
+      {4, "A.B.C", "A.b.c"},
+      {6, "A.B.C", "A.b.c"},
+      {2, ".HTACCESS", ".HTACCESS"},
+      {4, ".HTACCESS", ".htaccess"},
+      {2, "ABC.", "abc."},
+      {4, "ABC.", "ABC."},
+      {6, "1abc.TXT", "1abc.txt"},
+      {7, "a", "a"},
+      {8, "a", "a"},
+      {7, " ", ""},
+      {8, " ", "_"},
+      {7, "ab  ", "ab"},
+      {8, "ab  ", "ab__"},
+      {7, "a  b", "ab"},
+      {8, "a  b", "a__b"},
+      {7, "a\tb", "a\tb"},
   };
   for (const Case& c : cases) EXPECT_EQ(Format(c.index, c.name), c.expected) << c.index << c.name;
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Format(i, ""), "") << i;

@@ -22,15 +22,17 @@ TEST(GbText, WalkerSplitsCharacters) {
   };
   const Case cases[] = {
       {"ab", {"a", "b"}},
-      {"\xDF\x5C" "a", {"\xDF\x5C", "a"}},                   // 運: trail byte is "\"
-      {"\x8C\x57x", {"\x8C\x57", "x"}},                      // 學: trail byte is "W"
-      {"\x94\x39\xFC\x36", {"\x94\x39\xFC\x36"}},            // U+1F600, four bytes
-      {"\x95\x32\x82\x36.", {"\x95\x32\x82\x36", "."}},      // U+20000
-      {"\x81", {"\x81"}},                                    // truncated lead
-      {"\x81\x30\x81", {"\x81", "0", "\x81"}},               // truncated four-byte
-      {"\x81\x30\x20\x30", {"\x81", "0", " ", "0"}},         // invalid third byte
-      {"\x81\x7F", {"\x81", "\x7F"}},                        // invalid trail
-      {"\xFF\x41", {"\xFF", "A"}},                           // FF starts nothing
+      {"\xDF\x5C"
+       "a",
+       {"\xDF\x5C", "a"}},                               // 運: trail byte is "\"
+      {"\x8C\x57x", {"\x8C\x57", "x"}},                  // 學: trail byte is "W"
+      {"\x94\x39\xFC\x36", {"\x94\x39\xFC\x36"}},        // U+1F600, four bytes
+      {"\x95\x32\x82\x36.", {"\x95\x32\x82\x36", "."}},  // U+20000
+      {"\x81", {"\x81"}},                                // truncated lead
+      {"\x81\x30\x81", {"\x81", "0", "\x81"}},           // truncated four-byte
+      {"\x81\x30\x20\x30", {"\x81", "0", " ", "0"}},     // invalid third byte
+      {"\x81\x7F", {"\x81", "\x7F"}},                    // invalid trail
+      {"\xFF\x41", {"\xFF", "A"}},                       // FF starts nothing
   };
   for (const auto& c : cases) EXPECT_EQ(Chars(c.text), c.chars) << EscapeBytes(c.text);
 }

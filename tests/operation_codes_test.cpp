@@ -40,9 +40,12 @@ TEST(SelectRenameCode, EveryStateOfTheControls) {
         for (int e : extButtons) {
           const int i = index(n, nameOrder), j = index(e, extOrder);
           int expected = 99;  // "kept": the state starts at 99
-          if (box1 && box2 && i >= 0 && j >= 0) expected = 9 + 4 * i + j;
-          else if (box2 && j >= 0) expected = 5 + j;
-          else if (box1 && i >= 0) expected = 1 + i;
+          if (box1 && box2 && i >= 0 && j >= 0)
+            expected = 9 + 4 * i + j;
+          else if (box2 && j >= 0)
+            expected = 5 + j;
+          else if (box1 && i >= 0)
+            expected = 1 + i;
           OperationState state{99};
           EXPECT_EQ(SelectRenameCode(Ticks(box1, box2, n, e), state), expected)
               << box1 << box2 << " " << n << " " << e;

@@ -73,11 +73,12 @@ TEST(RenameTransform, OnlyTheFirstDotSplitsAndLeadingDots) {
     const char* expected;
   };
   const Case cases[] = {
-      {5, "my.photo.jpg", "my.bak"},         {6, "my.photo.jpg", "my.photo.jpg.bak"},
+      {5, "my.photo.jpg", "my.bak"},           {6, "my.photo.jpg", "my.photo.jpg.bak"},
       {2, "my.photo.jpg", "mynew7.photo.jpg"}, {20, "my.photo.jpg", "newmy.photo.JPg"},
-      {2, ".profile", "new7.profile"},       {5, ".profile", ".bak"},
+      {2, ".profile", "new7.profile"},         {5, ".profile", ".bak"},
   };
-  for (const Case& c : cases) EXPECT_EQ(RenameTransform(o, c.code, c.name, 7), c.expected) << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(RenameTransform(o, c.code, c.name, 7), c.expected) << c.code;
   EXPECT_EQ(RenameTransform(ExampleOptions(""), 5, ".profile", 7), "");
 }
 

@@ -1,0 +1,165 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+namespace flarnom {
+namespace {
+
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now so that a failing close (a late write error) can be reported.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The file a write to `path` should replace: a symbolic link is followed so
+// that the link stays and the file it leads to gets the new content.
+std::string ReplacedFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                       &std::free);
+  return resolved ? std::string(resolved.get()) : path;
+}
+
+void SyncFolder(const std::string& folder) {
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+}
+
+}  // namespace
+
+BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) {
+  BoundedRead result;
+  // O_NONBLOCK: opening a named pipe must not wait for a writer.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.get() < 0) {
+    result.error = LastError();
+    result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    return result;
+  }
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) {
+    result.error = LastError();
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory
+                                                            : std::errc::invalid_argument);
+    return result;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+    result.status = ReadStatus::TooLarge;
+    return result;
+  }
+  // The size may change while reading; the bound holds whatever it says.
+  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+      }
+      bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
+    }
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.error = LastError();
+      return result;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled > maxBytes) {
+    result.status = ReadStatus::TooLarge;
+    return result;
+  }
+  bytes.resize(filled);
+  result.bytes = std::move(bytes);
+  result.status = ReadStatus::Read;
+  return result;
+}
+
+std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::string target = ReplacedFile(path);
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+  struct stat old;
+  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temp =
+        folder + "." + base + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return LastError();
+  FileDescriptor file(fd);
+
+  const auto fail = [&temp] {
+    const std::error_code error = LastError();
+    ::unlink(temp.c_str());
+    return error;
+  };
+  if (!WriteAll(file.get(), bytes)) return fail();
+  if (replacing) ::fchmod(file.get(), old.st_mode & 07777);
+  if (::fsync(file.get()) != 0) return fail();
+  if (!file.Close()) return fail();
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
+  SyncFolder(folder);
+  return {};
+}
+
+std::error_code CreateFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0777);
+  }
+  if (::mkdir(path.c_str(), 0777) == 0) return {};
+  const std::error_code error = LastError();
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+  return error;
+}
+
+}  // namespace flarnom

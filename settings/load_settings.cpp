@@ -1,0 +1,71 @@
+#include "settings/load_settings.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/texts.h"
+#include "platform/codec.h"
+#include "platform/file_io.h"
+#include "settings/settings_layout.h"
+
+namespace flarnom {
+namespace {
+
+namespace layout = settings_layout;
+
+// The count is read first, then the list is emptied and the entries follow.
+template <typename Clear, typename Append>
+void LoadHistory(const ProfileFile& file, const layout::HistoryKeys& keys, Clear clear,
+                 Append append) {
+  const int count = std::min(file.ReadInteger(layout::kPathSection, keys.countKey, 0),
+                             layout::kMaxHistoryEntries);
+  clear();
+  for (int position = 0; position < count; ++position) {
+    append(file.ReadString(layout::kPathSection, layout::EntryKey(position, keys), ""));
+  }
+}
+
+}  // namespace
+
+void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
+                      SettingsTarget& target) {
+  std::string programFolder = defaults.programFolder;
+  if (!programFolder.empty() && !programFolder.ends_with('/')) programFolder += '/';
+  const std::string targetFolder = JoinPath(defaults.homeFolder, "tester");
+
+  target.SetSourceText(file.ReadString(layout::kPathSection, layout::kSourceKey, programFolder));
+  target.SetBrowseRoot(
+      file.ReadString(layout::kPathSection, layout::kBrowseRootKey, programFolder));
+  target.SetTargetText(file.ReadString(layout::kPathSection, layout::kTargetKey, targetFolder));
+  for (int number = 1; number <= layout::kCheckBoxCount; ++number) {
+    target.SetCheckBox(number, file.ReadBool(layout::kOptionSection, layout::CheckBoxKey(number),
+                                             layout::kCheckBoxDefaults[number - 1]));
+  }
+  for (int number = 1; number <= layout::kRadioButtonCount; ++number) {
+    target.SetRadioButton(number,
+                          file.ReadBool(layout::kOptionSection, layout::RadioButtonKey(number),
+                                        layout::kRadioButtonDefaults[number - 1]));
+  }
+  target.SetSampleName(
+      file.ReadString(layout::kSampleSection, layout::kSampleKey, kSampleWithExtension));
+
+  LoadHistory(
+      file, layout::kSourceHistory, [&] { target.ClearSourceHistory(); },
+      [&](const std::string& path) { target.AppendSourceHistory(path); });
+  LoadHistory(
+      file, layout::kTargetHistory, [&] { target.ClearTargetHistory(); },
+      [&](const std::string& path) { target.AppendTargetHistory(path); });
+}
+
+void LoadSettings(std::string_view path, const SettingsDefaults& defaults, SettingsTarget& target) {
+  Codec codec;
+  ProfileFile file;
+  if (const std::optional<std::string> native = codec.InternalToUtf8(path)) {
+    BoundedRead read = ReadWholeFileBounded(*native, settings_layout::kMaxFileBytes);
+    if (read.status == ReadStatus::Read) file = ProfileFile(std::move(read.bytes));
+  }
+  LoadSettingsFrom(file, defaults, target);
+}
+
+}  // namespace flarnom

@@ -1,0 +1,24 @@
+#pragma once
+// Reading the window's state from the settings file.
+
+#include <string_view>
+
+#include "settings/profile_file.h"
+#include "settings/settings_location.h"
+#include "settings/settings_target.h"
+
+namespace flarnom {
+
+// Reads every key in the file's key order and hands each value to `target` at
+// once. Absent keys, and values that are not what their key needs, read as
+// their defaults: the program folder (ending in "/") for the source folder and
+// the picker's folder, "tester" in the home folder for the target folder. A
+// history count above settings_layout::kMaxHistoryEntries reads as that many.
+void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
+                      SettingsTarget& target);
+
+// The same for the file at `path` (internal code page). A missing, unreadable
+// or oversized file reads as one without keys.
+void LoadSettings(std::string_view path, const SettingsDefaults& defaults, SettingsTarget& target);
+
+}  // namespace flarnom

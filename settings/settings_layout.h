@@ -1,0 +1,47 @@
+#pragma once
+// The settings file's sections, keys, defaults and limits, in the order in
+// which the window's state is read and written.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace flarnom::settings_layout {
+
+inline constexpr std::string_view kPathSection = "lastpath";
+inline constexpr std::string_view kSourceKey = "yuan";
+inline constexpr std::string_view kBrowseRootKey = "shroot";
+inline constexpr std::string_view kTargetKey = "mubiao";
+
+inline constexpr std::string_view kOptionSection = "xuanxiang";
+inline constexpr int kCheckBoxCount = 3;
+inline constexpr bool kCheckBoxDefaults[kCheckBoxCount] = {true, true, false};
+inline constexpr int kRadioButtonCount = 8;
+inline constexpr bool kRadioButtonDefaults[kRadioButtonCount] = {false, true,  false, false,
+                                                                 true,  false, false, false};
+
+inline constexpr std::string_view kSampleSection = "zifu";
+inline constexpr std::string_view kSampleKey = "yulanshi";
+
+// A history: its entry count and its entries "0<suffix>", "1<suffix>", ...
+struct HistoryKeys {
+  std::string_view countKey;
+  std::string_view entrySuffix;
+};
+inline constexpr HistoryKeys kSourceHistory = {"yuancount", ".yuanpath"};
+inline constexpr HistoryKeys kTargetHistory = {"mubiaocount", ".mubiaopath"};
+
+// A larger file is not one the program wrote: it reads as unreadable, and a
+// save leaves it alone. Thousands of history entries take well under 1 MiB.
+inline constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
+// A larger count reads as this many entries, so that a damaged count cannot
+// make the window list billions of entries.
+inline constexpr int kMaxHistoryEntries = 100000;
+
+inline std::string CheckBoxKey(int number) { return "chkbox" + std::to_string(number); }
+inline std::string RadioButtonKey(int number) { return "rdbtn" + std::to_string(number); }
+inline std::string EntryKey(int position, const HistoryKeys& history) {
+  return std::to_string(position) + std::string(history.entrySuffix);
+}
+
+}  // namespace flarnom::settings_layout
