@@ -18,6 +18,7 @@ constexpr QByteArrayView kDone = "done\n";
 
 SingleInstanceGuard::SingleInstanceGuard(GuardKey key, QObject* parent)
     : QObject(parent), key_(std::move(key)), lock_(key_.lockPath) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);  // only this user may ask
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::AnswerNextCaller);
 }
 
