@@ -14,5 +14,7 @@ inline constexpr int kExitFailures = 1;
 inline constexpr int kExitUsage = 2;
 
 int RunNameCommand(const Args& args);
+int RunSurveyCommand(const Args& args);
+int RunRunCommand(const Args& args);
 
 }  // namespace flarnom::cli

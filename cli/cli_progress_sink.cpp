@@ -1,0 +1,69 @@
+#include "cli/cli_progress_sink.h"
+
+#include <cstdio>
+
+#include "cli/run_report.h"
+
+namespace flarnom::cli {
+namespace {
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr int kBarWidth = 30;
+
+}  // namespace
+
+CliProgressSink::CliProgressSink(Codec& codec, bool printHandledFiles, bool drawBar)
+    : codec_(codec), printHandledFiles_(printHandledFiles), drawBar_(drawBar) {}
+
+void CliProgressSink::SetFileCount(int32_t count) {
+  files_ = count;
+  handledFilePending_ = printHandledFiles_;
+}
+
+void CliProgressSink::SetSourcePath(std::string_view path) {
+  if (handledFilePending_) pendingSource_.assign(path);
+}
+
+void CliProgressSink::SetTargetPath(std::string_view path) {
+  if (!handledFilePending_) return;
+  handledFilePending_ = false;
+  const std::string line =
+      ShowText(codec_, pendingSource_) + " -> " + ShowText(codec_, path) + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+void CliProgressSink::BeginProgress(int maximum) {
+  maximum_ = maximum > 0 ? maximum : 1;
+  position_ = 0;
+  start_ = lastDraw_ = Clock::now();
+}
+
+void CliProgressSink::StepProgress() {
+  if (position_ < maximum_) ++position_;
+  // The clock is read only when a bar is drawn at all; it is cheap (vDSO).
+  if (drawBar_) {
+    const auto now = Clock::now();
+    if (now - lastDraw_ >= kRedrawInterval) {
+      lastDraw_ = now;
+      Draw();
+    }
+  }
+}
+
+void CliProgressSink::EndProgress() {
+  if (!drawBar_) return;
+  Draw();
+  std::fputc('\n', stderr);
+}
+
+void CliProgressSink::Draw() {
+  const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+  const int filled = static_cast<int>(static_cast<long long>(position_) * kBarWidth / maximum_);
+  char line[160];
+  std::snprintf(line, sizeof line, "\r[%-*s] %d files, %.0f files/s", kBarWidth,
+                std::string(static_cast<std::size_t>(filled), '#').c_str(), files_,
+                seconds > 0 ? files_ / seconds : 0.0);
+  std::fputs(line, stderr);
+}
+
+}  // namespace flarnom::cli

@@ -1,0 +1,42 @@
+#pragma once
+// The command line's progress: a bar with the file count and rate on stderr
+// when it is a terminal, and for `run` one line per handled file on stdout.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "core/progress_sink.h"
+#include "platform/codec.h"
+
+namespace flarnom::cli {
+
+class CliProgressSink : public ProgressSink {
+ public:
+  CliProgressSink(Codec& codec, bool printHandledFiles, bool drawBar);
+
+  // A pass sets the file count only for a handled file, just before showing
+  // its source and target path: that pair makes the file's line.
+  void SetFileCount(int32_t count) override;
+  void SetSourcePath(std::string_view path) override;
+  void SetTargetPath(std::string_view path) override;
+  void BeginProgress(int maximum) override;
+  void StepProgress() override;
+  void EndProgress() override;
+
+ private:
+  void Draw();
+
+  using Clock = std::chrono::steady_clock;
+  Codec& codec_;
+  const bool printHandledFiles_;
+  const bool drawBar_;
+  bool handledFilePending_ = false;
+  std::string pendingSource_;
+  int32_t files_ = 0;
+  int maximum_ = kProgressMaximum;
+  int position_ = 0;
+  Clock::time_point start_, lastDraw_;
+};
+
+}  // namespace flarnom::cli

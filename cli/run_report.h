@@ -1,0 +1,20 @@
+#pragma once
+// What the survey and run commands print about a run's failures.
+
+#include <string>
+#include <string_view>
+
+#include "core/run_result.h"
+#include "platform/codec.h"
+
+namespace flarnom::cli {
+
+// Internal text as UTF-8 for output; bytes without a form there are shown escaped.
+std::string ShowText(Codec& codec, std::string_view internal);
+
+// Prints each collected failure and the run's error, if any, on stderr, one a
+// line. Gives the number of file operations that failed; a skipped target or
+// folder link is noted but left nothing out, so it does not count.
+int ReportFailures(Codec& codec, std::string_view command, const RunResult& result);
+
+}  // namespace flarnom::cli

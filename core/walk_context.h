@@ -1,0 +1,82 @@
+#pragma once
+// What a survey or a pass carries through its folder walks, and the steps the
+// two walks share: listing a folder, entering a sub-folder, reporting.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/progress_sink.h"
+#include "core/run_result.h"
+#include "platform/file_system.h"
+
+namespace flarnom {
+
+struct WalkContext {
+  WalkContext(ProgressSink& sink, RunResult& result) : sink(sink), result(result) {}
+
+  FileSystem fs;
+  ProgressSink& sink;
+  RunResult& result;
+  std::vector<FolderId> pathFolders;  // the source folders from the top to the one being walked
+  bool ended = false;                 // stopped on request or by an error: walk no further
+
+  void Report(FileOperation operation, std::string path, std::string reason);
+  void ReportError(FileOperation operation, std::string path, int error);
+  // One more file counted (survey) or handled (pass), held at the largest count.
+  void CountFile() {
+    if (result.filesHandled < INT32_MAX) ++result.filesHandled;
+  }
+  // Asked before each entry; true (and the run marked stopped) when the sink asks to stop.
+  bool StopRequested();
+};
+
+// A path one level down: `folder` + "/" + `name`, the separator added even
+// when `folder` ends in one.
+std::string ChildPath(std::string_view folder, std::string_view name);
+
+// Lists `folder` completely; reports a failure. False when there is nothing to walk.
+bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,
+                std::vector<FolderEntry>& entries);
+
+// Reports an entry whose name has no form in the internal code page; it is left alone.
+void ReportUnconvertible(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry);
+
+enum class SubFolderVerdict {
+  Walk,         // opened: walk it
+  CannotEnter,  // could not be opened (reported)
+  Skipped,      // the target folder, or a folder already on the path (reported)
+};
+
+struct SubFolder {
+  SubFolderVerdict verdict = SubFolderVerdict::CannotEnter;
+  OpenFolder folder;
+  FolderStat stat;
+};
+
+// Opens a sub-folder of the source for its walk, unless it is `target` or a
+// folder on the current path (a link back up).
+SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
+                         std::string_view path, const std::optional<FolderId>& target);
+
+// Keeps a folder on the current path while it is walked.
+class OnPath {
+ public:
+  OnPath(WalkContext& ctx, FolderId id) : ctx_(ctx) { ctx_.pathFolders.push_back(id); }
+  ~OnPath() { ctx_.pathFolders.pop_back(); }
+  OnPath(const OnPath&) = delete;
+  OnPath& operator=(const OnPath&) = delete;
+
+ private:
+  WalkContext& ctx_;
+};
+
+// NameCounter and FileCount are 32-bit and wrap around past the largest value,
+// as two's complement arithmetic does, instead of overflowing.
+inline int32_t WrappingAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace flarnom

@@ -1,0 +1,64 @@
+#pragma once
+// The file operations of the survey and the pass, over POSIX. Paths and new
+// names come in the internal code page and are converted here; entries of a
+// listing carry their names as the disk holds them, which the other
+// operations take back unchanged. Folders are reached from open folders, never
+// by changing the process's current folder. Every operation returns 0 or an
+// error code (platform/fs_error.h).
+//
+// One FileSystem per run and thread: it owns a Codec and reusable buffers.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/codec.h"
+#include "platform/file_copier.h"
+#include "platform/folder_listing.h"
+#include "platform/fs_error.h"
+#include "platform/open_folder.h"
+
+namespace flarnom {
+
+class FileSystem {
+ public:
+  // Folders.
+  int OpenFolderPath(std::string_view path, OpenFolder& out);
+  int OpenSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
+  int StatFolder(const OpenFolder& folder, FolderStat& out);
+  // Of an entry that may not be enterable; a link is followed.
+  int StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out);
+  // Creates the folder with every missing parent, one level at a time; 0 when it exists.
+  int CreateFolderPath(std::string_view path);
+  // Creates the sub-folder unless a folder of that name exists, and opens it.
+  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
+  // The permission bits (07777) of the folder's attribute word.
+  int SetFolderMode(const OpenFolder& folder, mode_t mode);
+  int List(const OpenFolder& folder, std::vector<FolderEntry>& out);
+
+  // Files, by names as the disk holds them.
+  // Copies `from`/`diskName` to `to`/`diskName`; EEXIST when refused (never overwrites).
+  int CopyFile(const OpenFolder& from, const std::string& diskName, const OpenFolder& to);
+  // True only for an entry that is not a folder (a link counts as itself).
+  bool FileExists(const OpenFolder& folder, const std::string& diskName);
+  // Never replaces an existing entry; renaming a file to its own name does nothing.
+  int RenameFile(const OpenFolder& folder, const std::string& from, const std::string& to);
+  int DeleteFile(const OpenFolder& folder, const std::string& diskName);
+
+  // The disk form of a new name, or nullopt when it is not a valid file name
+  // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).
+  std::optional<std::string> ToDiskName(std::string_view internal);
+
+ private:
+  int MakeFolders(const std::string& path);
+
+  Codec codec_;
+  FolderLister lister_;
+  FileCopier copier_;
+  bool noReplaceRefused_ = false;  // renameat2 RENAME_NOREPLACE unsupported: link and unlink
+};
+
+}  // namespace flarnom

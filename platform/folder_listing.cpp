@@ -1,0 +1,61 @@
+#include "platform/folder_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+namespace flarnom {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+bool IsDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// The entry type says "folder" without a stat; a link, or a file system that
+// gives no type, needs one (following the link, as a folder link is walked).
+bool IsFolder(int folderFd, const char* name, unsigned char type) {
+  if (type == DT_DIR) return true;
+  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+  struct stat st;
+  return ::fstatat(folderFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+FolderLister::FolderLister() : buffer_(std::make_unique<char[]>(kBufferSize)) {}
+FolderLister::~FolderLister() = default;
+
+int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out) {
+  out.clear();
+  for (;;) {
+    const ssize_t n = ::getdents64(folderFd, buffer_.get(), kBufferSize);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    for (ssize_t pos = 0; pos < n;) {
+      dirent64 entry;  // copied out: the buffer gives no alignment guarantee for the struct
+      std::memcpy(&entry, buffer_.get() + pos, offsetof(dirent64, d_name));
+      const char* name = buffer_.get() + pos + offsetof(dirent64, d_name);
+      pos += entry.d_reclen;
+      if (IsDotOrDotDot(name)) continue;
+      FolderEntry& e = out.emplace_back();
+      e.diskName = name;
+      e.isFolder = IsFolder(folderFd, name, entry.d_type);
+      if (auto internal = codec.Utf8ToInternal(e.diskName)) {
+        e.name = std::move(*internal);
+      } else {
+        e.convertible = false;
+      }
+    }
+  }
+}
+
+}  // namespace flarnom

@@ -1,0 +1,33 @@
+#pragma once
+// Reads a folder's whole listing from its open descriptor.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+
+namespace flarnom {
+
+struct FolderEntry {
+  std::string name;         // internal code page; empty when `convertible` is false
+  std::string diskName;     // the bytes the file system holds (UTF-8 when convertible)
+  bool isFolder = false;    // a folder, or a link that leads to one
+  bool convertible = true;  // false: the disk name is not valid UTF-8
+};
+
+class FolderLister {
+ public:
+  FolderLister();
+  ~FolderLister();
+
+  // Every entry but "." and "..", hidden ones included, in the order the system
+  // gives them. Returns 0, or the error that ended the listing; the entries
+  // read before it stay in `out`.
+  int List(int folderFd, Codec& codec, std::vector<FolderEntry>& out);
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace flarnom

@@ -1,0 +1,145 @@
+// flarnom-cli's survey and run commands, run as a separate process on real folders.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "temp_tree.h"
+
+namespace flarnom {
+namespace {
+
+struct CliResult {
+  int exitCode = -1;
+  std::string out, err;
+  std::vector<std::string> OutLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliResult Cli(std::vector<std::string> args) {
+    const std::string outPath = tmp / "stdout", errPath = tmp / "stderr";
+    args.insert(args.begin(), FLARNOM_CLI_PATH);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    CliResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = test::ReadFile(outPath);
+    result.err = test::ReadFile(errPath);
+    return result;
+  }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", out = tmp / "out";
+};
+
+TEST_F(CliTest, SurveyPrintsTheListAndTheFileCount) {
+  test::WriteFile(src + "/a.TXT");
+  test::WriteFile(src + "/b.txt");
+  test::WriteFile(src + "/README");
+  test::WriteFile(src + "/sub/中文.jpg");
+  CliResult r = Cli({"survey", " " + src + "\t"});  // trimmed as the folder box is
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> lines = r.OutLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), "文件数:4");
+  lines.pop_back();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{".jpg", ".txt", "无扩展名"}));
+  EXPECT_EQ(r.err, "");  // no progress when stderr is not a terminal
+}
+
+TEST_F(CliTest, SurveyOfAMissingFolderFails) {
+  CliResult r = Cli({"survey", tmp / "missing"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "文件数:0\n");
+  EXPECT_NE(r.err.find(tmp / "missing"), std::string::npos);
+  EXPECT_NE(r.err.find("No such file or directory"), std::string::npos);
+}
+
+TEST_F(CliTest, RunPrintsEachHandledFileAndASummary) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/b.jpg", "B");
+  test::WriteFile(src + "/README", "R");
+  CliResult r = Cli({"run", "--name-mode", "replace", "--name", "n", "--step", "5", "--skip-ext",
+                     ".JPG", "--skip-ext", "无扩展名", src, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> lines = r.OutLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines.back(), "files handled: 2, failures: 0");
+  // README is handled whatever its list entry says; the counter goes 1, 6.
+  const bool readmeFirst = lines[0].find("README") != std::string::npos;
+  const std::string readme = src + "/README -> " + out + (readmeFirst ? "/n1" : "/n6");
+  const std::string text = src + "/a.txt -> " + out + (readmeFirst ? "/n6.txt" : "/n1.txt");
+  EXPECT_EQ(lines[readmeFirst ? 0 : 1], readme);
+  EXPECT_EQ(lines[readmeFirst ? 1 : 0], text);
+  EXPECT_FALSE(test::Exists(out + "/b.jpg"));
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, RunReportsFailuresAndExitsWithOne) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(out + "/n1.txt");
+  test::WriteFile(out + "/n11.txt");
+  CliResult r = Cli({"run", "--name-mode", "replace", "--name", "n", src, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.OutLines().back(), "files handled: 1, failures: 1");
+  EXPECT_NE(r.err.find("rename failed: " + out + "/a.txt"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the copy was deleted"), std::string::npos) << r.err;
+  EXPECT_FALSE(test::Exists(out + "/a.txt"));
+}
+
+TEST_F(CliTest, SkippedTargetIsNotedButIsNoFailure) {
+  test::WriteFile(src + "/sub/a.txt", "A");
+  CliResult r = Cli({"run", "--format", "1", src, src + "/sub/out"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_NE(r.err.find("note: skipped the target folder"), std::string::npos) << r.err;
+  EXPECT_EQ(r.OutLines().back(), "files handled: 1, failures: 0");
+}
+
+TEST_F(CliTest, BadUsageExitsWithTwo) {
+  test::MakeFolders(src);
+  const std::vector<std::vector<std::string>> cases = {
+      {"survey"},
+      {"survey", src, src},
+      {"survey", "--bogus", src},
+      {"survey", "  "},
+      {"run", src},
+      {"run", src, " \t"},
+      {"run", "--step", "0", src, out},
+      {"run", "--step", "101", src, out},
+      {"run", "--step", src, out},
+      {"run", "--bogus", src, out},
+      {"run", "--name-mode", "sideways", src, out},
+  };
+  for (const auto& args : cases) {
+    CliResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 2) << args.back();
+    EXPECT_NE(r.err, "");
+  }
+  EXPECT_FALSE(test::Exists(out));
+}
+
+}  // namespace
+}  // namespace flarnom

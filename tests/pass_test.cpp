@@ -1,0 +1,506 @@
+#include "core/pass.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "core/survey.h"
+#include "core/texts.h"
+#include "core/walk_context.h"
+#include "formats/page_title.h"
+#include "recording_sink.h"
+#include "temp_tree.h"
+#include "test_support.h"
+#include "unprivileged.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+using Tree = std::map<std::string, std::string>;
+
+constexpr int kUpperWholeName = 1;  // format list index
+constexpr int kLowerWholeName = 0;
+
+TEST(NameCounter, WrapsAroundInsteadOfOverflowing) {
+  EXPECT_EQ(WrappingAdd(INT32_MAX, 100), INT32_MIN + 99);
+  EXPECT_EQ(WrappingAdd(-5, 5), 0);
+}
+
+class PassTest : public ::testing::Test {
+ protected:
+  PassTest() { test::MakeFolders(src); }
+
+  // As the start buttons do: a survey first when the list is empty.
+  RunResult Pass(const std::string& target) {
+    if (NeedsSurvey(Gb(src), list)) {
+      NullProgressSink quiet;
+      RunSurvey(Gb(src), list, quiet);
+    }
+    return RunPass(Gb(src), Gb(target), options, state, list, sink);
+  }
+  // Code 1: the name part becomes `text` + counter.
+  void RenameNameTo(const std::string& text) {
+    options.CheckBox1 = true;
+    options.RadioButton1 = true;
+    options.Edit4 = Gb(text);
+  }
+  void Format(int index) {
+    options.CheckBox3 = true;
+    options.cb1 = index;
+  }
+  // (source path, target path) of each handled file, in the order handled.
+  std::vector<std::pair<std::string, std::string>> Handled() const {
+    std::vector<std::pair<std::string, std::string>> handled;
+    for (std::size_t i = 0; i + 3 < sink.calls.size(); ++i) {
+      if (sink.calls[i].rfind("count ", 0) == 0) {
+        handled.emplace_back(sink.calls[i + 2].substr(7), sink.calls[i + 3].substr(7));
+      }
+    }
+    return handled;
+  }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", out = tmp / "out";
+  RenameOptions options;
+  OperationState state;
+  ExtensionList list;
+  test::RecordingSink sink;
+};
+
+std::vector<FileOperation> Operations(const RunResult& result) {
+  std::vector<FileOperation> operations;
+  for (const auto& f : result.failures) operations.push_back(f.operation);
+  return operations;
+}
+
+TEST_F(PassTest, RebuildsTheTreeWithNewNamesAndLeavesTheSourceAlone) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  test::WriteFile(src + "/中文.doc", "C");
+  test::WriteFile(src + "/.hidden", "H");
+  test::MakeFolders(src + "/sub/empty");
+  const Tree before = test::TreeContents(src);
+  Format(kUpperWholeName);
+  RunResult result = Pass(out);
+
+  EXPECT_EQ(test::TreeContents(src), before);
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "A"},
+                                           {".HIDDEN", "H"},
+                                           {"sub/", "<folder>"},
+                                           {"sub/B.TXT", "B"},
+                                           {"sub/empty/", "<folder>"},
+                                           {"中文.DOC", "C"}}));
+  EXPECT_EQ(result.filesHandled, 4);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_FALSE(result.stopped || result.error);
+  EXPECT_EQ(sink.Calls("count"), (std::vector<std::string>{"1", "2", "3", "4"}));
+  EXPECT_EQ(sink.steps, 3 + 4);  // three folders listed, four files
+  EXPECT_EQ(sink.calls.front(), "begin 20000");
+  EXPECT_EQ(sink.calls.back(), "end");
+}
+
+TEST_F(PassTest, CounterGrowsByTheStepAcrossFolders) {
+  test::WriteFile(src + "/a.x");
+  test::WriteFile(src + "/s/b.x");
+  test::WriteFile(src + "/t/u/c.x");
+  RenameNameTo("f");
+  options.se1 = 5;
+  Pass(out);
+  std::vector<std::string> newNames;
+  for (const auto& [from, to] : Handled()) newNames.push_back(to.substr(to.rfind('/') + 1));
+  EXPECT_EQ(newNames, (std::vector<std::string>{"f1.x", "f6.x", "f11.x"}));
+}
+
+TEST_F(PassTest, FilesAreSelectedByTheTicksOfTheirExtensionKey) {
+  test::WriteFile(src + "/README");
+  test::WriteFile(src + "/a.TXT");
+  test::WriteFile(src + "/b.txt");
+  test::WriteFile(src + "/c.jpg");
+  test::WriteFile(src + "/d.png");  // not in the list: met after the survey
+  Format(kUpperWholeName);
+  const struct {
+    const char* label;
+    bool listsNoExtension;
+  } lists[] = {{"with the no-extension entry unticked", true}, {"without that entry", false}};
+  for (const auto& l : lists) {
+    list.Clear();
+    list.SetTicked(list.Add(".txt"), true);
+    list.Add(".jpg");
+    if (l.listsNoExtension) list.Add(kNoExtensionText);
+    const std::string target = out + (l.listsNoExtension ? "1" : "2");
+    Pass(target);
+    EXPECT_EQ(test::TreeContents(target), (Tree{{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}))
+        << l.label;
+  }
+}
+
+TEST_F(PassTest, TakenNameGetsTheCounterInFrontOfItsFirstDotOnce) {
+  test::WriteFile(src + "/a.b.txt", "new");
+  options.CheckBox1 = true;  // code 4: find-and-replace in the name part
+  options.RadioButton7 = true;
+  options.Edit7 = "a";
+  options.Edit8 = "x";
+  const std::string target = tmp / "out.v2";  // a dot in the folder is never used
+  test::WriteFile(target + "/x.b.txt", "old");
+  RunResult result = Pass(target);
+  EXPECT_EQ(test::TreeContents(target), (Tree{{"x.b.txt", "old"}, {"x1.b.txt", "new"}}));
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(Handled().back().second, target + "/x1.b.txt");
+}
+
+TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
+  test::WriteFile(src + "/a.b.txt", "new");
+  const struct {
+    const char* label;
+    std::string nameText;  // code 1: text + counter + extension
+    bool nothingTicked;
+    Tree taken;  // what the target holds; "<folder>" makes a folder
+    const char* reason;
+  } cases[] = {
+      {"name and name with counter taken",
+       "x",
+       false,
+       {{"x1.b.txt", "1"}, {"x11.b.txt", "2"}},
+       "File exists"},
+      // A folder does not make the name taken: no counter, and the rename fails.
+      {"folder of the new name", "x", false, {{"x1.b.txt/", "<folder>"}}, "File exists"},
+      {"name too long", std::string(250, 'y'), false, {}, "not a valid file name"},
+      {"no operation gives an empty name", "x", true, {}, "not a valid file name"},
+  };
+  for (const auto& c : cases) {
+    const std::string target = out + "/" + c.label;
+    for (const auto& [name, content] : c.taken) {
+      if (content == "<folder>") {
+        test::MakeFolders(target + "/" + name);
+      } else {
+        test::WriteFile(target + "/" + name, content);
+      }
+    }
+    options = RenameOptions();
+    state = OperationState();  // else the last run's code would still hold
+    if (!c.nothingTicked) RenameNameTo(c.nameText);
+    RunResult result = Pass(target);
+    EXPECT_EQ(test::TreeContents(target), c.taken) << c.label;
+    ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Rename}) << c.label;
+    EXPECT_EQ(result.failures[0].path, Gb(target + "/a.b.txt"));
+    EXPECT_NE(result.failures[0].reason.find(c.reason), std::string::npos) << c.label;
+    EXPECT_NE(result.failures[0].reason.find("the copy was deleted"), std::string::npos);
+  }
+}
+
+TEST_F(PassTest, NewNameEqualToTheOldOneIsTakenByTheCopy) {
+  test::WriteFile(src + "/n1.txt", "N");
+  RenameNameTo("n");  // n1.txt again, for counter 1
+  RunResult result = Pass(out);
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"n11.txt", "N"}}));
+  EXPECT_TRUE(result.failures.empty());
+}
+
+TEST_F(PassTest, SecondAndThirdPassIntoTheSameTarget) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/b.txt", "B");
+  RenameNameTo("n");
+  Pass(out);
+  const Tree first = test::TreeContents(out);
+  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(first.count("n1.txt") + first.count("n2.txt"), 2u);
+
+  RunResult second = Pass(out);  // the counter starts at 1 again: every name is taken
+  Tree expected = first;
+  expected["n11.txt"] = first.at("n1.txt");
+  expected["n22.txt"] = first.at("n2.txt");
+  EXPECT_EQ(test::TreeContents(out), expected);
+  EXPECT_TRUE(second.failures.empty());
+
+  RunResult third = Pass(out);  // the names with the counter are taken too
+  EXPECT_EQ(test::TreeContents(out), expected);
+  EXPECT_EQ(Operations(third),
+            (std::vector<FileOperation>{FileOperation::Rename, FileOperation::Rename}));
+  EXPECT_EQ(third.filesHandled, 2);
+}
+
+TEST_F(PassTest, FileAlreadyInTheTargetIsRenamedInPlaceOfTheRefusedCopy) {
+  test::WriteFile(src + "/a.txt", "source");
+  test::WriteFile(out + "/a.txt", "there before");
+  Format(kUpperWholeName);
+  RunResult result = Pass(out);
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "there before"}}));
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(result.filesHandled, 1);
+}
+
+TEST_F(PassTest, FileAlreadyInTheTargetIsNeverDeleted) {
+  test::WriteFile(src + "/a.txt", "source");
+  const Tree there = {{"a.txt", "there before"}, {"n1.txt", "1"}, {"n11.txt", "2"}};
+  for (const auto& [name, content] : there) test::WriteFile(out + "/" + name, content);
+  RenameNameTo("n");
+  RunResult result = Pass(out);
+  EXPECT_EQ(test::TreeContents(out), there);
+  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Rename});
+  EXPECT_NE(result.failures[0].reason.find("keeps its old name"), std::string::npos);
+}
+
+TEST_F(PassTest, CaseOnlyFormatNeitherAddsACounterNorDeletes) {
+  test::WriteFile(src + "/Abc.TXT", "copy");
+  test::WriteFile(src + "/x.txt", "same");  // already lower case: keeps its name
+  test::WriteFile(out + "/abc.txt", "old");
+  Format(kLowerWholeName);
+  RunResult result = Pass(out);
+  EXPECT_EQ(test::TreeContents(out),
+            (Tree{{"Abc.TXT", "copy"}, {"abc.txt", "old"}, {"x.txt", "same"}}));
+  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Rename});
+  EXPECT_EQ(result.failures[0].path, out + "/Abc.TXT");
+}
+
+TEST_F(PassTest, TargetEqualToSourceRenamesEachFileOnceInPlace) {
+  // Enough files that a listing read while renaming would meet renamed ones again.
+  constexpr int kFiles = 3000;
+  for (int i = 0; i < kFiles; ++i) test::WriteFile(src + "/" + ("f" + std::to_string(i) + ".txt"));
+  test::WriteFile(src + "/sub/g.txt", "G");
+  RenameNameTo("n");
+  RunResult result = Pass(src);
+  EXPECT_EQ(result.filesHandled, kFiles + 1);
+  EXPECT_TRUE(result.failures.empty());
+  const Tree after = test::TreeContents(src);
+  std::set<std::string> expected = {"sub/"};
+  for (int i = 1; i <= kFiles + 1; ++i) expected.insert("n" + std::to_string(i) + ".txt");
+  std::set<std::string> names;
+  for (const auto& [path, content] : after) {
+    names.insert(path.rfind("sub/", 0) == 0 && path != "sub/" ? path.substr(4) : path);
+  }
+  EXPECT_EQ(names, expected);
+}
+
+TEST_F(PassTest, InPlaceRenamesWhatCannotBeCopiedToo) {
+  ASSERT_EQ(::mkfifo((src + "/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("nowhere", (src + "/dangling").c_str()), 0);
+  Format(kUpperWholeName);
+  RunResult result = Pass(src);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_TRUE(test::Exists(src + "/PIPE") && test::Exists(src + "/DANGLING"));
+  EXPECT_FALSE(test::Exists(src + "/pipe") || test::Exists(src + "/dangling"));
+}
+
+TEST_F(PassTest, TargetInsideTheSourceIsNotWalked) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  const std::string target = src + "/sub/out";
+  Format(kUpperWholeName);
+  RunResult result = Pass(target);
+  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::SkippedTarget});
+  EXPECT_EQ(result.failures[0].path, target);
+  const Tree once = {{"A.TXT", "A"}, {"sub/", "<folder>"}, {"sub/B.TXT", "B"}};
+  EXPECT_EQ(test::TreeContents(target), once);
+  // Again: the copies keep their old names (the new ones are taken), and nothing nests.
+  const std::vector<FileOperation> again = Operations(Pass(target));
+  EXPECT_EQ(std::count(again.begin(), again.end(), FileOperation::SkippedTarget), 1);
+  Tree twice = once;
+  twice["a.txt"] = "A";
+  twice["sub/b.txt"] = "B";
+  EXPECT_EQ(test::TreeContents(target), twice);
+}
+
+TEST_F(PassTest, LinkBackToAFolderOnThePathIsNotFollowed) {
+  test::WriteFile(src + "/sub/a.txt", "A");
+  ASSERT_EQ(::symlink("..", (src + "/sub/up").c_str()), 0);
+  test::WriteFile(tmp / "elsewhere/e.txt", "E");
+  ASSERT_EQ(::symlink("../elsewhere", (src + "/linked").c_str()), 0);
+  Format(kUpperWholeName);
+  RunResult result = Pass(out);
+  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::SkippedLoop});
+  EXPECT_EQ(result.failures[0].path, src + "/sub/up");
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"linked/", "<folder>"},
+                                           {"linked/E.TXT", "E"},
+                                           {"sub/", "<folder>"},
+                                           {"sub/A.TXT", "A"}}));
+}
+
+// Opens (making with `create`) the chain of folders `levels` deep below `root`,
+// each named `name`, one level at a time: the whole path is too long for one call.
+int OpenDeepFolder(const std::string& root, const std::string& name, int levels, bool create) {
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < levels && fd >= 0; ++i) {
+    if (create) ::mkdirat(fd, name.c_str(), 0755);
+    const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+TEST_F(PassTest, PathsLongerThanTheSystemTakesInOneCall) {
+  const std::string name(200, 'd');
+  constexpr int kLevels = 30;  // about 6000 bytes of path, beyond PATH_MAX
+  int fd = OpenDeepFolder(src, name, kLevels, /*create=*/true);
+  ASSERT_GE(fd, 0);
+  const int file = ::openat(fd, "deep.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::write(file, "D", 1), 1);
+  ::close(file);
+  ::close(fd);
+  Format(kUpperWholeName);
+  RunResult result = Pass(out);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(result.filesHandled, 1);
+  fd = OpenDeepFolder(out, name, kLevels, /*create=*/false);
+  ASSERT_GE(fd, 0);
+  struct stat st;
+  EXPECT_EQ(::fstatat(fd, "DEEP.TXT", &st, 0), 0);
+  ::close(fd);
+  EXPECT_GT(Handled().at(0).second.size(), std::size_t{PATH_MAX});
+}
+
+TEST_F(PassTest, EmptySourceMakesTheTargetAndStepsOnce) {
+  RunResult result = Pass(out + "/deep/er");
+  EXPECT_TRUE(std::filesystem::is_directory(out + "/deep/er"));
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 20000", "step", "end"}));
+  EXPECT_TRUE(result.failures.empty());
+}
+
+TEST_F(PassTest, MissingOrEmptySourceDoesNothing) {
+  src = tmp / "missing";
+  RunResult result = Pass(out);
+  EXPECT_FALSE(test::Exists(out));
+  EXPECT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::EnterFolder});
+  EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 20000", "end"}));
+
+  result = RunPass("", Gb(out), options, state, list, sink);
+  EXPECT_FALSE(test::Exists(out));
+  EXPECT_TRUE(result.failures.empty());
+}
+
+// Permission bits refuse nothing to root: these walks run as "nobody".
+TEST_F(PassTest, ReadOnlySourceFolderMakesItsTargetReadOnlyAfterItsFiles) {
+  test::WriteFile(src + "/ro/f.txt", "F");
+  ASSERT_EQ(::chmod((src + "/ro").c_str(), 0555), 0);
+  Format(kUpperWholeName);
+  const std::string failures = test::RunAsNobody([&] {
+    RunResult result = Pass(out);
+    return std::to_string(result.failures.size()) + " failures";
+  });
+  EXPECT_EQ(failures, "0 failures");
+  EXPECT_EQ(test::ReadFile(out + "/ro/F.TXT"), "F");
+  EXPECT_EQ(test::ModeOf(out + "/ro"), 0555u);
+}
+
+TEST_F(PassTest, FoldersThatCannotBeEntered) {
+  test::WriteFile(src + "/closed/x.txt");
+  test::WriteFile(src + "/a.txt");
+  ASSERT_EQ(::chmod((src + "/closed").c_str(), 0700), 0);
+  Format(kUpperWholeName);
+  const auto passAsNobody = [&](const std::string& source) {
+    return test::RunAsNobody([&] {
+      test::RecordingSink childSink;
+      RunResult result = RunPass(Gb(source), Gb(out), options, state, list, childSink);
+      std::string shown = "failed:";
+      for (const auto& f : result.failures) shown += " " + f.path;
+      return shown + " calls:" + std::to_string(childSink.calls.size());
+    });
+  };
+  list.SetTicked(list.Add(".txt"), true);
+  // The source itself: nothing at all happens.
+  EXPECT_EQ(passAsNobody(src + "/closed"), "failed: " + src + "/closed calls:2");
+  EXPECT_FALSE(test::Exists(out));
+  // A sub-folder: its target folder is made, stays empty and gets its bits.
+  EXPECT_EQ(passAsNobody(src), "failed: " + src + "/closed calls:" + std::to_string(2 + 1 + 4));
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", ""}, {"closed/", "<folder>"}}));
+  EXPECT_EQ(test::ModeOf(out + "/closed"), 0700u);
+}
+
+TEST_F(PassTest, Label8ShowsTheLastTargetOfTheFolderBeingWalked) {
+  test::WriteFile(src + "/b.skip");
+  test::WriteFile(src + "/sub/c.txt");
+  test::WriteFile(src + "/sub/d.skip");
+  list.SetTicked(list.Add(".txt"), true);
+  list.Add(".skip");
+  Format(kUpperWholeName);
+  Pass(out);
+  // Which of c.txt and d.skip the listing gives first decides what d.skip shows.
+  bool cFirst = false;
+  if (DIR* dir = ::opendir((src + "/sub").c_str())) {
+    for (dirent* e; (e = ::readdir(dir));) {
+      if (std::string(e->d_name) == "c.txt") cFirst = true;
+      if (std::string(e->d_name) == "d.skip") break;
+    }
+    ::closedir(dir);
+  }
+  std::map<std::string, std::string> shown;  // Label7 -> the Label8 shown with it
+  const auto sources = sink.Calls("source"), targets = sink.Calls("target");
+  ASSERT_EQ(sources.size(), targets.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) shown[sources[i]] = targets[i];
+  EXPECT_EQ(shown,
+            (std::map<std::string, std::string>{
+                {src + "/b.skip", ""},  // no file of the top folder handled, whatever came before
+                {src + "/sub/c.txt", out + "/sub/C.TXT"},
+                {src + "/sub/d.skip", cFirst ? out + "/sub/C.TXT" : ""}}));
+}
+
+TEST_F(PassTest, WhatCannotBeCopiedIsReportedAndLeavesNothing) {
+  test::WriteFile(src + "/ok.txt");
+  ASSERT_EQ(::mkfifo((src + "/pipe").c_str(), 0644), 0);
+  test::WriteFile(src + "/bad\xff.txt");
+  RenameNameTo("n");
+  RunResult result = Pass(out);
+  std::map<FileOperation, std::string> failed;
+  for (const auto& f : result.failures) failed[f.operation] = f.path;
+  EXPECT_EQ(failed, (std::map<FileOperation, std::string>{
+                        {FileOperation::Copy, src + "/pipe"},
+                        {FileOperation::Unconvertible, src + "/bad\\xFF.txt"}}));
+  // The pipe still counts as handled: the counter moves on past it.
+  EXPECT_EQ(result.filesHandled, 2);
+  const Tree target = test::TreeContents(out);
+  ASSERT_EQ(target.size(), 1u);
+  EXPECT_TRUE(target.count("n1.txt") || target.count("n2.txt"));
+}
+
+TEST_F(PassTest, UnreadablePageEndsTheRunWithItsPathAndNothingHalfDone) {
+  constexpr int kNameFromPageTitle = 9;
+  test::WriteFile(src + "/locked.htm", "<title>L</title>");
+  ASSERT_EQ(::chmod((src + "/locked.htm").c_str(), 0600), 0);  // root's: "nobody" cannot read it
+  if (NameFromPageTitle(Gb(src + "/locked.htm"), 1).empty()) {
+    GTEST_SKIP() << "the page reader is not in this build yet";
+  }
+  Format(kNameFromPageTitle);
+  list.SetTicked(list.Add(".htm"), true);
+  const std::string outcome = test::RunAsNobody([&] {
+    RunResult result = RunPass(Gb(src), Gb(out), options, state, list, sink);
+    return result.error.value_or("<no error>");
+  });
+  EXPECT_NE(outcome.find(Gb(src + "/locked.htm")), std::string::npos) << outcome;
+  EXPECT_EQ(test::TreeContents(out), Tree{});  // its copy was taken away again
+}
+
+TEST_F(PassTest, TitleWithSlashCannotMoveTheFileAnywhere) {
+  constexpr int kNameFromPageTitle = 9;
+  test::WriteFile(src + "/a.htm", "<title>../../escaped</title>\n");
+  Format(kNameFromPageTitle);
+  RunResult result = Pass(out);
+  // A format operation keeps the copy under its old name when the rename fails.
+  EXPECT_EQ(test::TreeContents(tmp.path()),
+            (Tree{{"out/", "<folder>"},
+                  {"out/a.htm", "<title>../../escaped</title>\n"},
+                  {"src/", "<folder>"},
+                  {"src/a.htm", "<title>../../escaped</title>\n"}}));
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].operation, FileOperation::Rename);
+  EXPECT_NE(result.failures[0].path.find("a.htm"), std::string::npos);
+}
+
+TEST_F(PassTest, StopEndsThePassAfterTheCurrentFile) {
+  for (int i = 0; i < 5; ++i) test::WriteFile(src + "/" + ("f" + std::to_string(i) + ".txt"));
+  Format(kUpperWholeName);
+  sink.stopAfterFiles = 2;
+  RunResult result = Pass(out);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.filesHandled, 2);
+  EXPECT_EQ(test::TreeContents(out).size(), 2u);
+  EXPECT_EQ(sink.calls.back(), "end");
+}
+
+}  // namespace
+}  // namespace flarnom
