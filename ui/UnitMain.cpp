@@ -31,6 +31,7 @@
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
 #include "ui/qt_text.h"
+#include "ui/start_up.h"
 
 namespace flarnom {
 
@@ -47,7 +48,7 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
   showError = [this](const QString& text) {
     const QString title = QApplication::applicationDisplayName();
     QMessageBox::critical(isVisible() ? this : nullptr,
-                          title.isEmpty() ? QString::fromLatin1(kApplicationTitle) : title, text);
+                          title.isEmpty() ? QString::fromLatin1(kGuardTitle) : title, text);
   };
   runSurvey = RunSurvey;
   runPass = RunPass;

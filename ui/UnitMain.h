@@ -44,9 +44,6 @@ class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
 
-// The application title: error boxes are captioned with it.
-inline constexpr char kApplicationTitle[] = "Flarnom1.0.0.3";
-
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
 

@@ -1,14 +1,15 @@
 #include "ui/folder_picker.h"
 
-#include <QFileDialog>
+#include "ui/folder_picker_dialog.h"
+#include "ui/picker_root.h"
 
 namespace flarnom {
 
-// Placeholder: a plain folder dialog until the picker lands.
-QString BrowseForFolder(QWidget* owner, int, int, QString& browseRoot) {
-  QString chosen = QFileDialog::getExistingDirectory(owner, QStringLiteral("目录选择"), browseRoot);
-  if (!chosen.isEmpty()) browseRoot = chosen;
-  return chosen;
+QString BrowseForFolder(QWidget* owner, int root, int flags, QString& browseRoot) {
+  FolderPickerDialog dialog(PickerRootPath(root), browseRoot, flags, owner);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  browseRoot = dialog.chosenFolder();
+  return browseRoot;
 }
 
 }  // namespace flarnom

@@ -1,15 +1,30 @@
-// The program's entry: the application and its one window. The window saves
-// its settings when it is destroyed, after the message loop has ended.
+// The program's entry: one running copy per user, and its main window.
+
+#include <memory>
 
 #include <QApplication>
+#include <QWidget>
 
 #include "ui/UnitMain.h"
+#include "ui/application_title.h"
+#include "ui/guard_key.h"
+#include "ui/single_instance_guard.h"
+#include "ui/start_up.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// Destroying the window saves its settings (FormDestroy).
+std::unique_ptr<QWidget> CreateMainWindow() { return std::make_unique<flarnom::Tfrmmain>(); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  // Only the name: a display name would be added to every window's caption.
-  QApplication::setApplicationName(QString::fromLatin1(flarnom::kApplicationTitle));
-  flarnom::Tfrmmain frmmain;
-  frmmain.show();
-  return app.exec();
+  // The title the application carries until it claims the guard.
+  QCoreApplication::setApplicationName(
+      flarnom::DefaultApplicationTitle(QCoreApplication::applicationFilePath()));
+  flarnom::SingleInstanceGuard guard(flarnom::GuardKeyFor(QString::fromLatin1(flarnom::kGuardClass),
+                                                          QString::fromLatin1(flarnom::kGuardTitle),
+                                                          flarnom::GuardFolder()));
+  return flarnom::RunStartUp(guard, {&flarnom::ShowAlreadyRunningMessage, &CreateMainWindow});
 }

@@ -1,0 +1,22 @@
+#pragma once
+// Where running copies of the program meet. A running copy is known by the
+// pair of guard class and guard title; the key turns that pair, together
+// with the user, into the paths of a lock file and a local socket, so copies
+// of another version (another title) or of another user never meet.
+
+#include <QString>
+
+namespace flarnom {
+
+struct GuardKey {
+  QString lockPath;    // held by the running copy for its whole life
+  QString serverPath;  // where the running copy answers later copies
+};
+
+// `folder` should be private to the user: the lock and the socket live there.
+GuardKey GuardKeyFor(const QString& guardClass, const QString& guardTitle, const QString& folder);
+
+// The user's runtime folder (created private when the session has none).
+QString GuardFolder();
+
+}  // namespace flarnom

@@ -1,0 +1,47 @@
+#pragma once
+// Keeps the program to one running copy per user and version. The first
+// copy claims the key: it holds the key's lock file for its whole life and
+// answers later copies on the key's local socket. Claiming is atomic (one
+// flock), and a crashed copy's lock dies with it, so a socket file it left
+// behind never blocks the next start.
+
+#include <chrono>
+
+#include <QLocalServer>
+#include <QObject>
+
+#include "ui/exclusive_lock_file.h"
+#include "ui/guard_key.h"
+
+namespace flarnom {
+
+class SingleInstanceGuard : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SingleInstanceGuard(GuardKey key, QObject* parent = nullptr);
+
+  // True when no other copy holds the key: this copy then holds it until the
+  // guard is destroyed and answers the requests of later copies. False when
+  // another copy runs. When the lock file cannot be used at all, nothing can
+  // be decided and the copy runs.
+  bool Claim();
+
+  // Asks the copy holding the key to bring its window to the front. Runs the
+  // event loop until that copy confirms, or fails, or `wait` has passed.
+  // True when the running copy confirmed.
+  bool AskRunningCopyToComeForward(std::chrono::milliseconds wait = std::chrono::seconds(3));
+
+ signals:
+  // A later copy asked this one to bring its window to the front.
+  void comeForwardRequested();
+
+ private:
+  void AnswerNextCaller();
+
+  GuardKey key_;
+  ExclusiveLockFile lock_;
+  QLocalServer server_;
+};
+
+}  // namespace flarnom

@@ -1,0 +1,40 @@
+#include "ui/start_up.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+#include "ui/bring_window_forward.h"
+#include "ui/single_instance_guard.h"
+
+namespace flarnom {
+
+int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps) {
+  if (!guard.Claim()) {
+    steps.showAlreadyRunningMessage();
+    guard.AskRunningCopyToComeForward();
+    return 0;
+  }
+  QCoreApplication::setApplicationName(QString::fromLatin1(kGuardTitle));
+  std::unique_ptr<QWidget> window = steps.createMainWindow();
+  AnswerComeForwardRequests(guard, window.get());
+  window->show();
+  int exitCode = QApplication::exec();
+  window.reset();
+  return exitCode;
+}
+
+void AnswerComeForwardRequests(SingleInstanceGuard& guard, QWidget* window) {
+  QObject::connect(&guard, &SingleInstanceGuard::comeForwardRequested, window,
+                   [window] { BringWindowForward(window); });
+}
+
+void ShowAlreadyRunningMessage() {
+  QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                  QStringLiteral("程序已经启动！"), QMessageBox::Ok);
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+  box.exec();
+}
+
+}  // namespace flarnom

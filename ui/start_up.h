@@ -1,0 +1,38 @@
+#pragma once
+// The program's start: hand over to a running copy, or claim the guard and
+// run the main window until it is closed.
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace flarnom {
+
+class SingleInstanceGuard;
+
+// The pair by which copies of this program know each other.
+inline constexpr char kGuardClass[] = "TApplication";
+inline constexpr char kGuardTitle[] = "Flarnom1.0.0.3";
+
+struct StartUpSteps {
+  // Shows the modal "程序已经启动！" and returns once it is dismissed.
+  std::function<void()> showAlreadyRunningMessage;
+  // Creates the main window. Destroying it writes the settings back.
+  std::function<std::unique_ptr<QWidget>()> createMainWindow;
+};
+
+// When another copy holds the guard: shows the message, then asks that copy
+// to bring its window to the front, and returns 0 without creating a window.
+// Otherwise sets the application title to the guard title, creates and shows
+// the main window, runs the message loop until the window is closed, destroys
+// the window and returns the loop's exit code.
+int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps);
+
+// Brings `window` forward whenever a later copy asks the guard for it.
+void AnswerComeForwardRequests(SingleInstanceGuard& guard, QWidget* window);
+
+// The message box of a second copy, captioned with the application title.
+void ShowAlreadyRunningMessage();
+
+}  // namespace flarnom
