@@ -1,5 +1,7 @@
 #include "platform/file_copier.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,26 +36,6 @@ mode_t ReadUmask() {
   return mask;
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now and gives close's own error (a write may only fail here, e.g. on NFS).
-  int Close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
-
 bool IsCopyRangeRefusal(int error) {
   return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
 }
@@ -65,14 +47,14 @@ FileCopier::~FileCopier() = default;
 
 int FileCopier::Copy(int fromDir, const char* fromName, int toDir, const char* toName) {
   // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
-  Descriptor source(::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  UniqueFd source(::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (source.get() < 0) return errno;
   struct stat st;
   if (::fstat(source.get(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return kNotRegularFile;
 
   const mode_t mode = st.st_mode & 07777;
-  Descriptor target(
+  UniqueFd target(
       ::openat(toDir, toName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
   if (target.get() < 0) return errno;  // EEXIST: refused, and what is there stays
 

@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,26 +15,6 @@ namespace flarnom {
 namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  // Closes now so that a failing close (a late write error) can be reported.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -57,7 +39,7 @@ std::string ReplacedFile(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
@@ -66,7 +48,7 @@ void SyncFolder(const std::string& folder) {
 BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) {
   BoundedRead result;
   // O_NONBLOCK: opening a named pipe must not wait for a writer.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     result.error = LastError();
     result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
@@ -134,7 +116,7 @@ std::error_code WriteFileAtomically(const std::string& path, std::string_view by
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return LastError();
-  FileDescriptor file(fd);
+  UniqueFd file(fd);
 
   const auto fail = [&temp] {
     const std::error_code error = LastError();
@@ -144,7 +126,7 @@ std::error_code WriteFileAtomically(const std::string& path, std::string_view by
   if (!WriteAll(file.get(), bytes)) return fail();
   if (replacing) ::fchmod(file.get(), old.st_mode & 07777);
   if (::fsync(file.get()) != 0) return fail();
-  if (!file.Close()) return fail();
+  if (file.Close() != 0) return fail();
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
   SyncFolder(folder);
   return {};
