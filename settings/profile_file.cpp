@@ -24,29 +24,21 @@ void ForEachLine(std::string_view text, Fn fn) {
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The section name of a "[name]" line, or nullopt. "]" can be the second byte
 // of a double-byte character, so the closing bracket is looked for by characters.
 std::optional<std::string_view> HeaderName(std::string_view line) {
-  line = Trim(line);
+  line = TrimBlanks(line);
   if (!line.starts_with('[')) return std::nullopt;
   const std::size_t close = FindAtBoundary(line, "]", 1);
   if (close == std::string_view::npos) return std::nullopt;
-  return Trim(line.substr(1, close - 1));
+  return TrimBlanks(line.substr(1, close - 1));
 }
 
 // The key of a "key=value" line, or nullopt; a line starting with ";" is a comment.
 std::optional<std::string_view> EntryKey(std::string_view line) {
   const std::size_t equals = line.find('=');
-  if (equals == std::string_view::npos || Trim(line).starts_with(';')) return std::nullopt;
-  const std::string_view key = Trim(line.substr(0, equals));
+  if (equals == std::string_view::npos || TrimBlanks(line).starts_with(';')) return std::nullopt;
+  const std::string_view key = TrimBlanks(line.substr(0, equals));
   if (key.empty()) return std::nullopt;
   return key;
 }

@@ -13,6 +13,10 @@ namespace flarnom {
 // The longest text a value reads as; the rest of a longer value is cut.
 inline constexpr std::size_t kMaxValueBytes = 2047;
 
+// `text` without the blanks (space, tab) around it. Blank bytes never occur
+// inside a multi-byte character, so the ends can be looked at byte by byte.
+std::string_view TrimBlanks(std::string_view text);
+
 // The text a stored value reads as: it ends at a NUL byte, blanks (space, tab)
 // around it are dropped, then one pair of enclosing quotes (" or '), and it is
 // cut to kMaxValueBytes without splitting a character.
