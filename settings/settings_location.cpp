@@ -11,6 +11,15 @@ bool EndsWithExe(std::string_view path) {
   return path.size() >= 4 && EqualsIgnoringAsciiCase(path.substr(path.size() - 4), ".exe");
 }
 
+// An installed program: its folder belongs to the system (or to root, who may
+// well be able to write there), so a settings file never goes beside it.
+bool UnderSystemPrefix(std::string_view path) {
+  for (std::string_view prefix : {"/usr/", "/opt/"}) {
+    if (path.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -22,8 +31,9 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 
 std::string SettingsFilePath(const ProgramLocation& where) {
   const std::string& program = where.programPath;
-  if (EndsWithExe(program)) return program.substr(0, program.size() - 3) + "ini";
-  if (!program.empty() && where.programFolderWritable) return program + ".ini";
+  const bool portable = !UnderSystemPrefix(program);
+  if (portable && EndsWithExe(program)) return program.substr(0, program.size() - 3) + "ini";
+  if (portable && !program.empty() && where.programFolderWritable) return program + ".ini";
   std::string configHome = where.configHome;
   if (!configHome.starts_with('/')) {
     configHome = where.homeFolder.empty() ? std::string() : JoinPath(where.homeFolder, ".config");

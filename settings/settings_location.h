@@ -9,10 +9,12 @@
 
 namespace flarnom {
 
-// A program file "name.exe" keeps its settings in "name.ini" beside it. A
-// program without ".exe" keeps them in "<program>.ini" when its folder is
-// writable (a portable copy, a build folder), otherwise in
-// $XDG_CONFIG_HOME/flarnom/flarnom.ini (~/.config when unset or not absolute).
+// A portable copy keeps its settings beside itself: a program file "name.exe"
+// in "name.ini", any other in "<program>.ini" when its folder is writable (an
+// unpacked copy, a build folder). A program under /usr or /opt, or one whose
+// folder is not writable, keeps them in $XDG_CONFIG_HOME/flarnom/flarnom.ini
+// (~/.config when unset or not absolute); with no home folder known either,
+// the path beside the program is the last resort.
 std::string SettingsFilePath(const ProgramLocation& where);
 
 // What the defaults of the folder keys are made from.

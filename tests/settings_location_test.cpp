@@ -16,10 +16,18 @@ TEST(SettingsFilePath, BesideTheProgramOrInTheUsersConfigFolder) {
     std::string expected;
   };
   const Row table[] = {
-      {{"/opt/tool.exe", false, "/home/u", ""}, "/opt/tool.ini"},
-      {{"/opt/TOOL.EXE", true, "/home/u", ""}, "/opt/TOOL.ini"},
-      {{"/opt/flarnom/flarnom", true, "/home/u", "/cfg"}, "/opt/flarnom/flarnom.ini"},
+      {{"/srv/tool.exe", false, "/home/u", ""}, "/srv/tool.ini"},
+      {{"/srv/TOOL.EXE", true, "/home/u", ""}, "/srv/TOOL.ini"},
+      {{"/srv/flarnom/flarnom", true, "/home/u", "/cfg"}, "/srv/flarnom/flarnom.ini"},
       {{Gb("/home/u/工具/flarnom"), true, "/home/u", ""}, Gb("/home/u/工具/flarnom.ini")},
+      // Installed copies never write beside themselves, even when root can.
+      {{"/usr/bin/flarnom", true, "/root", ""}, "/root/.config/flarnom/flarnom.ini"},
+      {{"/usr/local/bin/flarnom", true, "/home/u", "/cfg"}, "/cfg/flarnom/flarnom.ini"},
+      {{"/opt/flarnom/flarnom", true, "/home/u", "/cfg"}, "/cfg/flarnom/flarnom.ini"},
+      {{"/opt/tool.exe", true, "/home/u", "/cfg"}, "/cfg/flarnom/flarnom.ini"},
+      // Only whole folder names are system prefixes.
+      {{"/usrlocal/flarnom", true, "/home/u", "/cfg"}, "/usrlocal/flarnom.ini"},
+      {{"/optional/flarnom", true, "/home/u", "/cfg"}, "/optional/flarnom.ini"},
       {{"/usr/bin/flarnom", false, "/home/u", "/cfg"}, "/cfg/flarnom/flarnom.ini"},
       {{"/usr/bin/flarnom", false, "/home/u", "/cfg/"}, "/cfg/flarnom/flarnom.ini"},
       {{"/usr/bin/flarnom", false, "/home/u", ""}, "/home/u/.config/flarnom/flarnom.ini"},
