@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/rename_option_parser.h"
 #include "core/operation_codes.h"
@@ -7,26 +8,24 @@
 namespace flarnom::cli {
 
 int RunNameCommand(const Args& args) {
+  static constexpr OptionSpec kCounter = {"--counter", 0, "a whole number"};
+  ParsedOptions parsed;
+  const OptionSpec own[] = {kCounter, kHelpOption};
+  const std::vector<OptionSpec> specs = WithRenameOptions(own);
+  if (auto done = ParseCommandArgs("name", args, specs, parsed)) return *done;
   Codec codec;
-  std::vector<std::pair<std::string, std::string>> extra;
-  ParsedArgs parsed = ParseRenameOptions(args, codec, {{"--counter", true}}, &extra);
-  if (parsed.error) {
-    std::cerr << "flarnom-cli name: " << *parsed.error << "\n";
-    return kExitUsage;
+  RenameOptions options;
+  if (auto error = ApplyRenameOptions(parsed.options, codec, options)) {
+    return UsageError("name", *error);
   }
   int32_t counter = 1;
-  for (const auto& [option, value] : extra) {
-    auto n = ParseWholeNumber(value, INT32_MIN, INT32_MAX);
-    if (!n) {
-      std::cerr << "flarnom-cli name: --counter takes a whole number\n";
-      return kExitUsage;
-    }
+  for (const GivenOption& option : parsed.options) {
+    if (option.spec->longName != kCounter.longName) continue;
+    auto n = ParseWholeNumber(option.value, INT32_MIN, INT32_MAX);
+    if (!n) return UsageError("name", BadValue(option));
     counter = static_cast<int32_t>(*n);
   }
-  if (parsed.positional.empty()) {
-    std::cerr << "flarnom-cli name: give at least one NAME (see flarnom-cli --help)\n";
-    return kExitUsage;
-  }
+  if (parsed.positional.empty()) return UsageError("name", "give at least one NAME");
   OperationState state;
   int status = kExitOk;
   for (const std::string& utf8 : parsed.positional) {
@@ -37,7 +36,7 @@ int RunNameCommand(const Args& args) {
       continue;
     }
     try {
-      std::string result = TransformName(parsed.options, state, *name, counter);
+      std::string result = TransformName(options, state, *name, counter);
       auto shown = codec.InternalToUtf8(result);
       std::cout << (shown ? *shown : EscapeBytes(result)) << "\n";
     } catch (const std::exception& e) {

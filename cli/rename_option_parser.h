@@ -1,35 +1,28 @@
 #pragma once
-// Parses the options that fill RenameOptions, shared by `name` and `run`.
+// The options that fill RenameOptions, shared by `name` and `run`.
 
-#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "cli/option_parser.h"
 #include "core/rename_options.h"
 #include "platform/codec.h"
 
 namespace flarnom::cli {
 
-struct ParsedArgs {
-  RenameOptions options;                // texts in the internal code page, trimmed
-  std::vector<std::string> positional;  // UTF-8, as given
-  std::optional<std::string> error;     // a message for stderr
-};
+// --name-mode, --ext-mode, --name, --ext, --find-name, --replace-name,
+// --find-ext, --replace-ext and --format (see `flarnom-cli name --help`).
+std::span<const OptionSpec> RenameOptionSpecs();
 
-// Consumes the rename options (see `flarnom-cli --help`); every argument that
-// is not an option is positional. `extra` is called for options it does not
-// know, with the option and a way to take its value; it returns false when it
-// does not know the option either.
-struct ExtraOption {
-  std::string name;
-  bool takesValue;
-};
-ParsedArgs ParseRenameOptions(const std::vector<std::string>& args, Codec& codec,
-                              const std::vector<ExtraOption>& extras,
-                              std::vector<std::pair<std::string, std::string>>* extraValues);
+// Fills `options` from the rename options among `given`, in order, so a later
+// one wins; texts go to the internal code page, trimmed. Other options are
+// left to the caller. Returns a message for stderr on a bad value.
+std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& given, Codec& codec,
+                                              RenameOptions& options);
 
-// A whole decimal number within [lo, hi], or nullopt.
-std::optional<int64_t> ParseWholeNumber(const std::string& text, int64_t lo, int64_t hi);
+// The rename options followed by a command's own.
+std::vector<OptionSpec> WithRenameOptions(std::span<const OptionSpec> own);
 
 }  // namespace flarnom::cli

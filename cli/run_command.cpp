@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_progress_sink.h"
+#include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "cli/rename_option_parser.h"
@@ -10,41 +11,40 @@
 #include "core/survey.h"
 
 namespace flarnom::cli {
-namespace {
-
-int Usage(const std::string& message) {
-  std::cerr << "flarnom-cli run: " << message << " (see flarnom-cli --help)\n";
-  return kExitUsage;
-}
-
-}  // namespace
 
 int RunRunCommand(const Args& args) {
+  static constexpr OptionSpec kStep = {"--step", 0, "a whole number from 1 to 100"};
+  static constexpr OptionSpec kSkip = {"--skip-ext", 0, "an extension list entry"};
+  ParsedOptions parsed;
+  const OptionSpec own[] = {kStep, kSkip, kQuietOption, kHelpOption};
+  const std::vector<OptionSpec> specs = WithRenameOptions(own);
+  if (auto done = ParseCommandArgs("run", args, specs, parsed)) return *done;
   Codec codec;
-  std::vector<std::pair<std::string, std::string>> extra;
-  ParsedArgs parsed =
-      ParseRenameOptions(args, codec, {{"--step", true}, {"--skip-ext", true}}, &extra);
-  if (parsed.error) return Usage(*parsed.error);
+  RenameOptions options;
+  if (auto error = ApplyRenameOptions(parsed.options, codec, options)) {
+    return UsageError("run", *error);
+  }
   std::vector<std::string> skipped;
-  for (const auto& [option, value] : extra) {
-    if (option == "--step") {
-      auto step = ParseWholeNumber(value, 1, 100);
-      if (!step) return Usage("--step takes a whole number from 1 to 100");
-      parsed.options.se1 = static_cast<int32_t>(*step);
-    } else {
-      auto text = codec.Utf8ToInternal(value);
-      if (!text) return Usage("--skip-ext: the text is not valid UTF-8");
+  for (const GivenOption& option : parsed.options) {
+    if (option.spec->longName == kStep.longName) {
+      auto step = ParseWholeNumber(option.value, 1, 100);
+      if (!step) return UsageError("run", BadValue(option));
+      options.se1 = static_cast<int32_t>(*step);
+    } else if (option.spec->longName == kSkip.longName) {
+      auto text = codec.Utf8ToInternal(option.value);
+      if (!text) return UsageError("run", "option --skip-ext: the text is not valid UTF-8");
       skipped.push_back(TrimControlBytes(*text));
     }
   }
-  if (parsed.positional.size() != 2) return Usage("give a SOURCE and a TARGET folder");
+  if (parsed.positional.size() != 2) return UsageError("run", "give a SOURCE and a TARGET folder");
   const auto source = FolderArgument(codec, parsed.positional[0]);
   const auto target = FolderArgument(codec, parsed.positional[1]);
-  if (!source || !target) return Usage("SOURCE and TARGET must be non-empty UTF-8");
+  if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
+  const bool quiet = parsed.Has(kQuietOption.longName);
 
   // The start button's steps: a survey when the list is empty, the user's
   // unticking, then the pass.
-  const bool drawBar = StderrIsTerminal();
+  const bool drawBar = !quiet && StderrIsTerminal();
   ExtensionList list;
   if (NeedsSurvey(*source, list)) {
     CliProgressSink surveySink(codec, /*printHandledFiles=*/false, drawBar);
@@ -62,8 +62,8 @@ int RunRunCommand(const Args& args) {
 
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);  // one line per file: write them in blocks
   OperationState state;
-  CliProgressSink sink(codec, /*printHandledFiles=*/true, drawBar);
-  const RunResult result = RunPass(*source, *target, parsed.options, state, list, sink);
+  CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
+  const RunResult result = RunPass(*source, *target, options, state, list, sink);
   const int failed = ReportFailures(codec, "run", result);
   std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
   std::fflush(stdout);

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli_progress_sink.h"
+#include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "cli/run_report.h"
@@ -11,33 +12,21 @@
 namespace flarnom::cli {
 
 int RunSurveyCommand(const Args& args) {
-  std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "flarnom-cli survey: unknown option " << arg << "\n";
-      return kExitUsage;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.size() != 1) {
-    std::cerr << "flarnom-cli survey: give one SOURCE folder (see flarnom-cli --help)\n";
-    return kExitUsage;
-  }
+  ParsedOptions parsed;
+  const OptionSpec specs[] = {kQuietOption, kHelpOption};
+  if (auto done = ParseCommandArgs("survey", args, specs, parsed)) return *done;
+  if (parsed.positional.size() != 1) return UsageError("survey", "give one SOURCE folder");
   Codec codec;
-  const auto source = FolderArgument(codec, positional[0]);
-  if (!source) {
-    std::cerr << "flarnom-cli survey: SOURCE is empty or not valid UTF-8\n";
-    return kExitUsage;
-  }
+  const auto source = FolderArgument(codec, parsed.positional[0]);
+  if (!source) return UsageError("survey", "SOURCE is empty or not valid UTF-8");
+  const bool quiet = parsed.Has(kQuietOption.longName);
 
   ExtensionList list;
-  CliProgressSink sink(codec, /*printHandledFiles=*/false, StderrIsTerminal());
+  CliProgressSink sink(codec, /*printHandledFiles=*/false, !quiet && StderrIsTerminal());
   const RunResult result = RunSurvey(*source, list, sink);
-  for (const auto& entry : list.entries()) std::cout << ShowText(codec, entry.text) << "\n";
+  if (!quiet) {
+    for (const auto& entry : list.entries()) std::cout << ShowText(codec, entry.text) << "\n";
+  }
   std::cout << ShowText(codec, kFileCountPrefix) << result.filesHandled << "\n" << std::flush;
   return ReportFailures(codec, "survey", result) > 0 ? kExitFailures : kExitOk;
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "temp_tree.h"
@@ -139,6 +141,110 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
     EXPECT_NE(r.err, "");
   }
   EXPECT_FALSE(test::Exists(out));
+}
+
+TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
+  test::MakeFolders(src);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"run", "--step=0", src, out}, "option --step takes a whole number from 1 to 100, not '0'"},
+      {{"run", src, out, "--step"}, "option --step needs a value: a whole number from 1 to 100"},
+      {{"name", "--counter=1.5", "a"}, "option --counter takes a whole number, not '1.5'"},
+      {{"name", "--format", "11", "a"}, "option --format takes an index from 0 to 10, not '11'"},
+      {{"name", "--name-mode=sideways", "a"},
+       "option --name-mode takes replace, after, before or partial, not 'sideways'"},
+      {{"survey", "--quiet=yes", src}, "option --quiet takes no value"},
+      {{"name", "--quiet", "a"}, "unknown option --quiet"},
+      {{"run", "-x", src, out}, "unknown option -x"},
+      {{"run", "--bogus=1", src, out}, "unknown option --bogus"},
+      {{"frobnicate"}, "unknown command 'frobnicate'"},
+      {{"help", "frobnicate"}, "unknown command 'frobnicate'"},
+  };
+  for (const auto& c : cases) {
+    CliResult r = Cli(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(test::Exists(out));
+}
+
+TEST_F(CliTest, OptionsTakeTheirValueJoinedOrSeparate) {
+  // The value is everything after the first "=", or the next argument
+  // whatever it starts with; "--" ends the options.
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"name", "--name-mode=replace", "--name=n=1", "a.txt"}, {"n=11.txt"}},
+      {{"name", "--name-mode", "replace", "--name", "n=1", "a.txt"}, {"n=11.txt"}},
+      {{"name", "--name-mode=partial", "--find-name=-", "--replace-name", "-x", "a-b.c"},
+       {"a-xb.c"}},
+      {{"name", "--name-mode=replace", "--name=", "--counter=-3", "a.txt"}, {"-3.txt"}},
+      {{"name", "--format=1", "--", "--help", "-q"}, {"--HELP", "-Q"}},
+      {{"name", "--format", "1", "-", "b"}, {"-", "B"}},
+  };
+  for (const auto& c : cases) {
+    CliResult r = Cli(c.args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.OutLines(), c.lines) << c.args[1];
+  }
+}
+
+TEST_F(CliTest, HelpAfterACommandIsThatCommandsHelp) {
+  for (const std::string command : {"name", "survey", "run"}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {command, "--help"}, {command, "-h"}, {"help", command}, {command, "x", "-h"}}) {
+      CliResult r = Cli(args);
+      EXPECT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_TRUE(r.out.starts_with("Usage:\n  flarnom-cli " + command + " ")) << r.out;
+      for (const std::string other : {"name", "survey", "run"}) {
+        if (other != command) {
+          EXPECT_EQ(r.out.find("flarnom-cli " + other), std::string::npos);
+        }
+      }
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"help"}}) {
+    CliResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const std::string command : {"name", "survey", "run"}) {
+      EXPECT_NE(r.out.find("flarnom-cli " + command + " "), std::string::npos) << command;
+    }
+  }
+  CliResult bare = Cli({});
+  EXPECT_EQ(bare.exitCode, 2);
+  EXPECT_EQ(bare.out, "");
+  EXPECT_NE(bare.err.find("Usage:"), std::string::npos);
+}
+
+TEST_F(CliTest, VersionIsPrintedAlone) {
+  for (const std::string option : {"--version", "-V"}) {
+    CliResult r = Cli({option});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("flarnom-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << r.out;
+  }
+}
+
+TEST_F(CliTest, QuietPrintsOnlyTheSummaryAndTheFailures) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/b.txt", "B");
+  test::WriteFile(out + "/n1.txt");
+  test::WriteFile(out + "/n11.txt");
+  CliResult run = Cli({"run", "-q", "--name-mode=replace", "--name=n", src, out});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "files handled: 2, failures: 1\n");
+  EXPECT_NE(run.err.find("rename failed: "), std::string::npos) << run.err;
+  // The other file is still copied: two files were there before.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 3);
+
+  CliResult survey = Cli({"survey", "--quiet", src});
+  EXPECT_EQ(survey.exitCode, 0);
+  EXPECT_EQ(survey.out, "文件数:2\n");
 }
 
 }  // namespace

@@ -1,0 +1,106 @@
+#include "cli/help_text.h"
+
+#ifndef FLARNOM_VERSION
+#error "FLARNOM_VERSION is set by the build from the project's version"
+#endif
+
+namespace flarnom::cli {
+namespace {
+
+constexpr std::string_view kNameUsage = R"(  flarnom-cli name [options] [--counter N] NAME...
+      Prints what the operation makes of each NAME, one line each (UTF-8).
+      An empty result prints an empty line.
+)";
+
+constexpr std::string_view kSurveyUsage = R"(  flarnom-cli survey [-q] SOURCE
+      Lists every file extension under SOURCE once, in the order first met
+      (无扩展名 for files without one), then prints 文件数:N, the files counted.
+)";
+
+constexpr std::string_view kRunUsage =
+    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-q] SOURCE TARGET
+      Copies every file of SOURCE into the same folders under TARGET and gives
+      each copy its new name: surveys SOURCE, leaves out the files of each
+      --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
+      files without an extension are always handled), then runs the pass.
+      Prints "SOURCE_PATH -> TARGET_PATH" for each handled file, then a
+      summary; each failure goes to stderr with its path and reason.
+      With TARGET equal to SOURCE the files are renamed in place.
+)";
+
+constexpr std::string_view kRenameOptions =
+    R"(Rename options (without any of them nothing is selected and names come out empty):
+  --name-mode replace|after|before|partial
+        change the name part: new text in place of, after or before it, or a
+        find-and-replace inside it (改文件名 with 替换源文件名/源文件名之后/源文件名之前/部分替换)
+  --ext-mode replace|after|before|partial
+        change the extension the same way (改扩展名)
+  --name TEXT           new name text (default "txt")
+  --ext TEXT            new extension text, without a dot (default "txt")
+  --find-name F1        text to find in the name part (default "am")
+  --replace-name R1     its replacement (default "was")
+  --find-ext F2         text to find in the extension, its dot included (default "et")
+  --replace-ext R2      its replacement (default "am")
+  --format INDEX        format mode instead: 0 整个文件名全部小写, 1 整个文件名全部大写,
+                        2 文件名全部小写, 3 文件名全部大写, 4 扩展名小写, 5 扩展名大写,
+                        6 只有首字母大写, 7 删除空格, 8 空格替换成_, 9 以网页标题为名,
+                        10 汉字名转成小写拼音
+)";
+
+constexpr std::string_view kCounterOption =
+    "  --counter N           the counter put into new names (default 1)\n";
+constexpr std::string_view kStepOption =
+    "  --step N              the counter's step from file to file, 1 to 100 (default 1)\n";
+constexpr std::string_view kSkipOption =
+    "  --skip-ext EXT        leave out the files of this extension list entry (repeatable)\n";
+constexpr std::string_view kQuietOption =
+    "  -q, --quiet           print only the summary and the failures\n";
+
+constexpr std::string_view kCommonOptions = R"(  -h, --help            show this help
+  --OPTION=VALUE works as well as --OPTION VALUE
+  --                    everything after it is a NAME or folder
+)";
+
+constexpr std::string_view kNotes = R"(
+Texts and folders are trimmed of blanks and control characters at both ends.
+Progress is drawn on stderr when it is a terminal.
+
+Exit codes: 0 done, 1 a file operation failed, 2 bad usage.
+)";
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text += part;
+  return text;
+}
+
+}  // namespace
+
+std::string ProgramHelp() {
+  return Join({"flarnom-cli: bulk file renaming from the command line\n\nUsage:\n", kNameUsage,
+               kSurveyUsage, kRunUsage,
+               "  flarnom-cli COMMAND --help\n      The help of one command.\n"
+               "  flarnom-cli -V|--version\n      Prints the version.\n\n",
+               kRenameOptions, "\nOptions of name:\n", kCounterOption, "\nOptions of run:\n",
+               kStepOption, kSkipOption, kQuietOption, "\nOptions of survey:\n", kQuietOption,
+               "\nOptions of every command:\n", kCommonOptions, kNotes});
+}
+
+std::optional<std::string> CommandHelp(std::string_view command) {
+  if (command == "name") {
+    return Join({"Usage:\n", kNameUsage, "\n", kRenameOptions, "\nOptions:\n", kCounterOption,
+                 kCommonOptions, kNotes});
+  }
+  if (command == "survey") {
+    return Join({"Usage:\n", kSurveyUsage, "\nOptions:\n", kQuietOption, kCommonOptions, kNotes});
+  }
+  if (command == "run") {
+    return Join({"Usage:\n", kRunUsage, "\n", kRenameOptions, "\nOptions:\n", kStepOption,
+                 kSkipOption, kQuietOption, kCommonOptions, kNotes});
+  }
+  return std::nullopt;
+}
+
+std::string VersionText() { return std::string("flarnom-cli ") + FLARNOM_VERSION; }
+
+}  // namespace flarnom::cli
