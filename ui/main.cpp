@@ -8,6 +8,7 @@
 #include "ui/UnitMain.h"
 #include "ui/application_title.h"
 #include "ui/guard_key.h"
+#include "ui/qt_translations.h"
 #include "ui/single_instance_guard.h"
 #include "ui/start_up.h"
 
@@ -20,6 +21,7 @@ std::unique_ptr<QWidget> CreateMainWindow() { return std::make_unique<flarnom::T
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  flarnom::InstallChineseQtTranslations(app);
   // The title the application carries until it claims the guard.
   QCoreApplication::setApplicationName(
       flarnom::DefaultApplicationTitle(QCoreApplication::applicationFilePath()));
