@@ -1,0 +1,52 @@
+# bash completion for flarnom-cli
+
+_flarnom_cli() {
+  local cur prev words cword
+  _init_completion -s || return
+
+  local command="" i
+  for ((i = 1; i < cword; i++)); do
+    case ${words[i]} in
+      name | survey | run | help) command=${words[i]}; break ;;
+    esac
+  done
+
+  local rename="--name-mode --ext-mode --name --ext --find-name --replace-name --find-ext
+    --replace-ext --format"
+  case $prev in
+    --name-mode | --ext-mode)
+      COMPREPLY=($(compgen -W 'replace after before partial' -- "$cur"))
+      return ;;
+    --format)
+      COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10' -- "$cur"))
+      return ;;
+    --name | --ext | --find-name | --replace-name | --find-ext | --replace-ext | --counter | \
+      --step | --skip-ext)
+      return ;;
+  esac
+  $split && return
+
+  case $command in
+    "")
+      COMPREPLY=($(compgen -W 'name survey run help --help --version' -- "$cur")) ;;
+    help)
+      COMPREPLY=($(compgen -W 'name survey run' -- "$cur")) ;;
+    name)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$rename --counter --help" -- "$cur"))
+      fi ;;
+    survey)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--quiet --help' -- "$cur"))
+      else
+        _filedir -d
+      fi ;;
+    run)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$rename --step --skip-ext --quiet --help" -- "$cur"))
+      else
+        _filedir -d
+      fi ;;
+  esac
+} &&
+  complete -F _flarnom_cli flarnom-cli
