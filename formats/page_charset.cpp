@@ -99,9 +99,8 @@ std::optional<std::string> DeclaredCharset(std::string_view lowered) {
   return std::nullopt;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. A
-// sequence cut by the end of `text` counts as valid when `cutAtEnd`.
-bool IsValidUtf8(std::string_view text, bool cutAtEnd) {
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text) {
   const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   for (std::size_t pos = 0; pos < text.size();) {
     const unsigned char lead = at(pos);
@@ -124,7 +123,7 @@ bool IsValidUtf8(std::string_view text, bool cutAtEnd) {
       return false;
     }
     for (std::size_t i = 1; i < length; ++i) {
-      if (pos + i >= text.size()) return cutAtEnd;
+      if (pos + i >= text.size()) return false;
       const unsigned char b = at(pos + i);
       if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return false;
     }
@@ -140,19 +139,21 @@ bool HasNonAscii(std::string_view text) {
 
 }  // namespace
 
-PageCharset DecidePageCharset(std::string_view head, bool whole) {
-  if (StartsWith(head, "\xEF\xBB\xBF")) return {"UTF-8", 3};
-  if (StartsWith(head, "\xFF\xFE")) return {"UTF-16LE", 2};
-  if (StartsWith(head, "\xFE\xFF")) return {"UTF-16BE", 2};
+PageCharset DecidePageCharset(std::string_view head) {
+  if (StartsWith(head, "\xEF\xBB\xBF")) return {"UTF-8", 3, true};
+  if (StartsWith(head, "\xFF\xFE")) return {"UTF-16LE", 2, true};
+  if (StartsWith(head, "\xFE\xFF")) return {"UTF-16BE", 2, true};
 
   const std::string lowered = Lowered(head);
   const std::string_view part = DecidingPart(head, lowered);
   if (auto declared = DeclaredCharset(std::string_view(lowered).substr(0, part.size()))) {
-    return {*declared, 0};
+    return {*declared, 0, true};
   }
-  const bool cut = !whole && part.size() == head.size();
-  if (HasNonAscii(part) && IsValidUtf8(part, cut)) return {"UTF-8", 0};
   return {};
+}
+
+bool TitleIsUtf8(std::string_view rawTitle) {
+  return HasNonAscii(rawTitle) && IsValidUtf8(rawTitle);
 }
 
 }  // namespace flarnom

@@ -75,16 +75,29 @@ std::string ReadHead(FileReader& reader, bool& whole) {
   return head;
 }
 
+// A title read as bytes from a page that declares no charset, in the
+// internal code page: UTF-8 bytes are converted, anything else is GBK already.
+// The scan has lower-cased only the ASCII bytes it met at a GBK character
+// start; in UTF-8 every ASCII byte is a character, so all are lower-cased.
+std::string UndeclaredTitle(std::string rawTitle) {
+  if (!TitleIsUtf8(rawTitle)) return rawTitle;
+  for (char& c : rawTitle) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return Codec().Utf8ToInternal(rawTitle).value_or(std::string());
+}
+
 // The page's title in the internal code page; nullopt when no line holds "title".
 std::optional<std::string> ReadTitle(FileReader& reader) {
   bool whole = false;
   const std::string head = ReadHead(reader, whole);
-  const PageCharset charset = DecidePageCharset(head, whole);
+  const PageCharset charset = DecidePageCharset(head);
   TitleScanner scanner;
   std::unique_ptr<CharsetConverter> converter;
   if (!charset.name.empty()) converter = CharsetConverter::Open(charset.name);
   if (!converter) {
     ScanPage(reader, head, whole, nullptr, scanner);
+    if (!charset.declared && scanner.title()) return UndeclaredTitle(*scanner.title());
     return scanner.title();
   }
   if (ScanPage(reader, std::string_view(head).substr(charset.skipBytes), whole, converter.get(),

@@ -14,7 +14,12 @@ namespace {
 
 namespace layout = settings_layout;
 
+// A stored value never holds a line break, so this fallback tells an absent key.
+constexpr std::string_view kAbsent = "\n";
+
 // The count is read first, then the list is emptied and the entries follow.
+// Entries that are absent or empty are left out: a damaged count costs no
+// more than the entries the file really holds.
 template <typename Clear, typename Append>
 void LoadHistory(const ProfileFile& file, const layout::HistoryKeys& keys, Clear clear,
                  Append append) {
@@ -22,7 +27,9 @@ void LoadHistory(const ProfileFile& file, const layout::HistoryKeys& keys, Clear
                              layout::kMaxHistoryEntries);
   clear();
   for (int position = 0; position < count; ++position) {
-    append(file.ReadString(layout::kPathSection, layout::EntryKey(position, keys), ""));
+    const std::string entry =
+        file.ReadString(layout::kPathSection, layout::EntryKey(position, keys), kAbsent);
+    if (!entry.empty() && entry != kAbsent) append(entry);
   }
 }
 

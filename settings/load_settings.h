@@ -13,7 +13,8 @@ namespace flarnom {
 // once. Absent keys, and values that are not what their key needs, read as
 // their defaults: the program folder (ending in "/") for the source folder and
 // the picker's folder, "tester" in the home folder for the target folder. A
-// history count above settings_layout::kMaxHistoryEntries reads as that many.
+// history lists the entries that its count covers (at most
+// settings_layout::kMaxHistoryEntries) and the file holds, empty ones left out.
 void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
                       SettingsTarget& target);
 

@@ -114,10 +114,14 @@ TEST(LoadSettings, ValuesAsTheFileGivesThem) {
        "[xuanxiang]\nchkbox1=true\nchkbox2=2\nchkbox3=yes\n",
        "check",
        {"check1 1", "check2 1", "check3 0"}},
-      {"a count with missing entry keys",
+      {"a count with missing entry keys: only the entries there",
        "[lastpath]\nyuancount=3\n0.yuanpath=/a\n",
        "source+",
-       {"source+ /a", "source+ ", "source+ "}},
+       {"source+ /a"}},
+      {"empty entries are dropped",
+       "[lastpath]\nyuancount=4\n0.yuanpath=/a\n1.yuanpath=\n2.yuanpath=  \n3.yuanpath=/c\n",
+       "source+",
+       {"source+ /a", "source+ /c"}},
       {"a count that is a word", "[lastpath]\nyuancount=three\n0.yuanpath=/a\n", "source+", {}},
       {"a negative count", "[lastpath]\nyuancount=-1\n0.yuanpath=/a\n", "source+", {}},
       {"a hexadecimal count",
@@ -135,11 +139,11 @@ TEST(LoadSettings, ValuesAsTheFileGivesThem) {
       {"entry keys are plain decimal numbers",
        "[lastpath]\nyuancount=2\n00.yuanpath=/zero\n+1.yuanpath=/one\n",
        "source+",
-       {"source+ ", "source+ "}},
+       {}},
       {"target entries with their own suffix",
        "[lastpath]\nmubiaocount=2\n0.MubiaoPath=/t\n1.yuanpath=/s\n",
        "target+",
-       {"target+ /t", "target+ "}},
+       {"target+ /t"}},
       {"an empty sample", "[zifu]\nyulanshi=\n", "sample", {"sample "}},
       {"an empty picker folder", "[lastpath]\nshroot=\n", "root", {"root "}},
       {"a quoted folder keeps its blanks",
@@ -154,13 +158,12 @@ TEST(LoadSettings, ValuesAsTheFileGivesThem) {
   }
 }
 
-TEST(LoadSettings, AHugeCountListsABoundedNumberOfEntries) {
+TEST(LoadSettings, AHugeCountCostsOnlyTheEntriesThatExist) {
   SettingsRecorder recorder;
-  LoadSettingsFrom(ProfileFile("[lastpath]\nmubiaocount=2147483647\n0.mubiaopath=/t\n"), kDefaults,
-                   recorder);
-  const Calls entries = recorder.Only("target+");
-  ASSERT_EQ(entries.size(), static_cast<std::size_t>(settings_layout::kMaxHistoryEntries));
-  EXPECT_EQ(entries[0], "target+ /t");
+  LoadSettingsFrom(
+      ProfileFile("[lastpath]\nmubiaocount=2147483647\n0.mubiaopath=/t\n7.mubiaopath=/u\n"),
+      kDefaults, recorder);
+  EXPECT_EQ(recorder.Only("target+"), (Calls{"target+ /t", "target+ /u"}));
 }
 
 TEST(LoadSettings, FilesThatCannotBeReadGiveTheDefaults) {

@@ -134,6 +134,15 @@ TEST(PageTitle, TitleIsReadInThePagesCharset) {
       // Not UTF-8 after all: the bytes are taken as they are.
       {"declared UTF-8, bytes GBK", "a.htm", "<meta charset=utf-8><title>\xCA\xD7\xD2\xB3</title>",
        3, "首页3.htm"},
+      // Undeclared: the title's own bytes decide, wherever the title stands.
+      {"UTF-8 title past 64 KiB of ASCII", "a.htm", std::string(70 * 1024, 'a') + "\n" + title, 3,
+       "首页3.htm"},
+      {"GBK title past 64 KiB of ASCII", "a.htm",
+       std::string(70 * 1024, 'a') + "\n<title>\xCA\xD7\xD2\xB3</title>", 3, "首页3.htm"},
+      {"GBK before a UTF-8 title", "a.htm", "<!-- \xCA\xD7 -->\n" + title, 3, "首页3.htm"},
+      // E9 A1 B5 54: read as GBK, the "T" would be the trail of B5; in UTF-8 it is a letter.
+      {"UTF-8 title lower-cased by characters", "a.htm", "<title>页Title</title>", 1,
+       "页title1.htm"},
   };
   PageFolder folder;
   for (const PageCase& c : cases) {
