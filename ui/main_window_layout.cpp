@@ -16,9 +16,9 @@
 #include <QSpinBox>
 
 #include "core/progress_sink.h"
-#include "ui/UnitMain.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 
 namespace flarnom {
 namespace {

@@ -6,8 +6,8 @@
 #include <QListWidget>
 
 #include "core/rename_options.h"
-#include "ui/UnitMain.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 
 namespace flarnom {

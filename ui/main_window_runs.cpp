@@ -12,9 +12,9 @@
 
 #include "core/survey.h"
 #include "core/texts.h"
-#include "ui/UnitMain.h"
 #include "ui/folder_picker.h"
 #include "ui/input_blocker.h"
+#include "ui/main_window.h"
 
 namespace flarnom {
 

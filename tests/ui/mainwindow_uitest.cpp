@@ -26,10 +26,10 @@
 #include "core/texts.h"
 #include "formats/pinyin_initials.h"
 #include "platform/codec.h"
-#include "ui/UnitMain.h"
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 
 using flarnom::ExtensionList;
