@@ -117,7 +117,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QAction* N1;
   QAction* N4;
   QFileDialog* od1 = nullptr;  // made by the first page-title preview
-  // Shown after a run that collected failed file operations; opens their list.
+  // Shown after a run whose report has entries: the failures counted by
+  // IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
