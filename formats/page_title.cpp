@@ -7,7 +7,9 @@
 #include "formats/title_scanner.h"
 #include "platform/charset_converter.h"
 #include "platform/codec.h"
+#include "platform/file_name_parts.h"
 #include "platform/file_reader.h"
+#include "platform/path_text.h"
 
 namespace flarnom {
 namespace {
@@ -25,15 +27,7 @@ std::string ExtensionOf(std::string_view pageFile) {
   const std::size_t slash = pageFile.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? pageFile : pageFile.substr(slash + 1);
-  const std::size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
-}
-
-std::string FullPath(std::string_view pageFile, const FolderRef& folder) {
-  if (folder.path.empty() || pageFile.starts_with('/')) return std::string(pageFile);
-  std::string path(folder.path);
-  if (!path.ends_with('/')) path += '/';
-  return path.append(pageFile);
+  return std::string(SplitAtFirstDot(name).extension);
 }
 
 // Reads the page from the reader's position on, after `head`, through
@@ -113,7 +107,7 @@ std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const 
     title = ReadTitle(*reader);
   } catch (const std::system_error& error) {
     const std::string reason = error.code().message();
-    throw PageReadError(std::string(kCannotReadPage) + " \"" + FullPath(pageFile, folder) +
+    throw PageReadError(std::string(kCannotReadPage) + " \"" + JoinPath(folder.path, pageFile) +
                         "\": " + codec.Utf8ToInternal(reason).value_or(EscapeBytes(reason)));
   }
   if (!title) return {};
