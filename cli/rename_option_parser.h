@@ -18,9 +18,9 @@ struct ParsedArgs {
 };
 
 // Consumes the rename options (see `flarnom-cli --help`); every argument that
-// is not an option is positional. `extra` is called for options it does not
-// know, with the option and a way to take its value; it returns false when it
-// does not know the option either.
+// is not an option is positional. A command's own options are named in
+// `extras`; each one given is added to `extraValues` with its value (empty for
+// an option that takes none), in the order given. Any other option is an error.
 struct ExtraOption {
   std::string name;
   bool takesValue;
