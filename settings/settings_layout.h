@@ -1,6 +1,7 @@
 #pragma once
 // The settings file's sections, keys, defaults and limits, in the order in
-// which the window's state is read and written.
+// which the window's state is read and written. docs/design-names.md ties each
+// key to its control.
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,8 @@
 #pragma once
 // The main window frmmain: source and target folders, the extension list, the
 // progress display, the preview and the three groups of options. Controls and
-// handlers keep their design names (edit1, FlatButton2Click, ...).
+// handlers keep their design names (edit1, FlatButton2Click, ...);
+// docs/design-names.md says what each one is for.
 
 #include <QPointer>
 #include <QString>
