@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/extension_list.h"
@@ -24,6 +25,7 @@
 #include "ui/background_run.h"
 #include "ui/shared_progress.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -204,7 +206,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void StopRunForClosing();
   void RestoreFocus();
 
-  // Values of the controls.
+  // Values of the controls. The option controls and the RenameOptions field each one fills.
+  using OptionTickFields = std::array<std::pair<QAbstractButton*, bool RenameOptions::*>, 11>;
+  using OptionTextFields = std::array<std::pair<QLineEdit*, std::string RenameOptions::*>, 6>;
+  OptionTickFields OptionTicks() const;
+  OptionTextFields OptionTexts() const;
   std::optional<std::string> InternalText(const QString& text, const QString& what);
   std::optional<RenameOptions> ReadOptions();
   std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
