@@ -1,8 +1,8 @@
 #pragma once
 // The option values that code selection and the transforms read, filled from
 // the window's controls (or the command line's options) when they are needed.
-// Field names are the names of the controls they come from; the defaults are
-// the controls' start values.
+// Field names are the names of the controls they come from (see
+// docs/design-names.md); the defaults are the controls' start values.
 
 #include <cstdint>
 #include <string>

@@ -37,8 +37,8 @@ WindowSettings Settings(std::string source, std::string root, std::string target
   settings.sourceText = std::move(source);
   settings.browseRoot = std::move(root);
   settings.targetText = std::move(target);
-  std::copy(checks.begin(), checks.end(), settings.checkBoxes);
-  std::copy(radios.begin(), radios.end(), settings.radioButtons);
+  std::copy(checks.begin(), checks.end(), settings.checkBoxes.begin());
+  std::copy(radios.begin(), radios.end(), settings.radioButtons.begin());
   return settings;
 }
 
@@ -84,8 +84,8 @@ TEST(SaveSettings, ARunThatChangesNothingRewritesEveryKey) {
   ProfileFile file(original);
   SaveSettingsInto(file, loaded.settings);
   EXPECT_EQ(file.Text(),
-            "[LastPath]\r\nYuan=/a b/\r\nyuancount=2\r\n0.yuanpath=/x\r\nshroot=/p/\r\n"
-            "mubiao=/h/tester\r\n1.yuanpath=\r\nmubiaocount=0\r\n[zifu]\r\nyulanshi=\r\n"
+            "[LastPath]\r\nYuan=/a b/\r\nyuancount=1\r\n0.yuanpath=/x\r\nshroot=/p/\r\n"
+            "mubiao=/h/tester\r\nmubiaocount=0\r\n[zifu]\r\nyulanshi=\r\n"
             "[xuanxiang]\r\nchkbox1=1\r\nchkbox2=1\r\nchkbox3=0\r\nrdbtn1=0\r\nrdbtn2=1\r\n"
             "rdbtn3=0\r\nrdbtn4=0\r\nrdbtn5=1\r\nrdbtn6=0\r\nrdbtn7=0\r\nrdbtn8=0\r\n");
 }

@@ -125,8 +125,9 @@ class RandomSettingsFiles {
     for (bool& ticked : settings.checkBoxes) ticked = Below(2) == 1;
     for (bool& ticked : settings.radioButtons) ticked = Below(2) == 1;
     settings.sampleName = Text();
-    for (int i = Below(5); i > 0; --i) settings.sourceHistory.push_back(Text());
-    for (int i = Below(5); i > 0; --i) settings.targetHistory.push_back(Text());
+    // A history holds no empty entry: loading drops them.
+    for (int i = Below(5); i > 0; --i) settings.sourceHistory.push_back(Text() + "h");
+    for (int i = Below(5); i > 0; --i) settings.targetHistory.push_back(Text() + "h");
     return settings;
   }
 

@@ -16,7 +16,6 @@ class InputBlocker : public QObject {
   ~InputBlocker() override;
 
   void SetActive(bool active);
-  bool active() const { return active_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -12,9 +12,9 @@
 
 #include "core/survey.h"
 #include "core/texts.h"
-#include "ui/UnitMain.h"
 #include "ui/folder_picker.h"
 #include "ui/input_blocker.h"
+#include "ui/main_window.h"
 
 namespace flarnom {
 
@@ -127,7 +127,11 @@ void Tfrmmain::EndRun(const RunResult& result) {
   inputBlocker_->SetActive(false);
   lastFailures_ = result.failures;
   if (!lastFailures_.empty()) {
-    FailuresButton->setText(QStringLiteral("%1 项操作失败").arg(lastFailures_.size()));
+    // Counted by the rule the command line counts by; a report of notes alone says so.
+    const int failed = CountFailures(lastFailures_);
+    const int notes = static_cast<int>(lastFailures_.size()) - failed;
+    FailuresButton->setText(failed > 0 ? QStringLiteral("%1 项操作失败").arg(failed)
+                                       : QStringLiteral("%1 项提示").arg(notes));
     FailuresButton->resize(FailuresButton->sizeHint().width(), FailuresButton->height());
     FailuresButton->show();
   }

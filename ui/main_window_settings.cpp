@@ -5,8 +5,8 @@
 #include <QComboBox>
 
 #include "settings/save_settings.h"
-#include "ui/UnitMain.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 
 namespace flarnom {

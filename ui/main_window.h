@@ -1,7 +1,8 @@
 #pragma once
 // The main window frmmain: source and target folders, the extension list, the
 // progress display, the preview and the three groups of options. Controls and
-// handlers keep their design names (edit1, FlatButton2Click, ...).
+// handlers keep their design names (edit1, FlatButton2Click, ...);
+// docs/design-names.md says what each one is for.
 
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/extension_list.h"
@@ -23,6 +25,7 @@
 #include "ui/background_run.h"
 #include "ui/shared_progress.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -117,7 +120,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QAction* N1;
   QAction* N4;
   QFileDialog* od1 = nullptr;  // made by the first page-title preview
-  // Shown after a run that collected failed file operations; opens their list.
+  // Shown after a run whose report has entries: the failures counted by
+  // IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
@@ -202,7 +206,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void StopRunForClosing();
   void RestoreFocus();
 
-  // Values of the controls.
+  // Values of the controls. The option controls and the RenameOptions field each one fills.
+  using OptionTickFields = std::array<std::pair<QAbstractButton*, bool RenameOptions::*>, 11>;
+  using OptionTextFields = std::array<std::pair<QLineEdit*, std::string RenameOptions::*>, 6>;
+  OptionTickFields OptionTicks() const;
+  OptionTextFields OptionTexts() const;
   std::optional<std::string> InternalText(const QString& text, const QString& what);
   std::optional<RenameOptions> ReadOptions();
   std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
