@@ -23,11 +23,6 @@ const char* Describe(FileOperation operation) {
 
 }  // namespace
 
-std::string ShowText(Codec& codec, std::string_view internal) {
-  auto utf8 = codec.InternalToUtf8(internal);
-  return utf8 ? *utf8 : EscapeBytes(internal);
-}
-
 int ReportFailures(Codec& codec, std::string_view command, const RunResult& result) {
   for (const Failure& f : result.failures) {
     std::fprintf(stderr, "flarnom-cli %.*s: %s%s: %s: %s\n", static_cast<int>(command.size()),

@@ -9,9 +9,6 @@
 
 namespace flarnom::cli {
 
-// Internal text as UTF-8 for output; bytes without a form there are shown escaped.
-std::string ShowText(Codec& codec, std::string_view internal);
-
 // Prints each entry of the run's report and the run's error, if any, on
 // stderr, one a line, notes marked as such. Gives the number of failures, by
 // the rule of IsFailure.

@@ -18,16 +18,20 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   if (sub.verdict == SubFolderVerdict::Skipped) return;
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
+  const std::string belowTop = JoinPath(parent.targetBelowTop, entry.diskName);
   OpenFolder target;
-  if (const int error = ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target)) {
+  bool created = false;
+  if (const int error = ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target, created)) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
   }
+  if (created) ctx.log.FolderCreated(belowTop);
   if (sub.verdict == SubFolderVerdict::Walk) {
     std::vector<FolderEntry> entries;
     if (ListFolder(ctx.walk, sub.folder, sourcePath, entries)) {
       ctx.walk.sink.StepProgress();
       OnPath onPath(ctx.walk, sub.stat.id);
-      CopyAndRenameEntries(ctx, FolderPair{sub.folder, sourcePath, target, targetPath}, entries);
+      CopyAndRenameEntries(ctx, FolderPair{sub.folder, sourcePath, target, targetPath, belowTop},
+                           entries);
     }
   }
   if (ctx.walk.ended || !target.valid()) return;

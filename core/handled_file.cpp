@@ -23,11 +23,12 @@ int RenameTo(FileSystem& fs, const FolderPair& folders, const FolderEntry& file,
 // is one. With a rename operation, a new name that a file already has gets
 // the counter, once. That the name is taken is learnt from the rename's
 // refusal and only then tested, which spares a test for every free name.
+// `newDisk` gets the disk form of the last name tried.
 int RenameWithCollisionHandling(PassContext& ctx, const FolderPair& folders,
                                 const FolderEntry& file, std::string& newName, bool renameOperation,
-                                bool fileAtCopyPath) {
+                                bool fileAtCopyPath, std::optional<std::string>& newDisk) {
   FileSystem& fs = ctx.walk.fs;
-  std::optional<std::string> newDisk = fs.ToDiskName(newName);
+  newDisk = fs.ToDiskName(newName);
   int error = EEXIST;
   if (!fileAtCopyPath) {
     // Nothing to rename: the collision handling only decides the path shown.
@@ -38,14 +39,16 @@ int RenameWithCollisionHandling(PassContext& ctx, const FolderPair& folders,
   }
   if (error == EEXIST && renameOperation && newDisk && fs.FileExists(folders.target, *newDisk)) {
     InsertCounter(newName, ctx.NameCounter);  // the changed name is not tested again
-    if (fileAtCopyPath) error = RenameTo(fs, folders, file, fs.ToDiskName(newName));
+    newDisk = fs.ToDiskName(newName);
+    if (fileAtCopyPath) error = RenameTo(fs, folders, file, newDisk);
   }
   return fileAtCopyPath ? error : 0;
 }
 
 // A rename that failed. A rename operation deletes a copy of its own that
-// was left under the old name; a file that was there before stays.
-void ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+// was left under the old name; a file that was there before stays. True when
+// the copy is left under the old name.
+bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
                          const std::string& newName, int error, bool copied, bool renameOperation) {
   const std::string path = ChildPath(folders.targetPath, file.name);
   std::string reason = "cannot rename to \"" + newName + "\": " + FsReason(error);
@@ -58,6 +61,22 @@ void ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const Fold
   }
   ctx.walk.Report(FileOperation::Rename, path, std::move(reason));
   if (deleteError) ctx.walk.ReportError(FileOperation::Delete, path, deleteError);
+  return copied && (!renameOperation || deleteError);
+}
+
+// Tells the run's log what became of the file: a copy made (under the name it
+// has now), or a file that was there renamed.
+void LogHandledFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+                    bool copied, const std::string* newDisk) {
+  const std::string& name = newDisk ? *newDisk : file.diskName;
+  if (copied) {
+    FileStamp stamp;
+    if (StampEntry(folders.target.fd(), name.c_str(), stamp) == 0) {
+      ctx.log.CopyMade(JoinPath(folders.targetBelowTop, name), stamp);
+    }
+  } else if (newDisk && *newDisk != file.diskName) {
+    ctx.log.Renamed(folders.targetBelowTop, file.diskName, *newDisk);
+  }
 }
 
 }  // namespace
@@ -89,11 +108,15 @@ void HandleFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
 
   const bool renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
   // Nothing is at the copy path when the copy failed for another reason.
-  const int renameError =
-      RenameWithCollisionHandling(ctx, folders, file, newName, renameOperation, copied || refused);
+  std::optional<std::string> newDisk;
+  const int renameError = RenameWithCollisionHandling(ctx, folders, file, newName, renameOperation,
+                                                      copied || refused, newDisk);
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(newName);
-  if (renameError) {
-    ReportRenameFailure(ctx, folders, file, newName, renameError, copied, renameOperation);
+  if (!renameError) {
+    if (copied || refused) LogHandledFile(ctx, folders, file, copied, &*newDisk);
+  } else if (ReportRenameFailure(ctx, folders, file, newName, renameError, copied,
+                                 renameOperation)) {
+    LogHandledFile(ctx, folders, file, copied, nullptr);
   }
 
   ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);

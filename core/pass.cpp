@@ -23,7 +23,8 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
 
   OpenFolder targetFolder;
   FolderStat targetStat;
-  error = fs.CreateFolderPath(target);
+  int created = 0;
+  error = fs.CreateFolderPath(target, created);
   if (!error) error = fs.OpenFolderPath(target, targetFolder);
   if (!error) error = fs.StatFolder(targetFolder, targetStat);
   if (error) {
@@ -31,20 +32,29 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
     targetFolder = OpenFolder();
   } else {
     ctx.target = targetStat.id;  // known only now that it exists
+    ctx.log.TopFoldersOpened({topStat.id, targetStat.id, targetStat.id == topStat.id, created});
   }
   OnPath onPath(ctx.walk, topStat.id);
-  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target}, entries);
+  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, {}}, entries);
 }
 
 }  // namespace
 
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+  NullOperationLog log;
+  return RunPassWithLog(source, target, options, state, list, sink, log);
+}
+
+RunResult RunPassWithLog(std::string_view source, std::string_view target,
+                         const RenameOptions& options, OperationState& state,
+                         const ExtensionList& list, ProgressSink& sink, OperationLog& log) {
   RunResult result;
-  PassContext ctx{WalkContext(sink, result), options, state, list};
+  PassContext ctx{WalkContext(sink, result), options, state, list, log};
   sink.BeginProgress(kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.
   if (!source.empty()) CopyAndRenameTree(ctx, source, target);
+  log.RunEnded(result.filesHandled, result.stopped);
   sink.EndProgress();
   return result;
 }

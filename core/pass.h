@@ -6,6 +6,7 @@
 
 #include "core/extension_list.h"
 #include "core/operation_codes.h"
+#include "core/operation_log.h"
 #include "core/progress_sink.h"
 #include "core/rename_options.h"
 #include "core/run_result.h"
@@ -18,5 +19,10 @@ namespace flarnom {
 // which the pass changes as TransformName does.
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
+
+// The same, reporting each operation done to `log`, for the run's journal.
+RunResult RunPassWithLog(std::string_view source, std::string_view target,
+                         const RenameOptions& options, OperationState& state,
+                         const ExtensionList& list, ProgressSink& sink, OperationLog& log);
 
 }  // namespace flarnom

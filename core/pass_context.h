@@ -8,6 +8,7 @@
 
 #include "core/extension_list.h"
 #include "core/operation_codes.h"
+#include "core/operation_log.h"
 #include "core/rename_options.h"
 #include "core/walk_context.h"
 
@@ -18,6 +19,7 @@ struct PassContext {
   const RenameOptions& options;
   OperationState& state;
   const ExtensionList& list;
+  OperationLog& log;
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
@@ -29,6 +31,7 @@ struct FolderPair {
   std::string_view sourcePath;
   const OpenFolder& target;  // may be closed when it could not be made
   std::string_view targetPath;
+  std::string_view targetBelowTop;  // the target folder's path below the top one (OperationLog)
 };
 
 // CopyAndRenameTree below the top: the entries of a listed source folder.

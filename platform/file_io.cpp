@@ -16,18 +16,6 @@ namespace {
 
 std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // The file a write to `path` should replace: a symbolic link is followed so
 // that the link stays and the file it leads to gets the new content.
 std::string ReplacedFile(const std::string& path) {
@@ -44,6 +32,18 @@ void SyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) {
   BoundedRead result;

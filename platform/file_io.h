@@ -33,6 +33,10 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes);
 // no new file is left behind. A replaced file keeps its permission bits.
 std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Writes all of `bytes` to `fd`, again after a short write or an
+// interruption. False on failure, with errno telling why.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Creates `path` and every missing folder above it (permission bits 0777 less
 // the umask). Succeeds when the folder exists already.
 std::error_code CreateFolders(const std::string& path);

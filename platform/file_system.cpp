@@ -55,15 +55,19 @@ int FileSystem::StatEntry(const OpenFolder& parent, const std::string& diskName,
   return ToStat(st, out);
 }
 
-int FileSystem::CreateFolderPath(std::string_view path) {
+int FileSystem::CreateFolderPath(std::string_view path, int& created) {
+  created = 0;
   auto disk = codec_.InternalToUtf8(path);
   if (!disk) return kInvalidName;
   if (disk->empty()) return ENOENT;
-  return MakeFolders(*disk);
+  return MakeFolders(*disk, created);
 }
 
-int FileSystem::MakeFolders(const std::string& path) {
-  if (::mkdir(path.c_str(), 0777) == 0) return 0;
+int FileSystem::MakeFolders(const std::string& path, int& created) {
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    ++created;
+    return 0;
+  }
   const int error = errno;
   if (error == EEXIST) return IsFolderPath(path) ? 0 : ENOTDIR;
   if (error != ENOENT) return error;
@@ -71,17 +75,30 @@ int FileSystem::MakeFolders(const std::string& path) {
   const std::size_t end = path.find_last_not_of('/');
   const std::size_t slash = end == std::string::npos ? end : path.rfind('/', end);
   if (slash == std::string::npos || path.find_first_not_of('/') >= slash) return error;
-  if (const int parentError = MakeFolders(path.substr(0, slash))) return parentError;
-  if (::mkdir(path.c_str(), 0777) == 0) return 0;
+  if (const int parentError = MakeFolders(path.substr(0, slash), created)) return parentError;
+  if (::mkdir(path.c_str(), 0777) == 0) {
+    ++created;
+    return 0;
+  }
   return errno == EEXIST && IsFolderPath(path) ? 0 : errno;
 }
 
 int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskName,
-                              OpenFolder& out) {
+                              OpenFolder& out, bool& created) {
+  created = false;
   if (!parent.valid()) return ENOENT;
-  if (::mkdirat(parent.fd(), diskName.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  if (::mkdirat(parent.fd(), diskName.c_str(), 0777) == 0) {
+    created = true;
+  } else if (errno != EEXIST) {
+    return errno;
+  }
   // Opening tells a folder that was there already from a file of that name.
   return OpenSubFolder(parent, diskName, out);
+}
+
+int FileSystem::RemoveEmptyFolder(const OpenFolder& parent, const std::string& diskName) {
+  if (!parent.valid()) return ENOENT;
+  return ::unlinkat(parent.fd(), diskName.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
 }
 
 int FileSystem::SetFolderMode(const OpenFolder& folder, mode_t mode) {

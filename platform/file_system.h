@@ -32,9 +32,18 @@ class FileSystem {
   // Of an entry that may not be enterable; a link is followed.
   int StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out);
   // Creates the folder with every missing parent, one level at a time; 0 when it exists.
-  int CreateFolderPath(std::string_view path);
+  // `created` counts the levels made: the folder itself and the parents it lacked.
+  int CreateFolderPath(std::string_view path, int& created);
+  int CreateFolderPath(std::string_view path) {
+    int created = 0;
+    return CreateFolderPath(path, created);
+  }
   // Creates the sub-folder unless a folder of that name exists, and opens it.
-  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
+  // `created` tells whether it was made now.
+  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out,
+                    bool& created);
+  // Removes the sub-folder when it is empty; a link in its place is not a folder (ENOTDIR).
+  int RemoveEmptyFolder(const OpenFolder& parent, const std::string& diskName);
   // The permission bits (07777) of the folder's attribute word.
   int SetFolderMode(const OpenFolder& folder, mode_t mode);
   int List(const OpenFolder& folder, std::vector<FolderEntry>& out);
@@ -53,7 +62,7 @@ class FileSystem {
   std::optional<std::string> ToDiskName(std::string_view internal);
 
  private:
-  int MakeFolders(const std::string& path);
+  int MakeFolders(const std::string& path, int& created);
 
   Codec codec_;
   FolderLister lister_;

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -45,13 +46,24 @@ ProgramLocation QueryProgramLocation(Codec& codec) {
   const std::size_t slash = program.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : program.substr(0, slash + 1);
   const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const char* stateHome = std::getenv("XDG_STATE_HOME");
 
   ProgramLocation location;
   location.programPath = Internal(codec, program);
   location.programFolderWritable = !program.empty() && ::access(folder.c_str(), W_OK) == 0;
   location.homeFolder = Internal(codec, ReadHomeFolder());
   location.configHome = configHome ? Internal(codec, configHome) : std::string();
+  location.stateHome = stateHome ? Internal(codec, stateHome) : std::string();
   return location;
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
 }
 
 }  // namespace flarnom

@@ -182,9 +182,14 @@ TEST_F(FileSystemTest, NewNamesAreCheckedInTheirDiskForm) {
   }
 }
 
-TEST_F(FileSystemTest, FoldersAreMadeWithTheirParents) {
-  EXPECT_EQ(fs.CreateFolderPath(Gb(tmp / "x/中/z")), 0);
-  EXPECT_EQ(fs.CreateFolderPath(Gb(tmp / "x/中/z/")), 0);  // exists: nothing to do
+TEST_F(FileSystemTest, FoldersAreMadeWithTheirParentsAndCounted) {
+  int created = -1;
+  EXPECT_EQ(fs.CreateFolderPath(Gb(tmp / "x/中/z"), created), 0);
+  EXPECT_EQ(created, 3);
+  EXPECT_EQ(fs.CreateFolderPath(Gb(tmp / "x/中/z/"), created), 0);  // exists: nothing to do
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(fs.CreateFolderPath(Gb(tmp / "x/y"), created), 0);
+  EXPECT_EQ(created, 1);
   EXPECT_EQ(test::ModeOf(tmp / "x/中/z") & S_IFMT, 0);
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "x/中/z"));
   test::WriteFile(tmp / "file");
@@ -192,11 +197,29 @@ TEST_F(FileSystemTest, FoldersAreMadeWithTheirParents) {
   EXPECT_EQ(fs.CreateFolderPath(Gb(tmp / "file/below")), ENOTDIR);
 
   OpenFolder root = Open(tmp.path()), sub;
-  EXPECT_EQ(fs.MakeSubFolder(root, "x", sub), 0);  // there already
-  EXPECT_EQ(fs.MakeSubFolder(root, "file", sub), ENOTDIR);
-  EXPECT_EQ(fs.MakeSubFolder(root, "new", sub), 0);
+  bool made = true;
+  EXPECT_EQ(fs.MakeSubFolder(root, "x", sub, made), 0);  // there already
+  EXPECT_FALSE(made);
+  EXPECT_EQ(fs.MakeSubFolder(root, "file", sub, made), ENOTDIR);
+  EXPECT_FALSE(made);
+  EXPECT_EQ(fs.MakeSubFolder(root, "new", sub, made), 0);
+  EXPECT_TRUE(made);
   EXPECT_EQ(fs.SetFolderMode(sub, 0555), 0);
   EXPECT_EQ(test::ModeOf(tmp / "new"), 0555u);
+}
+
+TEST_F(FileSystemTest, OnlyAnEmptyFolderIsRemovedAndNeverThroughALink) {
+  test::WriteFile(tmp / "full/f");
+  test::MakeFolders(tmp / "empty");
+  test::MakeFolders(tmp / "elsewhere");
+  ASSERT_EQ(::symlink("elsewhere", (tmp / "link").c_str()), 0);
+  OpenFolder root = Open(tmp.path());
+  EXPECT_EQ(fs.RemoveEmptyFolder(root, "full"), ENOTEMPTY);
+  EXPECT_EQ(fs.RemoveEmptyFolder(root, "link"), ENOTDIR);
+  EXPECT_EQ(fs.RemoveEmptyFolder(root, "empty"), 0);
+  EXPECT_TRUE(test::Exists(tmp / "full/f") && test::Exists(tmp / "link"));
+  EXPECT_TRUE(test::Exists(tmp / "elsewhere"));
+  EXPECT_FALSE(test::Exists(tmp / "empty"));
 }
 
 TEST_F(FileSystemTest, FolderWithoutPermissionCannotBeOpened) {

@@ -1,0 +1,239 @@
+#include "history/journal_decode.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "history/json_reader.h"
+#include "history/relative_path.h"
+
+namespace flarnom {
+namespace {
+
+constexpr std::size_t kMaxTextBytes = 64 * 1024;
+constexpr int64_t kNanosecondsPerSecond = 1000000000;
+
+// Reads typed fields of one record, keeping the first thing found wrong.
+class Fields {
+ public:
+  explicit Fields(const JsonObject& object) : object_(object) {}
+
+  const std::optional<std::string>& error() const { return error_; }
+
+  std::string Text(std::string_view key) {
+    const JsonValue* value = Get(key, JsonValue::Type::String, "a string");
+    if (!value) return {};
+    if (value->text.size() > kMaxTextBytes) Fail(key, "is too long");
+    if (value->text.find('\0') != std::string::npos) Fail(key, "holds a NUL byte");
+    return value->text;
+  }
+  uint64_t Unsigned(std::string_view key, uint64_t max = UINT64_MAX) {
+    const JsonValue* value = Get(key, JsonValue::Type::Integer, "a whole number");
+    if (!value) return 0;
+    if (value->negative && value->magnitude != 0) return Fail(key, "is below 0"), 0;
+    if (value->magnitude > max) return Fail(key, "is too large"), 0;
+    return value->magnitude;
+  }
+  int64_t Signed(std::string_view key, int64_t min, int64_t max) {
+    const JsonValue* value = Get(key, JsonValue::Type::Integer, "a whole number");
+    if (!value) return 0;
+    // The reader keeps a negative number's size within 2^63.
+    const uint64_t size = value->magnitude;
+    if (!value->negative && size > uint64_t{INT64_MAX}) return Fail(key, "is too large"), 0;
+    const int64_t n = !value->negative             ? int64_t(size)
+                      : size > uint64_t{INT64_MAX} ? INT64_MIN
+                                                   : -int64_t(size);
+    if (n < min) return Fail(key, "is too small"), 0;
+    if (n > max) return Fail(key, "is too large"), 0;
+    return n;
+  }
+  bool Bool(std::string_view key) {
+    const JsonValue* value = Get(key, JsonValue::Type::Bool, "true or false");
+    return value && value->boolean;
+  }
+  std::string RelativePath(std::string_view key, bool topAllowed) {
+    std::string path = Text(key);
+    if (error_) return path;
+    if (path.starts_with('/')) {
+      Fail(key, "is an absolute path; a journal names paths below its target only");
+    } else if (!SplitRelativePath(path) || (!topAllowed && path.empty())) {
+      Fail(key, "is not a path below the target folder");
+    }
+    return path;
+  }
+  std::string Name(std::string_view key) {
+    std::string name = Text(key);
+    if (!error_ && !IsPlainName(name)) Fail(key, "is not a file name");
+    return name;
+  }
+  std::string AbsolutePath(std::string_view key) {
+    std::string path = Text(key);
+    if (!error_ && !path.starts_with('/')) Fail(key, "is not an absolute path");
+    return path;
+  }
+  void Fail(std::string_view key, std::string_view what) {
+    if (!error_) error_ = "\"" + std::string(key) + "\" " + std::string(what);
+  }
+
+ private:
+  const JsonValue* Get(std::string_view key, JsonValue::Type type, std::string_view what) {
+    const JsonValue* value = object_.Find(key);
+    if (!value) {
+      Fail(key, "is missing");
+    } else if (value->type != type) {
+      Fail(key, "is not " + std::string(what));
+    } else {
+      return value;
+    }
+    return nullptr;
+  }
+
+  const JsonObject& object_;
+  std::optional<std::string> error_;
+};
+
+void CheckRunHeader(Fields& f, JournalHeader& out) {
+  const std::string mode = f.Text("mode");
+  if (!f.error() && mode != "copy" && mode != "in-place") f.Fail("mode", "is not copy or in-place");
+  out.inPlace = mode == "in-place";
+  out.sourceId = {f.Unsigned("source-device"), f.Unsigned("source-inode")};
+  out.targetId = {f.Unsigned("target-device"), f.Unsigned("target-inode")};
+  const std::vector<std::string_view> names = NamesOfAbsolutePath(out.target);
+  out.createdLevels = static_cast<int>(f.Signed("created-levels", 0, int64_t(names.size())));
+  if (f.error()) return;
+  if (out.inPlace && (out.sourceId != out.targetId || out.createdLevels != 0)) {
+    f.Fail("mode", "is in-place, yet the target is not the source or was made by the run");
+  } else if (!out.inPlace && out.sourceId == out.targetId) {
+    f.Fail("mode", "is copy, yet the target is the source");
+  } else if (!std::all_of(names.end() - out.createdLevels, names.end(), IsPlainName)) {
+    f.Fail("created-levels", "reaches above a plain folder name of the target");
+  }
+}
+
+std::optional<std::string> DecodeObject(std::string_view line, JsonObject& out) {
+  if (line.size() > kMaxJournalLineBytes) return "the line is too long";
+  std::string error;
+  auto object = ParseJsonLine(line, error);
+  if (!object) return error;
+  out = std::move(*object);
+  return std::nullopt;
+}
+
+std::optional<std::string> AtLine(std::size_t number, const std::string& what) {
+  return "line " + std::to_string(number) + ": " + what;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeHeaderLine(std::string_view line, JournalHeader& out) {
+  JsonObject object;
+  if (auto error = DecodeObject(line, object)) return error;
+  const JsonValue* mark = object.Find("journal");
+  if (!mark || mark->type != JsonValue::Type::String || mark->text != kJournalMark) {
+    return std::string("not a journal of this program");
+  }
+  Fields f(object);
+  const int64_t version = f.Signed("version", INT64_MIN, INT64_MAX);
+  if (f.error()) return f.error();
+  if (version != kJournalVersion) {
+    return "journal version " + std::to_string(version) + " is not one this program reads";
+  }
+  const std::string kind = f.Text("kind");
+  if (!f.error() && kind != "run" && kind != "undo") f.Fail("kind", "is not run or undo");
+  out.kind = kind == "undo" ? JournalKind::Undo : JournalKind::Run;
+  out.program = f.Text("program");
+  if (!f.error() && !out.program.starts_with("flarnom")) f.Fail("program", "is not this program");
+  out.started = f.Text("started");
+  out.source = f.AbsolutePath("source");
+  out.target = f.AbsolutePath("target");
+  if (f.error()) return f.error();
+  if (out.kind == JournalKind::Run) {
+    CheckRunHeader(f, out);
+  } else {
+    out.undoes = f.Name("undoes");
+  }
+  return f.error();
+}
+
+std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord& out) {
+  JsonObject object;
+  if (auto error = DecodeObject(line, object)) return error;
+  Fields f(object);
+  const std::string op = f.Text("op");
+  if (f.error()) return f.error();
+  out = JournalRecord();
+  if (op == "folder") {
+    out.type = RecordType::Folder;
+    out.path = f.RelativePath("path", false);
+  } else if (op == "copy") {
+    out.type = RecordType::Copy;
+    out.path = f.RelativePath("path", false);
+    out.stamp.type = S_IFREG;
+    out.stamp.device = f.Unsigned("device");
+    out.stamp.inode = f.Unsigned("inode");
+    out.stamp.size = f.Signed("size", 0, INT64_MAX);
+    out.stamp.mtimeSeconds = f.Signed("mtime", INT64_MIN, INT64_MAX);
+    out.stamp.mtimeNanoseconds = f.Signed("mtime-ns", 0, kNanosecondsPerSecond - 1);
+  } else if (op == "rename") {
+    out.type = RecordType::Rename;
+    out.path = f.RelativePath("folder", true);
+    out.from = f.Name("from");
+    out.to = f.Name("to");
+    if (!f.error() && out.from == out.to) f.Fail("to", "is the old name");
+  } else if (op == "delete") {
+    out.type = RecordType::Delete;
+    out.path = f.RelativePath("path", false);
+  } else if (op == "end") {
+    out.type = RecordType::End;
+    out.files = static_cast<int32_t>(f.Signed("files", 0, INT32_MAX));
+    out.stopped = f.Bool("stopped");
+  } else if (op == "undone") {
+    out.type = RecordType::Undone;
+    out.by = f.Name("by");
+    out.time = f.Text("time");
+  } else {
+    return "unknown operation \"" + op + "\"";
+  }
+  return f.error();
+}
+
+std::optional<std::string> DecodeJournal(std::string_view text, Journal& out) {
+  out = Journal();
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    ++number;
+    const std::size_t newline = text.find('\n', start);
+    const std::string_view line = text.substr(start, newline - start);
+    if (newline == std::string_view::npos) {
+      if (number == 1) return AtLine(1, "the header is incomplete");
+      out.lastLineCut = true;  // a write cut short: as if never made
+      break;
+    }
+    start = newline + 1;
+    if (line.empty()) return AtLine(number, "an empty line");
+    if (number == 1) {
+      if (auto error = DecodeHeaderLine(line, out.header)) return AtLine(1, *error);
+      if (out.header.kind == JournalKind::Undo) return std::nullopt;
+      continue;
+    }
+    JournalRecord record;
+    if (auto error = DecodeRecordLine(line, record)) return AtLine(number, *error);
+    if (out.undone) return AtLine(number, "a record after the run was undone");
+    if (record.type == RecordType::Undone) {
+      out.undone = std::move(record);
+    } else if (out.end) {
+      return AtLine(number, "a record after the end of the run");
+    } else if (record.type == RecordType::End) {
+      out.end = std::move(record);
+    } else if (out.header.inPlace &&
+               (record.type == RecordType::Folder || record.type == RecordType::Copy)) {
+      return AtLine(number, "a run in place makes no folders and no copies");
+    } else {
+      out.records.push_back(std::move(record));
+    }
+  }
+  if (number == 0) return std::string("the journal is empty");
+  return std::nullopt;
+}
+
+}  // namespace flarnom

@@ -1,0 +1,29 @@
+#pragma once
+// The lines of a journal, each appended to a buffer (docs/journal-format.md).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "history/journal_records.h"
+
+namespace flarnom {
+
+void AppendHeader(std::string& out, const JournalHeader& header);
+
+// Records of a run.
+void AppendFolderRecord(std::string& out, std::string_view path);
+void AppendCopyRecord(std::string& out, std::string_view path, const FileStamp& stamp);
+void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
+                        std::string_view to);
+void AppendDeleteRecord(std::string& out, std::string_view path);
+void AppendEndRecord(std::string& out, int32_t files, bool stopped);
+// Added to a run's journal by the undo that took it back.
+void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time);
+
+// Records of an undo besides rename and delete: a folder it removed, and what
+// it left as it was, with the reason.
+void AppendRemovedFolderRecord(std::string& out, std::string_view path);
+void AppendKeptRecord(std::string& out, std::string_view path, std::string_view reason);
+
+}  // namespace flarnom

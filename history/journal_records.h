@@ -1,0 +1,60 @@
+#pragma once
+// A journal as read back: its header and its records (docs/journal-format.md).
+// Paths and names are the bytes the disk holds; paths below the top target
+// folder are relative to it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_stamp.h"
+#include "platform/open_folder.h"
+
+namespace flarnom {
+
+inline constexpr int kJournalVersion = 1;
+inline constexpr std::string_view kJournalMark = "flarnom";  // the header's "journal" value
+
+enum class JournalKind {
+  Run,   // a pass: copy-and-rename or in place
+  Undo,  // the taking back of a run
+};
+
+struct JournalHeader {
+  JournalKind kind = JournalKind::Run;
+  std::string program;         // "flarnom-cli 1.1.0"
+  std::string started;         // UTC, "2025-01-31T12:34:56.123456Z"
+  std::string source, target;  // absolute paths
+  // Of a run:
+  bool inPlace = false;
+  FolderId sourceId, targetId;
+  int createdLevels = 0;  // levels of the target's path the run made
+  // Of an undo: the file name of the journal it takes back.
+  std::string undoes;
+};
+
+enum class RecordType { Folder, Copy, Rename, Delete, End, Undone };
+
+struct JournalRecord {
+  RecordType type = RecordType::Folder;
+  std::string path;      // Folder, Copy, Delete; the folder of a Rename
+  std::string from, to;  // Rename: names in `path`
+  FileStamp stamp;       // Copy: the copy as it was made (a regular file)
+  int32_t files = 0;     // End
+  bool stopped = false;  // End
+  std::string by;        // Undone: the file name of the undo's journal
+  std::string time;      // Undone: when
+};
+
+struct Journal {
+  JournalHeader header;
+  std::vector<JournalRecord> records;  // Folder to Delete only, in the order done
+  std::optional<JournalRecord> end;    // the run's End, when it got to write one
+  std::optional<JournalRecord> undone;
+  // The last line had no newline: a write cut short when the run was killed.
+  // It was left out, as an operation not yet journaled.
+  bool lastLineCut = false;
+};
+
+}  // namespace flarnom

@@ -1,0 +1,27 @@
+#pragma once
+// The paths a journal names below its top target folder: disk names joined
+// by "/", "" for the top folder itself. Whatever could lead elsewhere is not
+// one: an absolute path, an empty name, "." or "..".
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace flarnom {
+
+inline constexpr std::size_t kMaxNameBytes = 255;
+inline constexpr std::size_t kMaxRelativePathBytes = 64 * 1024;
+
+// A name that can stand in a folder: not empty, not "." or "..", no "/" or
+// NUL, at most kMaxNameBytes bytes.
+bool IsPlainName(std::string_view name);
+
+// The names of `path`, from the top down; nullopt when it is not a relative
+// path as above or is longer than kMaxRelativePathBytes.
+std::optional<std::vector<std::string_view>> SplitRelativePath(std::string_view path);
+
+// The names of an absolute path from the top down, empty names and "." left out.
+std::vector<std::string_view> NamesOfAbsolutePath(std::string_view path);
+
+}  // namespace flarnom

@@ -1,0 +1,60 @@
+#pragma once
+// The journal of one run: the pass reports each operation it has done, and
+// the journal keeps it in a file of the journal folder (history/journal_folder.h).
+// The file is made when the pass has opened its top folders, so a run that
+// never got that far leaves no journal.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/operation_log.h"
+#include "history/journal_folder.h"
+#include "history/journal_writer.h"
+#include "platform/codec.h"
+
+namespace flarnom {
+
+struct RunJournalStart {
+  std::string folder;          // the journal folder (internal code page)
+  std::string program;         // "flarnom-cli 1.1.0"
+  std::string source, target;  // as the run was given them (internal code page)
+};
+
+class RunJournal : public OperationLog {
+ public:
+  explicit RunJournal(RunJournalStart start);
+  ~RunJournal() override;
+
+  void TopFoldersOpened(const TopFolders& top) override;
+  void FolderCreated(std::string_view path) override;
+  void CopyMade(std::string_view path, const FileStamp& stamp) override;
+  void Renamed(std::string_view folder, std::string_view from, std::string_view to) override;
+  void Deleted(std::string_view path) override;
+  void RunEnded(int32_t files, bool stopped) override;
+
+  // Why this run has no journal or an incomplete one, when that is so (UTF-8).
+  const std::optional<std::string>& problem() const { return problem_; }
+  // The journal's file name; empty while there is none.
+  const std::string& fileName() const { return fileName_; }
+
+ private:
+  template <typename Fill>
+  void Add(Fill&& fill) {
+    if (writer_) writer_->Add(std::forward<Fill>(fill));
+  }
+  void Finish();
+
+  RunJournalStart start_;
+  JournalTime time_;
+  Codec codec_;
+  std::unique_ptr<JournalWriter> writer_;
+  std::string fileName_;
+  std::optional<std::string> problem_;
+};
+
+// `path` as an absolute path in the file system's form: a relative one is
+// taken from the current folder, and empty names and "." are left out.
+std::optional<std::string> AbsoluteDiskPath(Codec& codec, std::string_view path);
+
+}  // namespace flarnom

@@ -1,0 +1,328 @@
+#include "history/undo_run.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "history/journal_decode.h"
+#include "history/journal_encode.h"
+#include "history/journal_folder.h"
+#include "history/journal_writer.h"
+#include "history/relative_path.h"
+#include "history/target_tree.h"
+#include "platform/append_file.h"
+#include "platform/codec.h"
+#include "platform/file_stamp.h"
+#include "platform/fs_error.h"
+#include "platform/path_text.h"
+
+namespace flarnom {
+namespace {
+
+std::string Reason(int error) {
+  return error == kInsideFence ? "it lies in the source folder, which undo never changes"
+                               : FsReason(error);
+}
+
+// A relative path split into its folder and its last name.
+std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return {{}, path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Reverses the records of a journal that has been checked whole, and reports
+// and logs each step.
+class Undoer {
+ public:
+  Undoer(const Journal& journal, FileSystem& fs, TargetTree& tree, JournalWriter& log,
+         UndoReport& report)
+      : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report) {}
+
+  void Run(Codec& codec) {
+    for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
+      switch (it->type) {
+        case RecordType::Rename: RenameBack(*it); break;
+        case RecordType::Copy: DeleteCopy(*it); break;
+        case RecordType::Folder: RemoveFolder(it->path); break;
+        case RecordType::Delete:
+          Step(UndoOutcome::NotRestorable, it->path, "the run deleted it");
+          break;
+        default: break;
+      }
+    }
+    RemoveMadeLevels(codec);
+  }
+
+ private:
+  // `path` is relative to the target, or absolute for the target and the parents made for it.
+  void Step(UndoOutcome outcome, std::string_view path, std::string detail) {
+    log_.Add([&](std::string& out) {
+      switch (outcome) {
+        case UndoOutcome::RenamedBack: break;  // logged by RenameBack, which knows the folder
+        case UndoOutcome::DeletedCopy: AppendDeleteRecord(out, path); break;
+        case UndoOutcome::RemovedFolder: AppendRemovedFolderRecord(out, path); break;
+        default: AppendKeptRecord(out, path, detail); break;
+      }
+    });
+    std::string shown =
+        path.starts_with('/') ? std::string(path) : JoinPath(journal_.header.target, path);
+    report_.steps.push_back({outcome, std::move(shown), std::move(detail)});
+  }
+
+  void RenameBack(const JournalRecord& r) {
+    const std::string current = JoinPath(r.path, r.to);
+    const OpenFolder* folder = nullptr;
+    if (const int error = tree_.Reach(r.path, folder)) {
+      Step(UndoOutcome::Failed, current, Reason(error));
+      return;
+    }
+    FileStamp now;
+    if (const int error = StampEntry(folder->fd(), r.to.c_str(), now)) {
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, current, "nothing has this name any more");
+      } else {
+        Step(UndoOutcome::Failed, current, Reason(error));
+      }
+      return;
+    }
+    if (now.type == S_IFDIR) {
+      Step(UndoOutcome::Failed, current, "a folder has this name now; the run renamed files only");
+      return;
+    }
+    const int error = fs_.RenameFile(*folder, r.to, r.from);
+    if (error == EEXIST) {
+      Step(UndoOutcome::NameTaken, current, r.from);
+    } else if (error) {
+      Step(UndoOutcome::Failed, current, Reason(error));
+    } else {
+      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from); });
+      Step(UndoOutcome::RenamedBack, current, r.from);
+    }
+  }
+
+  void DeleteCopy(const JournalRecord& r) {
+    const auto [folderPath, name] = SplitLast(r.path);
+    const std::string diskName(name);
+    const OpenFolder* folder = nullptr;
+    if (const int error = tree_.Reach(folderPath, folder)) {
+      Step(UndoOutcome::Failed, r.path, Reason(error));
+      return;
+    }
+    FileStamp now;
+    if (const int error = StampEntry(folder->fd(), diskName.c_str(), now)) {
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, r.path, "the copy is gone already");
+      } else {
+        Step(UndoOutcome::Failed, r.path, Reason(error));
+      }
+      return;
+    }
+    if (now != r.stamp) {
+      const bool sameFile = now.device == r.stamp.device && now.inode == r.stamp.inode;
+      Step(UndoOutcome::CopyChanged, r.path,
+           sameFile ? "the copy was changed after the run; it is kept"
+                    : "another file has the copy's name now; it is kept");
+      return;
+    }
+    if (const int error = fs_.DeleteFile(*folder, diskName)) {
+      Step(UndoOutcome::Failed, r.path, Reason(error));
+    } else {
+      Step(UndoOutcome::DeletedCopy, r.path, {});
+    }
+  }
+
+  void RemoveFolder(std::string_view path) {
+    const auto [parentPath, name] = SplitLast(path);
+    const OpenFolder* parent = nullptr;
+    int error = tree_.Reach(parentPath, parent);
+    if (!error) error = fs_.RemoveEmptyFolder(*parent, std::string(name));
+    ReportRemoval(path, error);
+  }
+
+  // The target folder and the parents the run made for it, from the bottom
+  // up while each is empty. The folder above them was there before the run
+  // and is reached by its path, as the run reached it; the rest without links.
+  void RemoveMadeLevels(Codec& codec) {
+    const auto made = static_cast<std::size_t>(journal_.header.createdLevels);
+    if (made == 0) return;
+    const std::vector<std::string_view> names = NamesOfAbsolutePath(journal_.header.target);
+    const std::size_t first = names.size() - made;  // the highest level made
+    std::string above;
+    for (std::size_t i = 0; i < first; ++i) above.append(1, '/').append(names[i]);
+    if (above.empty()) above = "/";
+    OpenFolder aboveFolder;
+    const auto aboveInternal = codec.Utf8ToInternal(above);
+    int error = aboveInternal ? fs_.OpenFolderPath(*aboveInternal, aboveFolder) : kInvalidName;
+    TargetTree levels(fs_, std::move(aboveFolder), std::nullopt);
+    for (std::size_t level = names.size(); level-- > first;) {
+      std::string parentPath;  // below `above`
+      for (std::size_t i = first; i < level; ++i) parentPath = JoinPath(parentPath, names[i]);
+      const std::string name(names[level]);
+      const OpenFolder* parent = nullptr;
+      if (!error) error = levels.Reach(parentPath, parent);
+      if (!error && level + 1 == names.size()) {
+        // The target itself: only while it is still the folder the run wrote into.
+        FileStamp stamp;
+        error = StampEntry(parent->fd(), name.c_str(), stamp);
+        if (!error && FolderId{stamp.device, stamp.inode} != journal_.header.targetId) {
+          error = kLinkInTheWay;
+        }
+      }
+      if (!error) error = fs_.RemoveEmptyFolder(*parent, name);
+      ReportRemoval(JoinPath(above, JoinPath(parentPath, name)), error);
+      if (error) return;  // a folder that stays keeps every folder above it
+    }
+  }
+
+  void ReportRemoval(std::string_view path, int error) {
+    if (error == ENOTEMPTY || error == EEXIST) {
+      Step(UndoOutcome::NotEmpty, path, "it holds files the run did not make; it is kept");
+    } else if (error == ENOENT) {
+      Step(UndoOutcome::NotThere, path, "the folder is gone already");
+    } else if (error) {
+      Step(UndoOutcome::Failed, path, Reason(error));
+    } else {
+      Step(UndoOutcome::RemovedFolder, path, {});
+    }
+  }
+
+  const Journal& journal_;
+  FileSystem& fs_;
+  TargetTree& tree_;
+  JournalWriter& log_;
+  UndoReport& report_;
+};
+
+// The run's journal, checked whole and locked against a second undo. Sets
+// report.refused when it cannot be taken back.
+bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std::string& text,
+                    Journal& journal, UndoReport& report) {
+  const std::string shown = ShowText(codec, path);
+  const auto disk = codec.InternalToUtf8(path);
+  int error = disk ? file.OpenExisting(*disk) : kInvalidName;
+  if (!error) error = file.Lock();
+  if (error == EWOULDBLOCK) {
+    report.refused = "the journal " + shown +
+                     " is in use: its run is still going, or another undo is taking it back";
+    return false;
+  }
+  if (!error) error = file.ReadAll(text, kMaxJournalBytes);
+  if (error) {
+    report.refused = "cannot read the journal " + shown + ": " +
+                     (error == EFBIG ? "it is far larger than any journal" : FsReason(error));
+    return false;
+  }
+  if (auto damage = DecodeJournal(text, journal)) {
+    report.refused = "the journal " + shown + " is damaged or is not a journal of this program (" +
+                     *damage + "); nothing was undone";
+  } else if (journal.header.kind == JournalKind::Undo) {
+    report.refused = shown + " is the journal of an undo, which cannot itself be undone";
+  } else if (journal.undone) {
+    report.refused =
+        "the run of " + shown + " was undone already (" + journal.undone->time + "); nothing to do";
+  }
+  return !report.refused;
+}
+
+// The run's top target folder, while it is still the one the run wrote into.
+bool OpenTarget(Codec& codec, FileSystem& fs, const JournalHeader& header, OpenFolder& out,
+                UndoReport& report) {
+  const std::string shown = ShowDiskText(codec, header.target);
+  const auto internal = codec.Utf8ToInternal(header.target);
+  FolderStat stat;
+  int error = internal ? fs.OpenFolderPath(*internal, out) : kUnconvertibleName;
+  if (!error) error = fs.StatFolder(out, stat);
+  if (error) {
+    report.refused =
+        "cannot open the target folder " + shown + ": " + FsReason(error) + "; nothing was undone";
+  } else if (stat.id != header.targetId) {
+    report.refused = shown + " is no longer the folder the run wrote into; nothing was undone";
+  }
+  return !report.refused;
+}
+
+}  // namespace
+
+bool IsUndoFailure(UndoOutcome outcome) {
+  switch (outcome) {
+    case UndoOutcome::NameTaken:
+    case UndoOutcome::CopyChanged:
+    case UndoOutcome::Failed: return true;
+    default: return false;
+  }
+}
+
+int UndoReport::Reversed() const {
+  return static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const UndoStep& s) {
+    return s.outcome == UndoOutcome::RenamedBack || s.outcome == UndoOutcome::DeletedCopy ||
+           s.outcome == UndoOutcome::RemovedFolder;
+  }));
+}
+
+int UndoReport::Failures() const {
+  return static_cast<int>(std::count_if(
+      steps.begin(), steps.end(), [](const UndoStep& s) { return IsUndoFailure(s.outcome); }));
+}
+
+UndoReport UndoRun(const UndoRequest& request) {
+  UndoReport report;
+  Codec codec;
+  AppendFile runFile;
+  std::string text;
+  Journal journal;
+  if (!ReadRunJournal(codec, request.journal, runFile, text, journal, report)) return report;
+  FileSystem fs;
+  OpenFolder top;
+  if (!OpenTarget(codec, fs, journal.header, top, report)) return report;
+
+  const JournalTime time = JournalTimeNow();
+  AppendFile undoFile;
+  std::string line;
+  JournalHeader header;
+  header.kind = JournalKind::Undo;
+  header.program = request.program;
+  header.started = time.iso;
+  header.source = journal.header.source;
+  header.target = journal.header.target;
+  const std::string diskJournal = codec.InternalToUtf8(request.journal).value_or("");
+  header.undoes = std::string(SplitLast(diskJournal).second);
+  AppendHeader(line, header);
+  int error = CreateJournalFile(request.folder, time, codec, undoFile, report.journalName);
+  if (!error) error = undoFile.Append(line);
+  if (error) {
+    report.refused = "cannot write the undo's journal in " + ShowText(codec, request.folder) +
+                     ": " + FsReason(error) + "; nothing was undone";
+    return report;
+  }
+
+  {
+    JournalWriter log(std::move(undoFile));
+    const std::optional<FolderId> fence =
+        journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
+    TargetTree tree(fs, std::move(top), fence);
+    Undoer(journal, fs, tree, log, report).Run(codec);
+    log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), false); });
+    if (const int writeError = log.Close()) {
+      report.journalProblem =
+          "the undo's journal could not be written whole: " + FsReason(writeError);
+    }
+  }
+
+  // Marked even when some steps failed: a second undo would find the same.
+  line.clear();
+  AppendUndoneRecord(line, report.journalName, time.iso);
+  error = 0;
+  if (journal.lastLineCut) error = runFile.CutTo(static_cast<off_t>(text.rfind('\n') + 1));
+  if (!error) error = runFile.Append(line);
+  if (!error) error = runFile.Close();
+  if (error) {
+    report.journalProblem = "could not mark the journal " + ShowText(codec, request.journal) +
+                            " undone: " + FsReason(error);
+  }
+  PruneJournals(request.folder);
+  return report;
+}
+
+}  // namespace flarnom

@@ -1,0 +1,60 @@
+#pragma once
+// Takes a run back by its journal, newest operation first: a copy the run
+// made is deleted only while it is still that file, a renamed file gets its
+// old name back unless that name is taken meanwhile, folders the run made are
+// removed when empty. Nothing the journal does not name is touched, no link
+// is followed, and nothing in the source of a copy run is changed. A journal
+// that is damaged, not this program's, or undone already is refused whole.
+// The undo keeps a journal of its own and marks the run's journal undone.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace flarnom {
+
+enum class UndoOutcome {
+  // Reversed.
+  RenamedBack,    // the file has its old name again
+  DeletedCopy,    // the run's copy is gone
+  RemovedFolder,  // a folder the run made is gone
+  // Left as they are.
+  NameTaken,      // the old name is taken: the file keeps its new name
+  CopyChanged,    // the copy was changed after the run, or another file has its name: kept
+  NotThere,       // nothing has the name any more
+  NotEmpty,       // the folder holds files the run did not make: kept
+  NotRestorable,  // a file the run deleted: it cannot be brought back
+  Failed,         // the operation failed; `detail` says why
+};
+
+// Whether the outcome is one that took nothing back; the rest are either
+// reversed or notes (the copy or file is gone already, a folder holds other files).
+bool IsUndoFailure(UndoOutcome outcome);
+
+struct UndoStep {
+  UndoOutcome outcome;
+  std::string path;    // the file or folder as the run left it (file system's form)
+  std::string detail;  // the old name (RenamedBack, NameTaken) or the reason
+};
+
+struct UndoReport {
+  // Why nothing at all was done, when so (file system's form; paths as given).
+  std::optional<std::string> refused;
+  std::vector<UndoStep> steps;  // in the order done
+  std::string journalName;      // the undo's own journal
+  // What went wrong writing the undo's journal or marking the run's.
+  std::optional<std::string> journalProblem;
+
+  int Reversed() const;
+  int Failures() const;
+};
+
+struct UndoRequest {
+  std::string journal;  // the run's journal (internal code page)
+  std::string folder;   // the journal folder, for the undo's own journal (internal code page)
+  std::string program;  // "flarnom-cli 1.1.0"
+};
+
+UndoReport UndoRun(const UndoRequest& request);
+
+}  // namespace flarnom

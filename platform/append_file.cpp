@@ -1,0 +1,69 @@
+#include "platform/append_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_io.h"
+#include "platform/fs_error.h"
+
+namespace flarnom {
+
+int AppendFile::CreateNew(const std::string& path) {
+  fd_ = UniqueFd(
+      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  return fd_.valid() ? 0 : errno;
+}
+
+int AppendFile::OpenExisting(const std::string& path) {
+  // O_NONBLOCK: a named pipe in its place must not hold the program up.
+  fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!fd_.valid()) return errno;
+  struct stat st;
+  if (::fstat(fd_.get(), &st) != 0) {
+    const int error = errno;
+    fd_.Close();
+    return error;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    fd_.Close();
+    return kNotRegularFile;
+  }
+  return 0;
+}
+
+int AppendFile::Lock() {
+  int rc;
+  do {
+    rc = ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : errno;
+}
+
+int AppendFile::ReadAll(std::string& out, std::size_t maxBytes) {
+  out.clear();
+  char buffer[64 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd_.get(), buffer, sizeof buffer, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (out.size() + static_cast<std::size_t>(n) > maxBytes) return EFBIG;
+    out.append(buffer, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+int AppendFile::Append(std::string_view bytes) {
+  if (!fd_.valid()) return EBADF;
+  return WriteAll(fd_.get(), bytes) ? 0 : errno;
+}
+
+int AppendFile::CutTo(off_t length) { return ::ftruncate(fd_.get(), length) == 0 ? 0 : errno; }
+
+}  // namespace flarnom

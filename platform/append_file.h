@@ -1,0 +1,41 @@
+#pragma once
+// A file that is only ever added to at its end, as the run journals are: made
+// anew or opened again, locked against a second writer, read whole. Paths are
+// in the file system's form.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/unique_fd.h"
+
+namespace flarnom {
+
+class AppendFile {
+ public:
+  // Makes `path` anew, readable and writable by its owner only: 0, EEXIST
+  // when something has that name (it is left alone), or the reason.
+  int CreateNew(const std::string& path);
+  // Opens the regular file `path` to read it and add to it; a link is not
+  // followed (ELOOP). 0 or the reason.
+  int OpenExisting(const std::string& path);
+  bool open() const { return fd_.valid(); }
+  // Takes an exclusive lock, held until it is closed or the process ends:
+  // 0, EWOULDBLOCK when another holds it, or the reason.
+  int Lock();
+  // All of it when it holds at most `maxBytes` bytes: 0, EFBIG, or the reason.
+  int ReadAll(std::string& out, std::size_t maxBytes);
+  // Writes all of `bytes` at the end. 0 or the reason.
+  int Append(std::string_view bytes);
+  // Cuts it to its first `length` bytes. 0 or the reason.
+  int CutTo(off_t length);
+  // Closes it; 0 or the reason a write failed only now.
+  int Close() { return fd_.Close(); }
+
+ private:
+  UniqueFd fd_;
+};
+
+}  // namespace flarnom
