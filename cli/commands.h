@@ -16,5 +16,7 @@ inline constexpr int kExitUsage = 2;
 int RunNameCommand(const Args& args);
 int RunSurveyCommand(const Args& args);
 int RunRunCommand(const Args& args);
+int RunUndoCommand(const Args& args);
+int RunRunsCommand(const Args& args);
 
 }  // namespace flarnom::cli

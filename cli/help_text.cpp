@@ -26,6 +26,23 @@ constexpr std::string_view kRunUsage =
       Prints "SOURCE_PATH -> TARGET_PATH" for each handled file, then a
       summary; each failure goes to stderr with its path and reason.
       With TARGET equal to SOURCE the files are renamed in place.
+      Each run keeps a journal of what it did, which undo reads.
+)";
+
+constexpr std::string_view kUndoUsage = R"(  flarnom-cli undo [-q] [JOURNAL]
+      Takes a run back by its journal (default: the latest run not undone
+      yet; a bare file name is one of the journals runs lists), newest
+      operation first: deletes each copy the run made while it is still that
+      file, gives each renamed file its old name back unless that name is
+      taken, and removes the folders the run made when they are empty.
+      Prints what it reversed, and on stderr what it could not and why.
+      Never follows a link and never changes the source of a copy run; a
+      damaged journal, or one undone already, is refused whole.
+)";
+
+constexpr std::string_view kRunsUsage = R"(  flarnom-cli runs
+      Lists the journals of the last runs, newest first: time, copy or in
+      place, files handled, undone or not, SOURCE -> TARGET.
 )";
 
 constexpr std::string_view kRenameOptions =
@@ -64,8 +81,11 @@ constexpr std::string_view kCommonOptions = R"(  -h, --help            show this
 constexpr std::string_view kNotes = R"(
 Texts and folders are trimmed of blanks and control characters at both ends.
 Progress is drawn on stderr when it is a terminal.
+Journals are kept in $XDG_STATE_HOME/flarnom/runs (~/.local/state without
+it), the last 50 of them.
 
-Exit codes: 0 done, 1 a file operation failed, 2 bad usage.
+Exit codes: 0 done, 1 a file operation failed or could not be undone,
+2 bad usage.
 )";
 
 std::string Join(std::initializer_list<std::string_view> parts) {
@@ -78,12 +98,12 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 
 std::string ProgramHelp() {
   return Join({"flarnom-cli: bulk file renaming from the command line\n\nUsage:\n", kNameUsage,
-               kSurveyUsage, kRunUsage,
+               kSurveyUsage, kRunUsage, kUndoUsage, kRunsUsage,
                "  flarnom-cli COMMAND --help\n      The help of one command.\n"
                "  flarnom-cli -V|--version\n      Prints the version.\n\n",
                kRenameOptions, "\nOptions of name:\n", kCounterOption, "\nOptions of run:\n",
-               kStepOption, kSkipOption, kQuietOption, "\nOptions of survey:\n", kQuietOption,
-               "\nOptions of every command:\n", kCommonOptions, kNotes});
+               kStepOption, kSkipOption, kQuietOption, "\nOptions of survey and undo:\n",
+               kQuietOption, "\nOptions of every command:\n", kCommonOptions, kNotes});
 }
 
 std::optional<std::string> CommandHelp(std::string_view command) {
@@ -97,6 +117,12 @@ std::optional<std::string> CommandHelp(std::string_view command) {
   if (command == "run") {
     return Join({"Usage:\n", kRunUsage, "\n", kRenameOptions, "\nOptions:\n", kStepOption,
                  kSkipOption, kQuietOption, kCommonOptions, kNotes});
+  }
+  if (command == "undo") {
+    return Join({"Usage:\n", kUndoUsage, "\nOptions:\n", kQuietOption, kCommonOptions, kNotes});
+  }
+  if (command == "runs") {
+    return Join({"Usage:\n", kRunsUsage, "\nOptions:\n", kCommonOptions, kNotes});
   }
   return std::nullopt;
 }

@@ -9,7 +9,7 @@ namespace flarnom::cli {
 
 std::string ProgramHelp();
 
-// The help of `name`, `survey` or `run`; nullopt for any other command.
+// The help of `name`, `survey`, `run`, `undo` or `runs`; nullopt for any other command.
 std::optional<std::string> CommandHelp(std::string_view command);
 
 // "flarnom-cli 1.1.0"

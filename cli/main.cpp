@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   if (command == "help") {
     const auto help = CommandHelp(args[1]);
     if (!help) {
-      std::cerr << "flarnom-cli help: unknown command '" << args[1] << "' (name, survey or run)\n";
+      std::cerr << "flarnom-cli help: unknown command '" << args[1]
+                << "' (name, survey, run, undo or runs)\n";
       return kExitUsage;
     }
     std::cout << *help;
@@ -35,12 +36,14 @@ int main(int argc, char** argv) {
   if (command == "name") return RunNameCommand(args);
   if (command == "survey") return RunSurveyCommand(args);
   if (command == "run") return RunRunCommand(args);
+  if (command == "undo") return RunUndoCommand(args);
+  if (command == "runs") return RunRunsCommand(args);
   if (command.starts_with('-')) {
     std::cerr << "flarnom-cli: unknown option " << command
               << " before the command (see flarnom-cli --help)\n";
   } else {
     std::cerr << "flarnom-cli: unknown command '" << command
-              << "': name, survey or run (see flarnom-cli --help)\n";
+              << "': name, survey, run, undo or runs (see flarnom-cli --help)\n";
   }
   return kExitUsage;
 }

@@ -5,10 +5,13 @@
 #include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
+#include "cli/help_text.h"
+#include "cli/journal_argument.h"
 #include "cli/rename_option_parser.h"
 #include "cli/run_report.h"
 #include "core/pass.h"
 #include "core/survey.h"
+#include "history/run_journal.h"
 
 namespace flarnom::cli {
 
@@ -63,7 +66,9 @@ int RunRunCommand(const Args& args) {
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);  // one line per file: write them in blocks
   OperationState state;
   CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
-  const RunResult result = RunPass(*source, *target, options, state, list, sink);
+  RunJournal journal({JournalFolderHere(codec), VersionText(), *source, *target});
+  RunResult result = RunPassWithLog(*source, *target, options, state, list, sink, journal);
+  if (journal.problem()) result.failures.push_back(*journal.problem());
   const int failed = ReportFailures(codec, "run", result);
   std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
   std::fflush(stdout);

@@ -17,6 +17,7 @@ const char* Describe(FileOperation operation) {
     case FileOperation::Unconvertible: return "left alone";
     case FileOperation::SkippedTarget: return "skipped the target folder";
     case FileOperation::SkippedLoop: return "skipped a folder link";
+    case FileOperation::Journal: return "no undo";
   }
   return "failed";
 }

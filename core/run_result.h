@@ -21,6 +21,7 @@ enum class FileOperation {
   Unconvertible,  // a name that is not valid UTF-8: the file is left alone
   SkippedTarget,  // the target tree met inside the source: not walked
   SkippedLoop,    // a folder link back to a folder on the current path: not followed
+  Journal,        // the run's journal could not be made or written whole: undo is limited
 };
 
 struct Failure {
@@ -39,7 +40,8 @@ struct RunResult {
 // The one rule for what in a report is a failure: a file operation that failed,
 // or a file left alone. The rest are notes: a folder skipped on purpose (the
 // target folder met inside the source, a folder link back up the path) left
-// nothing out that the run should have handled. The window and the command
+// nothing out that the run should have handled, and a journal that could not
+// be kept changed nothing in the files. The window and the command
 // line both count by it.
 bool IsFailure(FileOperation operation);
 

@@ -30,7 +30,9 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   const auto source = AbsoluteDiskPath(codec_, start_.source);
   const auto target = AbsoluteDiskPath(codec_, start_.target);
   if (!source || !target) {
-    problem_ = "no journal of this run: its folders have no absolute path";
+    problem_ = Failure{FileOperation::Journal, start_.target,
+                       "no journal of this run: its folders have no absolute path; it cannot be "
+                       "undone"};
     return;
   }
   header.source = *source;
@@ -47,8 +49,9 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   // The header is written at once: even a run killed now leaves a journal that undo reads.
   if (!error) error = file.Append(line);
   if (error) {
-    problem_ =
-        "no journal of this run in " + ShowText(codec_, start_.folder) + ": " + FsReason(error);
+    problem_ = Failure{
+        FileOperation::Journal, start_.folder,
+        "no journal of this run could be made here: " + FsReason(error) + "; it cannot be undone"};
     fileName_.clear();
     return;
   }
@@ -82,8 +85,9 @@ void RunJournal::Finish() {
   const int error = writer_->Close();
   writer_.reset();
   if (error && !problem_) {
-    problem_ = "the journal " + ShowText(codec_, JoinPath(start_.folder, fileName_)) +
-               " could not be written whole: " + FsReason(error);
+    problem_ = Failure{FileOperation::Journal, JoinPath(start_.folder, fileName_),
+                       "the journal of this run could not be written whole: " + FsReason(error) +
+                           "; undo takes back only what it holds"};
   }
 }
 

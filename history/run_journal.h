@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/operation_log.h"
+#include "core/run_result.h"
 #include "history/journal_folder.h"
 #include "history/journal_writer.h"
 #include "platform/codec.h"
@@ -33,8 +34,9 @@ class RunJournal : public OperationLog {
   void Deleted(std::string_view path) override;
   void RunEnded(int32_t files, bool stopped) override;
 
-  // Why this run has no journal or an incomplete one, when that is so (UTF-8).
-  const std::optional<std::string>& problem() const { return problem_; }
+  // Why this run has no journal or an incomplete one, when that is so: a
+  // note for the run's report.
+  const std::optional<Failure>& problem() const { return problem_; }
   // The journal's file name; empty while there is none.
   const std::string& fileName() const { return fileName_; }
 
@@ -50,7 +52,7 @@ class RunJournal : public OperationLog {
   Codec codec_;
   std::unique_ptr<JournalWriter> writer_;
   std::string fileName_;
-  std::optional<std::string> problem_;
+  std::optional<Failure> problem_;
 };
 
 // `path` as an absolute path in the file system's form: a relative one is

@@ -63,6 +63,9 @@ class Undoer {
         case UndoOutcome::RenamedBack: break;  // logged by RenameBack, which knows the folder
         case UndoOutcome::DeletedCopy: AppendDeleteRecord(out, path); break;
         case UndoOutcome::RemovedFolder: AppendRemovedFolderRecord(out, path); break;
+        case UndoOutcome::NameTaken:
+          AppendKeptRecord(out, path, "its old name \"" + detail + "\" is taken");
+          break;
         default: AppendKeptRecord(out, path, detail); break;
       }
     });

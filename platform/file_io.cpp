@@ -98,6 +98,44 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) 
   return result;
 }
 
+FileEnds ReadFileEnds(const std::string& path, std::size_t bytes) {
+  FileEnds result;
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW));
+  struct stat st;
+  if (file.get() < 0 || ::fstat(file.get(), &st) != 0) {
+    result.error = LastError();
+    result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = std::make_error_code(std::errc::invalid_argument);
+    return result;
+  }
+  const auto size = static_cast<std::size_t>(st.st_size);
+  const auto readAt = [&](std::string& out, std::size_t at, std::size_t count) {
+    out.assign(count, '\0');
+    std::size_t filled = 0;
+    while (filled < count) {
+      const ssize_t got =
+          ::pread(file.get(), out.data() + filled, count - filled, static_cast<off_t>(at + filled));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) break;  // shorter now than it said
+      filled += static_cast<std::size_t>(got);
+    }
+    out.resize(filled);
+    return true;
+  };
+  const bool whole = size <= 2 * bytes;
+  if (!readAt(result.head, 0, whole ? size : bytes) ||
+      (!whole && !readAt(result.tail, size - bytes, bytes))) {
+    result.error = LastError();
+    return result;
+  }
+  result.status = ReadStatus::Read;
+  return result;
+}
+
 std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacedFile(path);
   const std::size_t slash = target.rfind('/');

@@ -27,6 +27,17 @@ struct BoundedRead {
 // Never reads more than maxBytes + 1 bytes, and never blocks on a pipe.
 BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes);
 
+// The first and the last `bytes` bytes of the regular file at `path`, a
+// link not followed: for the first and last lines of a long log. A file of
+// at most 2 x `bytes` bytes comes whole in `head`, and `tail` stays empty.
+struct FileEnds {
+  ReadStatus status = ReadStatus::Failed;
+  std::string head, tail;
+  std::error_code error;  // the system's reason for Missing and Failed
+};
+
+FileEnds ReadFileEnds(const std::string& path, std::size_t bytes);
+
 // Replaces the file at `path` (or, when it is a symbolic link, the file it
 // leads to) with `bytes`: written to a new file in the same folder, flushed to
 // disk and renamed over the old one. On failure the old file is untouched and

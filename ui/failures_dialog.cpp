@@ -22,6 +22,7 @@ QString OperationName(FileOperation operation) {
     case FileOperation::Unconvertible: return QStringLiteral("无法转换的文件名");
     case FileOperation::SkippedTarget: return QStringLiteral("跳过目标文件夹");
     case FileOperation::SkippedLoop: return QStringLiteral("跳过循环链接");
+    case FileOperation::Journal: return QStringLiteral("操作记录");
   }
   return {};
 }

@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <iostream>
+
+#include "cli/command_args.h"
+#include "cli/commands.h"
+#include "cli/journal_argument.h"
+#include "history/run_list.h"
+#include "platform/path_text.h"
+
+namespace flarnom::cli {
+namespace {
+
+std::string State(const RunSummary& run) {
+  if (run.damaged) return "damaged";
+  if (run.undone) return "undone";
+  return run.cutShort ? "cut short, not undone" : "not undone";
+}
+
+}  // namespace
+
+int RunRunsCommand(const Args& args) {
+  ParsedOptions parsed;
+  const OptionSpec specs[] = {kHelpOption};
+  if (auto done = ParseCommandArgs("runs", args, specs, parsed)) return *done;
+  if (!parsed.positional.empty()) return UsageError("runs", "takes no arguments");
+  Codec codec;
+  const std::string folder = JournalFolderHere(codec);
+  const std::vector<RunSummary> runs = ListRuns(folder);
+  std::printf("runs in %s, newest first:\n", ShowText(codec, folder).c_str());
+  for (const RunSummary& run : runs) {
+    const std::size_t slash = run.journal.rfind('/');
+    const std::string name = ShowText(codec, run.journal.substr(slash + 1));
+    if (run.damaged) {
+      std::printf("%s  damaged: %s\n", name.c_str(), ShowDiskText(codec, *run.damaged).c_str());
+      continue;
+    }
+    std::printf("%s  %s  %s  %d files  %s  %s -> %s\n", name.c_str(),
+                LocalTimeText(run.started).c_str(), run.inPlace ? "in place" : "copy", run.files,
+                State(run).c_str(), ShowDiskText(codec, run.source).c_str(),
+                ShowDiskText(codec, run.target).c_str());
+  }
+  std::fflush(stdout);
+  return kExitOk;
+}
+
+}  // namespace flarnom::cli

@@ -1,0 +1,142 @@
+#include "history/run_list.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "history/journal_decode.h"
+#include "history/journal_folder.h"
+#include "platform/codec.h"
+#include "platform/file_io.h"
+#include "platform/fs_error.h"
+#include "platform/path_text.h"
+
+namespace flarnom {
+namespace {
+
+// Enough for the last two lines when they are the end and undone records.
+constexpr std::size_t kEndBytes = 4096;
+
+// The complete lines of a tail read from the middle of a file: its first
+// line may be a part of one, and a cut last line is left out.
+std::vector<std::string_view> CompleteLines(std::string_view tail, bool fromMiddle) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  if (fromMiddle) {
+    start = tail.find('\n');
+    if (start == std::string_view::npos) return lines;
+    ++start;
+  }
+  for (std::size_t newline; (newline = tail.find('\n', start)) != std::string_view::npos;) {
+    lines.push_back(tail.substr(start, newline - start));
+    start = newline + 1;
+  }
+  return lines;
+}
+
+void FillFromJournal(const Journal& journal, RunSummary& run) {
+  run.files = 0;
+  for (const JournalRecord& record : journal.records) {
+    if (record.type == RecordType::Copy || record.type == RecordType::Rename) ++run.files;
+  }
+  if (journal.end) run.files = journal.end->files;
+  run.cutShort = !journal.end;
+  run.undone = journal.undone.has_value();
+}
+
+// The end and undone records among the last lines. False when the lines
+// after the header are not both of them or one of them.
+bool FillFromLastLines(const std::vector<std::string_view>& lines, RunSummary& run) {
+  std::optional<JournalRecord> end, undone;
+  for (std::size_t i = lines.size() >= 2 ? lines.size() - 2 : 0; i < lines.size(); ++i) {
+    JournalRecord record;
+    if (DecodeRecordLine(lines[i], record)) continue;
+    if (record.type == RecordType::End) end = record;
+    if (record.type == RecordType::Undone && i + 1 == lines.size()) undone = record;
+  }
+  if (!end) return false;
+  run.files = end->files;
+  run.undone = undone.has_value();
+  return true;
+}
+
+// One journal's summary; nullopt for the journal of an undo.
+std::optional<RunSummary> Summarize(Codec& codec, const std::string& folder,
+                                    const std::string& name) {
+  RunSummary run;
+  run.journal = JoinPath(folder, name);
+  const auto disk = codec.InternalToUtf8(run.journal);
+  const FileEnds ends = disk ? ReadFileEnds(*disk, kEndBytes) : FileEnds{};
+  if (ends.status != ReadStatus::Read) {
+    run.damaged = "cannot be read: " + ends.error.message();
+    return run;
+  }
+  const std::size_t newline = ends.head.find('\n');
+  JournalHeader header;
+  auto error = newline == std::string::npos
+                   ? std::optional<std::string>("the header is incomplete")
+                   : DecodeHeaderLine(std::string_view(ends.head).substr(0, newline), header);
+  if (error) {
+    run.damaged = "line 1: " + *error;
+    return run;
+  }
+  if (header.kind == JournalKind::Undo) return std::nullopt;
+  run.started = header.started;
+  run.source = header.source;
+  run.target = header.target;
+  run.inPlace = header.inPlace;
+  const bool whole = ends.tail.empty();
+  if (!whole && FillFromLastLines(CompleteLines(ends.tail, true), run)) return run;
+  // Short, or cut short: read whole, which also finds any damage.
+  Journal journal;
+  const BoundedRead all = whole ? BoundedRead{ReadStatus::Read, ends.head, {}}
+                                : ReadWholeFileBounded(*disk, kMaxJournalBytes);
+  if (all.status != ReadStatus::Read) {
+    run.damaged = "cannot be read whole: " +
+                  (all.status == ReadStatus::TooLarge ? "it is too large" : all.error.message());
+  } else if (auto damage = DecodeJournal(all.bytes, journal)) {
+    run.damaged = *damage;
+  } else {
+    FillFromJournal(journal, run);
+  }
+  return run;
+}
+
+}  // namespace
+
+std::vector<RunSummary> ListRuns(const std::string& folder) {
+  Codec codec;
+  std::vector<RunSummary> runs;
+  const std::vector<std::string> names = ListJournalFiles(folder);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (auto run = Summarize(codec, folder, *it)) runs.push_back(std::move(*run));
+  }
+  return runs;
+}
+
+std::optional<RunSummary> LatestRunToUndo(const std::string& folder) {
+  Codec codec;
+  const std::vector<std::string> names = ListJournalFiles(folder);
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    auto run = Summarize(codec, folder, *it);
+    if (run && !run->damaged && !run->undone) return run;
+  }
+  return std::nullopt;
+}
+
+std::string LocalTimeText(const std::string& utc) {
+  std::tm t{};
+  if (std::sscanf(utc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                  &t.tm_hour, &t.tm_min, &t.tm_sec) != 6) {
+    return utc;
+  }
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  const std::time_t seconds = timegm(&t);
+  std::tm local{};
+  if (seconds == static_cast<std::time_t>(-1) || !localtime_r(&seconds, &local)) return utc;
+  char text[64];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace flarnom
