@@ -174,6 +174,8 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
     out.stamp.size = f.Signed("size", 0, INT64_MAX);
     out.stamp.mtimeSeconds = f.Signed("mtime", INT64_MIN, INT64_MAX);
     out.stamp.mtimeNanoseconds = f.Signed("mtime-ns", 0, kNanosecondsPerSecond - 1);
+    out.stamp.ctimeSeconds = f.Signed("ctime", INT64_MIN, INT64_MAX);
+    out.stamp.ctimeNanoseconds = f.Signed("ctime-ns", 0, kNanosecondsPerSecond - 1);
   } else if (op == "rename") {
     out.type = RecordType::Rename;
     out.path = f.RelativePath("folder", true);

@@ -39,6 +39,8 @@ void AppendCopyRecord(std::string& out, std::string_view path, const FileStamp& 
       .Signed("size", stamp.size)
       .Signed("mtime", stamp.mtimeSeconds)
       .Signed("mtime-ns", stamp.mtimeNanoseconds)
+      .Signed("ctime", stamp.ctimeSeconds)
+      .Signed("ctime-ns", stamp.ctimeNanoseconds)
       .End();
 }
 

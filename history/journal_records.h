@@ -40,7 +40,7 @@ struct JournalRecord {
   RecordType type = RecordType::Folder;
   std::string path;      // Folder, Copy, Delete; the folder of a Rename
   std::string from, to;  // Rename: names in `path`
-  FileStamp stamp;       // Copy: the copy as it was made (a regular file)
+  FileStamp stamp;       // Copy: the copy as it was named (a regular file)
   int32_t files = 0;     // End
   bool stopped = false;  // End
   std::string by;        // Undone: the file name of the undo's journal

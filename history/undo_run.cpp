@@ -138,9 +138,13 @@ class Undoer {
 
   void RemoveFolder(std::string_view path) {
     const auto [parentPath, name] = SplitLast(path);
+    const std::string diskName(name);
     const OpenFolder* parent = nullptr;
+    FileStamp now;
     int error = tree_.Reach(parentPath, parent);
-    if (!error) error = fs_.RemoveEmptyFolder(*parent, std::string(name));
+    if (!error) error = StampEntry(parent->fd(), diskName.c_str(), now);
+    if (!error && now.type != S_IFDIR) error = now.type == S_IFLNK ? kLinkInTheWay : ENOTDIR;
+    if (!error) error = fs_.RemoveEmptyFolder(*parent, diskName);
     ReportRemoval(path, error);
   }
 

@@ -15,6 +15,8 @@ int ToStamp(const struct stat& st, FileStamp& out) {
   out.size = st.st_size;
   out.mtimeSeconds = st.st_mtim.tv_sec;
   out.mtimeNanoseconds = st.st_mtim.tv_nsec;
+  out.ctimeSeconds = st.st_ctim.tv_sec;
+  out.ctimeNanoseconds = st.st_ctim.tv_nsec;
   return 0;
 }
 

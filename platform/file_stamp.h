@@ -1,6 +1,9 @@
 #pragma once
 // What tells one file from every other and from its own later versions: where
-// it lives (device and inode), its type, its size and its last-write time.
+// it lives (device and inode), its type, its size, its last-write time, and
+// its last change time, which no one can set back: a file made later in the
+// place of another, even with its inode, size and last-write time, has
+// another change time.
 
 #include <sys/types.h>
 
@@ -15,6 +18,8 @@ struct FileStamp {
   int64_t size = 0;
   int64_t mtimeSeconds = 0;
   int64_t mtimeNanoseconds = 0;
+  int64_t ctimeSeconds = 0;
+  int64_t ctimeNanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
 };
 

@@ -110,7 +110,8 @@ inline bool Exists(const std::string& path) {
 inline std::map<std::string, std::string> TreeContents(const std::string& root) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string relative = std::filesystem::relative(entry.path(), root).string();
+    // Lexically: a link must keep its own name, not the one it leads to.
+    const std::string relative = entry.path().lexically_relative(root).string();
     if (entry.is_symlink()) {
       contents[relative] = "<link>";
     } else if (entry.is_directory()) {

@@ -1,0 +1,332 @@
+// A run journaled as it goes, then taken back by its journal, on real temporary folders.
+
+#include "history/undo_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/pass.h"
+#include "core/survey.h"
+#include "history/journal_folder.h"
+#include "history/run_journal.h"
+#include "history/run_list.h"
+#include "temp_tree.h"
+#include "test_support.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+using Tree = std::map<std::string, std::string>;
+
+constexpr int kUpperWholeName = 1;  // format list index
+
+// Gives a file a last-write time long past, so that any later write changes it.
+void MakeOld(const std::string& path) {
+  const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+class UndoTest : public ::testing::Test {
+ protected:
+  UndoTest() { test::MakeFolders(src); }
+
+  RunResult Pass(const std::string& target) {
+    if (NeedsSurvey(Gb(src), list)) {
+      NullProgressSink quiet;
+      RunSurvey(Gb(src), list, quiet);
+    }
+    NullProgressSink sink;
+    RunJournal journal({Gb(runs), "flarnom-test", Gb(src), Gb(target)});
+    RunResult result = RunPassWithLog(Gb(src), Gb(target), options, state, list, sink, journal);
+    EXPECT_FALSE(journal.problem()) << journal.problem()->reason;
+    journalPath = runs + "/" + journal.fileName();
+    return result;
+  }
+  UndoReport Undo(const std::string& journal) {
+    return UndoRun({Gb(journal), Gb(runs), "flarnom-test"});
+  }
+  void Format(int index) {
+    options.CheckBox3 = true;
+    options.cb1 = index;
+  }
+  void RenameNameTo(const std::string& text) {
+    options.CheckBox1 = true;
+    options.RadioButton1 = true;
+    options.Edit4 = Gb(text);
+  }
+  // The outcome of each step, with its path below the temporary folder.
+  std::set<std::pair<UndoOutcome, std::string>> Outcomes(const UndoReport& report) const {
+    std::set<std::pair<UndoOutcome, std::string>> outcomes;
+    for (const UndoStep& step : report.steps) {
+      outcomes.emplace(step.outcome, step.path.substr(tmp.path().size() + 1));
+    }
+    return outcomes;
+  }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", out = tmp / "out", runs = tmp / "state/runs";
+  std::string journalPath;
+  RenameOptions options;
+  OperationState state;
+  ExtensionList list;
+};
+
+TEST_F(UndoTest, CopyRunThenUndoLeavesTheTargetAsItWas) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  test::WriteFile(src + "/中文.doc", "C");
+  test::WriteFile(src + "/.hidden", "H");
+  test::MakeFolders(src + "/sub/empty/deeper");
+  const struct {
+    const char* label;
+    std::string target;
+    bool hasFilesOfItsOwn;
+  } cases[] = {
+      {"a target with files of its own", out, true},
+      {"a target the run makes with its parents", tmp / "made/by/run", false},
+  };
+  for (const auto& c : cases) {
+    if (c.hasFilesOfItsOwn) {
+      // Its a.txt is renamed in the place of the refused copy, and back by undo.
+      test::WriteFile(c.target + "/a.txt", "old A");
+      test::WriteFile(c.target + "/sub/own.txt", "own");
+      test::MakeFolders(c.target + "/keep");
+    }
+    const Tree sourceBefore = test::TreeContents(src);
+    const Tree tmpBefore = test::TreeContents(tmp.path());
+    Format(kUpperWholeName);
+    const RunResult result = Pass(c.target);
+    ASSERT_TRUE(result.failures.empty()) << c.label;
+    ASSERT_NE(test::TreeContents(tmp.path()), tmpBefore) << c.label;
+
+    const UndoReport report = Undo(journalPath);
+    ASSERT_FALSE(report.refused) << *report.refused;
+    EXPECT_EQ(report.Failures(), 0) << c.label;
+    EXPECT_FALSE(report.journalProblem) << c.label;
+    Tree after = test::TreeContents(tmp.path());
+    // Only the journals are new.
+    std::erase_if(after, [](const auto& entry) { return entry.first.starts_with("state"); });
+    Tree expected = tmpBefore;
+    std::erase_if(expected, [](const auto& entry) { return entry.first.starts_with("state"); });
+    EXPECT_EQ(after, expected) << c.label;
+    EXPECT_EQ(test::TreeContents(src), sourceBefore) << c.label;
+  }
+  EXPECT_FALSE(test::Exists(tmp / "made"));
+}
+
+TEST_F(UndoTest, InPlaceRunThenUndoRestoresEveryName) {
+  test::WriteFile(src + "/a.txt", "1");
+  test::WriteFile(src + "/n2.txt", "taken");  // the counter steps round its own name
+  test::WriteFile(src + "/深/层/文件.doc", "2");
+  test::WriteFile(src + "/深/noext", "3");
+  ASSERT_EQ(::symlink("nowhere", (src + "/dangling").c_str()), 0);
+  const Tree before = test::TreeContents(src);
+  RenameNameTo("n");
+  const RunResult result = Pass(src);
+  ASSERT_TRUE(result.failures.empty());
+  ASSERT_NE(test::TreeContents(src), before);
+
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_EQ(report.Failures(), 0);
+  EXPECT_EQ(report.Reversed(), result.filesHandled);
+  EXPECT_EQ(test::TreeContents(src), before);
+}
+
+TEST_F(UndoTest, ACopyChangedAfterTheRunIsKept) {
+  const struct {
+    const char* label;
+    void (*change)(const std::string& copy);
+  } cases[] = {
+      {"rewritten with the same size", [](const std::string& c) { test::WriteFile(c, "X"); }},
+      {"grown", [](const std::string& c) { test::WriteFile(c, "AB"); }},
+      {"replaced by a file of its name, size and last-write time",
+       [](const std::string& c) {
+         ::unlink(c.c_str());
+         test::WriteFile(c, "A");
+         MakeOld(c);
+       }},
+      {"given another last-write time",
+       [](const std::string& c) {
+         const struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
+         ::utimensat(AT_FDCWD, c.c_str(), times, 0);
+       }},
+      {"replaced by a link", [](const std::string& c) {
+         ::unlink(c.c_str());
+         ASSERT_EQ(::symlink("../src/a.txt", c.c_str()), 0);
+       }}};
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/b.txt", "B");
+  MakeOld(src + "/a.txt");
+  Format(kUpperWholeName);
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(out);
+    Pass(out);
+    c.change(out + "/A.TXT");
+    const Tree changed = test::TreeContents(out);
+    const UndoReport report = Undo(journalPath);
+    ASSERT_FALSE(report.refused) << *report.refused;
+    EXPECT_EQ(Outcomes(report), (std::set<std::pair<UndoOutcome, std::string>>{
+                                    {UndoOutcome::DeletedCopy, "out/B.TXT"},
+                                    {UndoOutcome::CopyChanged, "out/A.TXT"},
+                                    {UndoOutcome::NotEmpty, "out"}}))
+        << c.label;
+    EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", changed.at("A.TXT")}})) << c.label;
+    EXPECT_EQ(test::ReadFile(src + "/a.txt"), "A") << c.label;
+  }
+}
+
+TEST_F(UndoTest, ANameTakenMeanwhileIsReportedAndTheFileKeepsItsNewName) {
+  test::WriteFile(src + "/a.txt", "mine");
+  test::WriteFile(src + "/b.txt", "b");
+  RenameNameTo("n");
+  Pass(src);
+  test::WriteFile(src + "/a.txt", "made after the run");
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  ASSERT_EQ(report.Failures(), 1);
+  const auto taken = std::find_if(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
+    return s.outcome == UndoOutcome::NameTaken;
+  });
+  ASSERT_NE(taken, report.steps.end());
+  EXPECT_EQ(taken->detail, "a.txt");
+  EXPECT_EQ(test::ReadFile(taken->path), "mine");
+  EXPECT_EQ(test::ReadFile(src + "/a.txt"), "made after the run");
+  EXPECT_EQ(test::ReadFile(src + "/b.txt"), "b");
+}
+
+TEST_F(UndoTest, ASecondUndoChangesNothing) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  Format(kUpperWholeName);
+  Pass(out);
+  ASSERT_FALSE(Undo(journalPath).refused);
+  // What the user does next is not the run's to take back.
+  test::WriteFile(out + "/A.TXT", "A");
+  test::WriteFile(out + "/sub/B.TXT", "B");
+  const Tree before = test::TreeContents(tmp.path());
+  const UndoReport again = Undo(journalPath);
+  ASSERT_TRUE(again.refused);
+  EXPECT_NE(again.refused->find("undone already"), std::string::npos) << *again.refused;
+  EXPECT_EQ(test::TreeContents(tmp.path()), before);
+  EXPECT_FALSE(LatestRunToUndo(Gb(runs)));
+}
+
+TEST_F(UndoTest, NothingIsReachedThroughALinkPutWhereAFolderWas) {
+  test::WriteFile(src + "/sub/b.txt", "B");
+  test::WriteFile(src + "/a.txt", "A");
+  Format(kUpperWholeName);
+  Pass(out);
+  // The copies' folder moves away and a link to it takes its place.
+  std::filesystem::rename(out + "/sub", tmp / "moved");
+  ASSERT_EQ(::symlink((tmp / "moved").c_str(), (out + "/sub").c_str()), 0);
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_EQ(test::ReadFile(tmp / "moved/B.TXT"), "B");
+  EXPECT_TRUE(test::Exists(out + "/sub"));
+  EXPECT_FALSE(test::Exists(out + "/A.TXT"));
+  EXPECT_EQ(report.Failures(), 2);  // the copy and the folder below the link
+  for (const UndoStep& step : report.steps) {
+    if (step.outcome == UndoOutcome::Failed) {
+      EXPECT_NE(step.detail.find("symbolic link"), std::string::npos) << step.detail;
+    }
+  }
+}
+
+TEST_F(UndoTest, ATargetThatIsAnotherFolderNowIsRefusedWhole) {
+  test::WriteFile(src + "/a.txt", "A");
+  Format(kUpperWholeName);
+  Pass(out);
+  std::filesystem::rename(out, tmp / "out.old");
+  test::WriteFile(out + "/A.TXT", "A");  // the same names, another folder
+  const Tree before = test::TreeContents(tmp.path());
+  const UndoReport report = Undo(journalPath);
+  ASSERT_TRUE(report.refused);
+  EXPECT_NE(report.refused->find("no longer the folder the run wrote into"), std::string::npos)
+      << *report.refused;
+  EXPECT_TRUE(report.steps.empty());
+  EXPECT_EQ(test::TreeContents(tmp.path()), before);
+}
+
+TEST_F(UndoTest, TheLatestRunNotUndoneIsOffered) {
+  test::WriteFile(src + "/a.txt", "A");
+  Format(kUpperWholeName);
+  Pass(tmp / "first");
+  const std::string first = journalPath;
+  Pass(tmp / "second");
+  const std::string second = journalPath;
+  ASSERT_NE(first, second);
+  auto latest = LatestRunToUndo(Gb(runs));
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->journal, Gb(second));
+  EXPECT_EQ(latest->files, 1);
+  EXPECT_EQ(latest->target, tmp / "second");
+  ASSERT_FALSE(Undo(second).refused);
+  latest = LatestRunToUndo(Gb(runs));
+  ASSERT_TRUE(latest);
+  EXPECT_EQ(latest->journal, Gb(first));
+  const std::vector<RunSummary> listed = ListRuns(Gb(runs));
+  ASSERT_EQ(listed.size(), 2u);  // the undo's own journal is not a run
+  EXPECT_TRUE(listed[0].undone);
+  EXPECT_FALSE(listed[1].undone);
+}
+
+TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
+  test::TempTree tmp;
+  Codec codec;
+  const std::string folder = tmp / "runs";
+  test::WriteFile(folder + "/notes.txt", "mine");
+  test::WriteFile(folder + "/19990101-000000-000000-00.jsonl.bak", "mine");
+  JournalTime time = JournalTimeNow();
+  std::vector<std::string> names;
+  for (int i = 0; i < 55; ++i) {
+    time.stamp = "20250101-000000-0000" + std::to_string(10 + i);
+    AppendFile file;
+    std::string name;
+    ASSERT_EQ(CreateJournalFile(folder, time, codec, file, name), 0);
+    names.push_back(name);
+  }
+  PruneJournals(folder);
+  EXPECT_EQ(ListJournalFiles(folder),
+            std::vector<std::string>(names.end() - kJournalsKept, names.end()));
+  EXPECT_TRUE(test::Exists(folder + "/notes.txt"));
+  EXPECT_TRUE(test::Exists(folder + "/19990101-000000-000000-00.jsonl.bak"));
+}
+
+TEST(JournalFolder, TwoJournalsBegunAtOnceGetTwoNames) {
+  test::TempTree tmp;
+  Codec codec;
+  const JournalTime time = JournalTimeNow();
+  AppendFile first, second;
+  std::string firstName, secondName;
+  ASSERT_EQ(CreateJournalFile(tmp / "runs", time, codec, first, firstName), 0);
+  ASSERT_EQ(CreateJournalFile(tmp / "runs", time, codec, second, secondName), 0);
+  EXPECT_NE(firstName, secondName);
+  EXPECT_TRUE(IsJournalFileName(firstName) && IsJournalFileName(secondName));
+  EXPECT_LT(firstName, secondName);  // names sort as the journals began
+}
+
+TEST(JournalFolder, StateHomeOrTheHomeFolder) {
+  const struct {
+    std::string stateHome, home, expected;
+  } cases[] = {
+      {"/state", "/home/u", "/state/flarnom/runs"},
+      {"relative", "/home/u", "/home/u/.local/state/flarnom/runs"},
+      {"", "/home/u", "/home/u/.local/state/flarnom/runs"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    ProgramLocation where;
+    where.stateHome = c.stateHome;
+    where.homeFolder = c.home;
+    EXPECT_EQ(JournalFolder(where), c.expected) << c.stateHome << " " << c.home;
+  }
+}
+
+}  // namespace
+}  // namespace flarnom
