@@ -23,6 +23,13 @@ class CliProgressSink : public ProgressSink {
   void BeginProgress(int maximum) override;
   void StepProgress() override;
   void EndProgress() override;
+  // A stop signal came, or the output cannot be written any more.
+  bool StopRequested() override;
+
+  // Scales the bar to the files a survey found, instead of the walk's fixed steps.
+  void ScaleToFiles(int32_t files) { expectedFiles_ = files; }
+  // A write to stdout failed (a closed pipe, a full disk): the run stops.
+  bool outputFailed() const { return outputFailed_; }
 
  private:
   void Draw();
@@ -34,6 +41,8 @@ class CliProgressSink : public ProgressSink {
   bool handledFilePending_ = false;
   std::string pendingSource_;
   int32_t files_ = 0;
+  int32_t expectedFiles_ = 0;  // 0: the bar follows the walk's steps
+  bool outputFailed_ = false;
   int maximum_ = kProgressMaximum;
   int position_ = 0;
   Clock::time_point start_, lastDraw_;
