@@ -7,32 +7,24 @@ namespace {
 
 const char* Describe(FileOperation operation) {
   switch (operation) {
-    case FileOperation::EnterFolder:
-      return "cannot open folder";
-    case FileOperation::ListFolder:
-      return "cannot list folder";
-    case FileOperation::CreateFolder:
-      return "cannot create folder";
-    case FileOperation::Copy:
-      return "copy failed";
-    case FileOperation::Rename:
-      return "rename failed";
-    case FileOperation::Delete:
-      return "delete failed";
-    case FileOperation::SetAttributes:
-      return "cannot set folder permissions";
-    case FileOperation::Unconvertible:
-      return "left alone";
-    case FileOperation::SkippedTarget:
-      return "note: skipped the target folder";
-    case FileOperation::SkippedLoop:
-      return "note: skipped a folder link";
+    case FileOperation::EnterFolder: return "cannot open folder";
+    case FileOperation::ListFolder: return "cannot list folder";
+    case FileOperation::CreateFolder: return "cannot create folder";
+    case FileOperation::Copy: return "copy failed";
+    case FileOperation::Rename: return "rename failed";
+    case FileOperation::Delete: return "delete failed";
+    case FileOperation::SetAttributes: return "cannot set folder permissions";
+    case FileOperation::Unconvertible: return "left alone";
+    case FileOperation::SkippedTarget: return "note: skipped the target folder";
+    case FileOperation::SkippedLoop: return "note: skipped a folder met again on its own path";
+    case FileOperation::SkippedLink: return "note: skipped a folder link";
   }
   return "failed";
 }
 
 bool LeftSomethingOut(FileOperation operation) {
-  return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop;
+  return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop &&
+         operation != FileOperation::SkippedLink;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct FolderPair {
   std::string_view sourcePath;
   const OpenFolder& target;  // may be closed when it could not be made
   std::string_view targetPath;
+  bool inPlace = false;  // target and source are one folder: files are renamed where they are
 };
 
 // CopyAndRenameTree below the top: the entries of a listed source folder.
