@@ -51,27 +51,29 @@ AtCopyPath CopyWithoutName(PassContext& ctx, const FolderPair& folders, const Fo
                            UnnamedFile& copy) {
   if (folders.inPlace) return AtCopyPath::OldFile;
   FileSystem& fs = ctx.walk.fs;
-  const std::string sourcePath = ChildPath(folders.sourcePath, file.name);
-  if (!folders.target.valid()) {
-    ctx.walk.Report(
-        FileOperation::Copy, sourcePath,
-        "not copied: its target folder " + std::string(folders.targetPath) + " could not be made");
+  const auto notCopied = [&](std::string reason) {
+    ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, file.name),
+                    std::move(reason));
     return AtCopyPath::Nothing;
+  };
+  if (!folders.target.valid()) {
+    return notCopied("not copied: its target folder " + std::string(folders.targetPath) +
+                     " could not be made");
   }
   EntryKind kind = EntryKind::None;
-  fs.KindOf(folders.target, file.diskName, kind);  // when it cannot be told, the copy tells why
+  if (folders.made) {
+    const auto entry = folders.made->find(file.diskName);
+    if (entry != folders.made->end()) kind = entry->second;
+  } else {
+    fs.KindOf(folders.target, file.diskName, kind);  // when it cannot be told, the copy tells why
+  }
   if (kind == EntryKind::RegularFile) return AtCopyPath::OldFile;
   if (kind != EntryKind::None) {
-    ctx.walk.Report(FileOperation::Copy, sourcePath,
-                    "not copied: " + ChildPath(folders.targetPath, file.name) + " is " +
-                        KindText(kind) + ", not a file");
-    return AtCopyPath::Nothing;
+    return notCopied("not copied: " + ChildPath(folders.targetPath, file.name) + " is " +
+                     KindText(kind) + ", not a file");
   }
   const CopyError error = fs.CopyFile(folders.source, file.diskName, folders.target, copy);
-  if (error.error) {
-    ctx.walk.Report(FileOperation::Copy, sourcePath, CopyFailureReason(error, folders.targetPath));
-    return AtCopyPath::Nothing;
-  }
+  if (error.error) return notCopied(CopyFailureReason(error, folders.targetPath));
   return AtCopyPath::Copy;
 }
 
@@ -87,8 +89,13 @@ int GiveNewName(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
   FileSystem& fs = ctx.walk.fs;
   const auto moveTo = [&](const std::optional<std::string>& disk) {
     if (!disk) return kInvalidName;
-    return at == AtCopyPath::Copy ? fs.NameCopy(copy, *disk)
-                                  : fs.RenameFile(folders.target, file.diskName, *disk);
+    const int error = at == AtCopyPath::Copy ? fs.NameCopy(copy, *disk)
+                                             : fs.RenameFile(folders.target, file.diskName, *disk);
+    if (!error && folders.made) {
+      if (at == AtCopyPath::OldFile) folders.made->erase(file.diskName);
+      (*folders.made)[*disk] = EntryKind::RegularFile;
+    }
+    return error;
   };
   const std::optional<std::string> newDisk = fs.ToDiskName(newName);
   const bool keepsOldName =
@@ -110,6 +117,9 @@ void ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const Fold
   std::string reason = "cannot rename to \"" + newName + "\": " + FsReason(error);
   const bool kept = at != AtCopyPath::Copy ||
                     (!renameOperation && ctx.walk.fs.NameCopy(copy, file.diskName) == 0);
+  if (at == AtCopyPath::Copy && kept && folders.made) {
+    (*folders.made)[file.diskName] = EntryKind::RegularFile;
+  }
   reason += kept ? "; it keeps its old name" : "; the copy was deleted";
   ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, file.name),
                   std::move(reason));

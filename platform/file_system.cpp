@@ -96,9 +96,11 @@ int FileSystem::MakeFolders(const std::string& path) {
 }
 
 int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskName,
-                              OpenFolder& out) {
+                              OpenFolder& out, bool* created) {
   if (!parent.valid()) return ENOENT;
-  if (::mkdirat(parent.fd(), diskName.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  const bool made = ::mkdirat(parent.fd(), diskName.c_str(), 0777) == 0;
+  if (!made && errno != EEXIST) return errno;
+  if (created) *created = made;
   // Opening tells a folder that was there already from a file of that name.
   return OpenSubFolder(parent, diskName, out);
 }

@@ -43,8 +43,10 @@ class FileSystem {
   int StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out);
   // Creates the folder with every missing parent, one level at a time; 0 when it exists.
   int CreateFolderPath(std::string_view path);
-  // Creates the sub-folder unless a folder of that name exists, and opens it.
-  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
+  // Creates the sub-folder unless a folder of that name exists, and opens it;
+  // `created` tells which.
+  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out,
+                    bool* created = nullptr);
   // The permission bits (07777) of the folder's attribute word.
   int SetFolderMode(const OpenFolder& folder, mode_t mode);
   int List(const OpenFolder& folder, std::vector<FolderEntry>& out);

@@ -196,6 +196,46 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
   }
 }
 
+// In a target folder the run has made itself, what has a name there is
+// known without asking the disk; the names must come out as where the disk is
+// asked (a folder that exists before the run). The new names chase each
+// other: a copy takes a later file's old name, and that file then renames the
+// copy in its own copy's place.
+TEST_F(PassTest, FolderMadeByTheRunGivesTheNamesAnExistingOneGives) {
+  const Tree files = {{"a.txt", "1"},  {"b.txt", "2"},  {"ab.txt", "3"},
+                      {"bb.txt", "4"}, {"b1.txt", "5"}, {"aa.txt", "6"}};
+  for (const auto& [name, content] : files) {
+    test::WriteFile(src + "/" + name, content);            // into `out`, made before the run
+    test::WriteFile(tmp / ("src2/sub/" + name), content);  // into out2/sub, made by the run
+  }
+  test::MakeFolders(out);
+  const auto findAndReplace = [&] {
+    options = RenameOptions();
+    state = OperationState();
+    options.CheckBox1 = true;  // code 4: find-and-replace in the name part
+    options.RadioButton7 = true;
+    options.Edit7 = "a";
+    options.Edit8 = "b";
+  };
+  findAndReplace();
+  const RunResult existing = Pass(out);
+  findAndReplace();
+  src = tmp / "src2";
+  list.Clear();
+  const RunResult made = Pass(tmp / "out2");
+  const Tree names = test::TreeContents(out);
+  EXPECT_GE(names.size(), 4u);
+  Tree madeNames;
+  for (const auto& [path, content] : test::TreeContents(tmp / "out2/sub"))
+    madeNames[path] = content;
+  EXPECT_EQ(madeNames, names);
+  ASSERT_EQ(made.failures.size(), existing.failures.size());
+  for (std::size_t i = 0; i < made.failures.size(); ++i) {
+    std::string reason = made.failures[i].reason;
+    EXPECT_EQ(reason, existing.failures[i].reason);
+  }
+}
+
 TEST_F(PassTest, NewNameEqualToTheOldOneIsTakenByTheCopy) {
   test::WriteFile(src + "/n1.txt", "N");
   RenameNameTo("n");  // n1.txt again, for counter 1
