@@ -19,7 +19,7 @@ CliProgressSink::CliProgressSink(Codec& codec, bool printHandledFiles, bool draw
 
 void CliProgressSink::SetFileCount(int32_t count) {
   files_ = count;
-  handledFilePending_ = printHandledFiles_;
+  handledFilePending_ = printHandledFiles_ && lastFileDone_;
 }
 
 void CliProgressSink::SetSourcePath(std::string_view path) {

@@ -1,6 +1,6 @@
 #pragma once
 // The command line's progress: a bar with the file count and rate on stderr
-// when it is a terminal, and for `run` one line per handled file on stdout.
+// when it is a terminal, and for `run` one line per file done on stdout.
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +16,9 @@ class CliProgressSink : public ProgressSink {
   CliProgressSink(Codec& codec, bool printHandledFiles, bool drawBar);
 
   // A pass sets the file count only for a handled file, just before showing
-  // its source and target path: that pair makes the file's line.
+  // its source and target path: that pair makes the file's line, when the
+  // file was done (a failed one is reported with its reason instead).
+  void SetFileDone(bool done) override { lastFileDone_ = done; }
   void SetFileCount(int32_t count) override;
   void SetSourcePath(std::string_view path) override;
   void SetTargetPath(std::string_view path) override;
@@ -39,6 +41,7 @@ class CliProgressSink : public ProgressSink {
   const bool printHandledFiles_;
   const bool drawBar_;
   bool handledFilePending_ = false;
+  bool lastFileDone_ = true;
   std::string pendingSource_;
   int32_t files_ = 0;
   int32_t expectedFiles_ = 0;  // 0: the bar follows the walk's steps

@@ -16,7 +16,8 @@ const char* Describe(FileOperation operation) {
     case FileOperation::SetAttributes: return "cannot set folder permissions";
     case FileOperation::Unconvertible: return "left alone";
     case FileOperation::SkippedTarget: return "skipped the target folder";
-    case FileOperation::SkippedLoop: return "skipped a folder link";
+    case FileOperation::SkippedLoop: return "skipped a folder met again on its own path";
+    case FileOperation::SkippedLink: return "skipped a folder link";
   }
   return "failed";
 }
