@@ -8,10 +8,24 @@
 #include "cli/rename_option_parser.h"
 #include "cli/run_report.h"
 #include "cli/stop_signals.h"
+#include "core/name_text_check.h"
 #include "core/pass.h"
 #include "core/survey.h"
 
 namespace flarnom::cli {
+namespace {
+
+const char* OptionOfBox(NameTextBox box) {
+  switch (box) {
+    case NameTextBox::Edit4: return "--name";
+    case NameTextBox::Edit5: return "--ext";
+    case NameTextBox::Edit8: return "--replace-name";
+    case NameTextBox::Edit10: return "--replace-ext";
+  }
+  return "";
+}
+
+}  // namespace
 
 int RunRunCommand(const Args& args) {
   static constexpr OptionSpec kStep = {"--step", 0, "a whole number from 1 to 100"};
@@ -42,6 +56,14 @@ int RunRunCommand(const Args& args) {
   const auto target = FolderArgument(codec, parsed.positional[1]);
   if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
+  OperationState state;
+  if (const auto unusable = FindUnusableNameText(options, state)) {
+    // Every rename would fail after its copy was made: refuse before anything is written.
+    return UsageError("run", std::string("option ") + OptionOfBox(unusable->box) +
+                                 ": the text holds " +
+                                 (unusable->found == '/' ? "\"/\"" : "a NUL byte") +
+                                 ", which no file name can hold");
+  }
 
   // The start button's steps: a survey when the list is empty, the user's
   // unticking, then the pass.
@@ -66,7 +88,6 @@ int RunRunCommand(const Args& args) {
 
   // One line per file: on a terminal each as it is done, into a pipe or file in blocks.
   std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
-  OperationState state;
   CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
   sink.ScaleToFiles(surveyedFiles);
   RunResult result;

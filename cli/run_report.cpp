@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/shown_text.h"
+
 namespace flarnom::cli {
 namespace {
 
@@ -25,7 +27,7 @@ const char* Describe(FileOperation operation) {
 }  // namespace
 
 std::string ShowText(Codec& codec, std::string_view internal) {
-  auto utf8 = codec.InternalToUtf8(internal);
+  auto utf8 = codec.InternalToUtf8(ShownText(internal));
   return utf8 ? *utf8 : EscapeBytes(internal);
 }
 

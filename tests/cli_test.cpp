@@ -384,3 +384,41 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
 
 }  // namespace
 }  // namespace flarnom
+
+namespace flarnom {
+namespace {
+
+TEST_F(CliTest, TextsThatCanNeverNameAFileAreRefusedBeforeTheRun) {
+  test::WriteFile(src + "/a.txt", "x");
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {{"--name-mode", "after", "--name", "a/b"}, "option --name: the text holds \"/\""},
+      {{"--ext-mode", "replace", "--ext", "/x"}, "option --ext: the text holds \"/\""},
+      {{"--name-mode", "partial", "--find-name", "a", "--replace-name", "x/"},
+       "option --replace-name: the text holds \"/\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"run"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {src, out});
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(test::Exists(out)) << c.message;
+  }
+  // A format operation takes none of these texts: the same texts do no harm.
+  EXPECT_EQ(Cli({"run", "--format", "0", "--name", "a/b", src, out}).exitCode, 0);
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
+  test::WriteFile(src + "/b\x1b[31mred.txt", "y");
+  const CliResult r = Cli({"run", "--name-mode", "after", "--name", "X", src, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(r.out.find("b\\x1B[31mredX1.txt"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace flarnom
