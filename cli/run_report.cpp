@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/shown_text.h"
+
 namespace flarnom::cli {
 namespace {
 
@@ -16,13 +18,24 @@ const char* Describe(FileOperation operation) {
     case FileOperation::SetAttributes: return "cannot set folder permissions";
     case FileOperation::Unconvertible: return "left alone";
     case FileOperation::SkippedTarget: return "skipped the target folder";
-    case FileOperation::SkippedLoop: return "skipped a folder link";
+    case FileOperation::SkippedLoop: return "skipped a folder met again on its own path";
+    case FileOperation::SkippedLink: return "skipped a folder link";
     case FileOperation::Journal: return "no undo";
   }
   return "failed";
 }
 
 }  // namespace
+
+std::string ShowText(Codec& codec, std::string_view internal) {
+  auto utf8 = codec.InternalToUtf8(ShownText(internal));
+  return utf8 ? *utf8 : EscapeBytes(internal);
+}
+
+std::string ShowDiskText(Codec& codec, std::string_view disk) {
+  auto internal = codec.Utf8ToInternal(disk);
+  return internal ? ShowText(codec, *internal) : EscapeBytes(disk);
+}
 
 int ReportFailures(Codec& codec, std::string_view command, const RunResult& result) {
   for (const Failure& f : result.failures) {

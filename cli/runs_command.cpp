@@ -4,6 +4,7 @@
 #include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/journal_argument.h"
+#include "cli/run_report.h"
 #include "history/run_list.h"
 #include "platform/path_text.h"
 

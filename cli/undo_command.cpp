@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/help_text.h"
 #include "cli/journal_argument.h"
+#include "cli/run_report.h"
 #include "history/run_list.h"
 #include "history/undo_run.h"
 

@@ -21,16 +21,25 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   const std::string belowTop = JoinPath(parent.targetBelowTop, entry.diskName);
   OpenFolder target;
   bool created = false;
-  if (const int error = ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target, created)) {
+  if (!parent.target.valid()) {
+    ctx.walk.Report(FileOperation::CreateFolder, targetPath,
+                    "not made: the folder above it could not be made");
+  } else if (const int error =
+                 ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target, &created)) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
+  } else if (parent.made) {
+    (*parent.made)[entry.diskName] = EntryKind::Folder;
   }
   if (created) ctx.log.FolderCreated(belowTop);
+  MadeEntries made;
   if (sub.verdict == SubFolderVerdict::Walk) {
     std::vector<FolderEntry> entries;
     if (ListFolder(ctx.walk, sub.folder, sourcePath, entries)) {
       ctx.walk.sink.StepProgress();
       OnPath onPath(ctx.walk, sub.stat.id);
-      CopyAndRenameEntries(ctx, FolderPair{sub.folder, sourcePath, target, targetPath, belowTop},
+      CopyAndRenameEntries(ctx,
+                           FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
+                                      created ? &made : nullptr, belowTop},
                            entries);
     }
   }
@@ -58,6 +67,10 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
     if (!entry.convertible) {
       ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
+      continue;
+    }
+    if (entry.isFolder && entry.isLink) {
+      ReportFolderLink(ctx.walk, folders.sourcePath, entry);
       continue;
     }
     if (entry.isFolder) {

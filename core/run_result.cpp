@@ -6,7 +6,7 @@ namespace flarnom {
 
 bool IsFailure(FileOperation operation) {
   return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop &&
-         operation != FileOperation::Journal;
+         operation != FileOperation::SkippedLink && operation != FileOperation::Journal;
 }
 
 int CountFailures(const std::vector<Failure>& report) {

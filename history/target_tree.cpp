@@ -1,11 +1,8 @@
 #include "history/target_tree.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "history/relative_path.h"
-#include "platform/file_stamp.h"
 
 namespace flarnom {
 
@@ -35,16 +32,10 @@ int TargetTree::Reach(std::string_view path, const OpenFolder*& out) {
 }
 
 int TargetTree::OpenChild(const OpenFolder& parent, std::string_view name, OpenFolder& out) {
-  const std::string diskName(name);
-  // What has the name must be a folder itself, and still the same one once open.
-  FileStamp before;
-  if (const int error = StampEntry(parent.fd(), diskName.c_str(), before)) return error;
-  if (before.type == S_IFLNK) return kLinkInTheWay;
-  if (before.type != S_IFDIR) return ENOTDIR;
-  if (const int error = fs_.OpenSubFolder(parent, diskName, out)) return error;
+  // Never through a link (kLinkInTheWay), never out of the parent.
+  if (const int error = fs_.OpenSubFolder(parent, std::string(name), out)) return error;
   FolderStat opened;
   if (const int error = fs_.StatFolder(out, opened)) return error;
-  if (opened.id != FolderId{before.device, before.inode}) return kLinkInTheWay;
   if (fence_ && opened.id == *fence_) return kInsideFence;
   return 0;
 }

@@ -20,6 +20,11 @@
 namespace flarnom {
 namespace {
 
+// A path the program was given, for a message in the file system's form.
+std::string Utf8Of(Codec& codec, std::string_view internal) {
+  return codec.InternalToUtf8(internal).value_or(EscapeBytes(internal));
+}
+
 std::string Reason(int error) {
   return error == kInsideFence ? "it lies in the source folder, which undo never changes"
                                : FsReason(error);
@@ -206,7 +211,7 @@ class Undoer {
 // report.refused when it cannot be taken back.
 bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std::string& text,
                     Journal& journal, UndoReport& report) {
-  const std::string shown = ShowText(codec, path);
+  const std::string shown = Utf8Of(codec, path);
   const auto disk = codec.InternalToUtf8(path);
   int error = disk ? file.OpenExisting(*disk) : kInvalidName;
   if (!error) error = file.Lock();
@@ -236,7 +241,7 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
 // The run's top target folder, while it is still the one the run wrote into.
 bool OpenTarget(Codec& codec, FileSystem& fs, const JournalHeader& header, OpenFolder& out,
                 UndoReport& report) {
-  const std::string shown = ShowDiskText(codec, header.target);
+  const std::string& shown = header.target;
   const auto internal = codec.Utf8ToInternal(header.target);
   FolderStat stat;
   int error = internal ? fs.OpenFolderPath(*internal, out) : kUnconvertibleName;
@@ -299,8 +304,8 @@ UndoReport UndoRun(const UndoRequest& request) {
   int error = CreateJournalFile(request.folder, time, codec, undoFile, report.journalName);
   if (!error) error = undoFile.Append(line);
   if (error) {
-    report.refused = "cannot write the undo's journal in " + ShowText(codec, request.folder) +
-                     ": " + FsReason(error) + "; nothing was undone";
+    report.refused = "cannot write the undo's journal in " + Utf8Of(codec, request.folder) + ": " +
+                     FsReason(error) + "; nothing was undone";
     return report;
   }
 
@@ -325,7 +330,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   if (!error) error = runFile.Append(line);
   if (!error) error = runFile.Close();
   if (error) {
-    report.journalProblem = "could not mark the journal " + ShowText(codec, request.journal) +
+    report.journalProblem = "could not mark the journal " + Utf8Of(codec, request.journal) +
                             " undone: " + FsReason(error);
   }
   PruneJournals(request.folder);

@@ -80,13 +80,4 @@ std::string EscapeBytes(std::string_view bytes) {
   return out;
 }
 
-std::string ShowText(Codec& codec, std::string_view internal) {
-  auto utf8 = codec.InternalToUtf8(internal);
-  return utf8 ? *utf8 : EscapeBytes(internal);
-}
-
-std::string ShowDiskText(Codec& codec, std::string_view disk) {
-  return codec.Utf8ToInternal(disk) ? std::string(disk) : EscapeBytes(disk);
-}
-
 }  // namespace flarnom

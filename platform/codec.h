@@ -38,10 +38,4 @@ class Codec {
 // Escapes a byte string for a message: printable ASCII as is, every other byte as \xNN.
 std::string EscapeBytes(std::string_view bytes);
 
-// Internal text as UTF-8 for output; text without a form there is shown escaped.
-std::string ShowText(Codec& codec, std::string_view internal);
-
-// Text in the file system's form for output: valid UTF-8 as it is, anything else escaped.
-std::string ShowDiskText(Codec& codec, std::string_view disk);
-
 }  // namespace flarnom

@@ -31,33 +31,26 @@ std::optional<FileReader> FileReader::OpenRegular(int folderFd, const std::strin
   }
   if (!S_ISREG(info.st_mode)) return std::nullopt;
   // Non-blocking in case the name was replaced by a pipe since the look.
-  const int fd = openat(folderFd, utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
+  UniqueFd fd(openat(folderFd, utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) {
     if (MeansNoFile(errno)) return std::nullopt;
     ThrowSystemError(errno);
   }
-  FileReader reader(fd);
-  if (fstat(fd, &info) != 0) ThrowSystemError(errno);
+  if (fstat(fd.get(), &info) != 0) ThrowSystemError(errno);
   if (!S_ISREG(info.st_mode)) return std::nullopt;
-  return reader;
-}
-
-FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-FileReader::~FileReader() {
-  if (fd_ >= 0) close(fd_);
+  return FileReader(std::move(fd));
 }
 
 std::size_t FileReader::Read(std::span<char> buffer) {
   for (;;) {
-    const ssize_t n = read(fd_, buffer.data(), buffer.size());
+    const ssize_t n = read(fd_.get(), buffer.data(), buffer.size());
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) ThrowSystemError(errno);
   }
 }
 
 void FileReader::Rewind() {
-  if (lseek(fd_, 0, SEEK_SET) != 0) ThrowSystemError(errno);
+  if (lseek(fd_.get(), 0, SEEK_SET) != 0) ThrowSystemError(errno);
 }
 
 }  // namespace flarnom

@@ -6,6 +6,9 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+
+#include "platform/unique_fd.h"
 
 namespace flarnom {
 
@@ -17,10 +20,8 @@ class FileReader {
   // a file is there but cannot be opened.
   static std::optional<FileReader> OpenRegular(int folderFd, const std::string& utf8Path);
 
-  FileReader(FileReader&& other) noexcept;
+  FileReader(FileReader&& other) noexcept = default;
   FileReader& operator=(FileReader&&) = delete;
-  FileReader(const FileReader&) = delete;
-  ~FileReader();
 
   // Reads up to buffer.size() bytes; 0 at the end of the file. Throws
   // std::system_error when the read fails.
@@ -29,8 +30,8 @@ class FileReader {
   void Rewind();
 
  private:
-  explicit FileReader(int fd) : fd_(fd) {}
-  int fd_;
+  explicit FileReader(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
 };
 
 }  // namespace flarnom
