@@ -21,9 +21,11 @@ Usage:
       each copy its new name: surveys SOURCE, leaves out the files of each
       --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
       files without an extension are always handled), then runs the pass.
-      Prints "SOURCE_PATH -> TARGET_PATH" for each handled file, then a
+      Prints "SOURCE_PATH -> TARGET_PATH" for each file done, then a
       summary; each failure goes to stderr with its path and reason.
-      With TARGET equal to SOURCE the files are renamed in place.
+      With TARGET equal to SOURCE the files are renamed in place. Folder
+      links are noted and never entered; SOURCE inside TARGET is refused, and
+      so is a TARGET another run is writing into.
   flarnom-cli --help
 
 Rename options (without any of them nothing is selected and names come out empty):
