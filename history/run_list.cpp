@@ -67,7 +67,7 @@ std::optional<RunSummary> Summarize(Codec& codec, const std::string& folder,
   const auto disk = codec.InternalToUtf8(run.journal);
   const FileEnds ends = disk ? ReadFileEnds(*disk, kEndBytes) : FileEnds{};
   if (ends.status != ReadStatus::Read) {
-    run.damaged = "cannot be read: " + ends.error.message();
+    run.damaged = "cannot be read: " + FsReason(ends.error);
     return run;
   }
   const std::size_t newline = ends.head.find('\n');
@@ -88,11 +88,11 @@ std::optional<RunSummary> Summarize(Codec& codec, const std::string& folder,
   if (!whole && FillFromLastLines(CompleteLines(ends.tail, true), run)) return run;
   // Short, or cut short: read whole, which also finds any damage.
   Journal journal;
-  const BoundedRead all = whole ? BoundedRead{ReadStatus::Read, ends.head, {}}
+  const BoundedRead all = whole ? BoundedRead{ReadStatus::Read, ends.head, 0}
                                 : ReadWholeFileBounded(*disk, kMaxJournalBytes);
   if (all.status != ReadStatus::Read) {
     run.damaged = "cannot be read whole: " +
-                  (all.status == ReadStatus::TooLarge ? "it is too large" : all.error.message());
+                  (all.status == ReadStatus::TooLarge ? "it is too large" : FsReason(all.error));
   } else if (auto damage = DecodeJournal(all.bytes, journal)) {
     run.damaged = *damage;
   } else {

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace flarnom {
 
@@ -20,7 +19,7 @@ enum class ReadStatus {
 struct BoundedRead {
   ReadStatus status = ReadStatus::Failed;
   std::string bytes;
-  std::error_code error;  // the system's reason for Missing and Failed
+  int error = 0;  // the system's reason for Missing and Failed (an errno value)
 };
 
 // Reads the regular file at `path` when it holds at most `maxBytes` bytes.
@@ -33,23 +32,24 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes);
 struct FileEnds {
   ReadStatus status = ReadStatus::Failed;
   std::string head, tail;
-  std::error_code error;  // the system's reason for Missing and Failed
+  int error = 0;  // the system's reason for Missing and Failed (an errno value)
 };
 
 FileEnds ReadFileEnds(const std::string& path, std::size_t bytes);
-
-// Replaces the file at `path` (or, when it is a symbolic link, the file it
-// leads to) with `bytes`: written to a new file in the same folder, flushed to
-// disk and renamed over the old one. On failure the old file is untouched and
-// no new file is left behind. A replaced file keeps its permission bits.
-std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Writes all of `bytes` to `fd`, again after a short write or an
 // interruption. False on failure, with errno telling why.
 bool WriteAll(int fd, std::string_view bytes);
 
+// Replaces the file at `path` (or, when it is a symbolic link, the file it
+// leads to) with `bytes`: written to a new file in the same folder, flushed to
+// disk and renamed over the old one. On failure the old file is untouched and
+// no new file is left behind. A replaced file keeps its permission bits.
+// Returns 0 or the errno value of the step that failed.
+int WriteFileAtomically(const std::string& path, std::string_view bytes);
+
 // Creates `path` and every missing folder above it (permission bits 0777 less
-// the umask). Succeeds when the folder exists already.
-std::error_code CreateFolders(const std::string& path);
+// the umask). Returns 0, also when the folder exists already, or an errno value.
+int CreateFolders(const std::string& path);
 
 }  // namespace flarnom
