@@ -2,6 +2,7 @@
 // flarnom-cli started as a separate process, as a shell would start it.
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,10 @@
 namespace flarnom::test {
 
 // Starts flarnom-cli with `args`, its stdout on `outFd` and its stderr on
-// `errFd`, without waiting for it.
-inline pid_t StartCli(std::vector<std::string> args, int outFd, int errFd) {
+// `errFd`, without waiting for it. Its run journals go below `stateHome`
+// when one is given.
+inline pid_t StartCli(std::vector<std::string> args, int outFd, int errFd,
+                      const std::string& stateHome = {}) {
   args.insert(args.begin(), FLARNOM_CLI_PATH);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -21,6 +24,7 @@ inline pid_t StartCli(std::vector<std::string> args, int outFd, int errFd) {
   if (child == 0) {
     ::dup2(outFd, STDOUT_FILENO);
     ::dup2(errFd, STDERR_FILENO);
+    if (!stateHome.empty()) ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

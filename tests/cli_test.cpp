@@ -43,7 +43,7 @@ class CliTest : public ::testing::Test {
         ::open((tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int errFd =
         ::open((tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t child = test::StartCli(std::move(args), outFd, errFd);
+    const pid_t child = test::StartCli(std::move(args), outFd, errFd, state);
     ::close(outFd);
     ::close(errFd);
     return child;
@@ -58,7 +58,7 @@ class CliTest : public ::testing::Test {
   }
 
   test::TempTree tmp;
-  std::string src = tmp / "src", out = tmp / "out";
+  std::string src = tmp / "src", out = tmp / "out", state = tmp / "state";
 };
 
 TEST_F(CliTest, SurveyPrintsTheListAndTheFileCount) {
