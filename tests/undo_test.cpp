@@ -11,6 +11,7 @@
 
 #include "core/pass.h"
 #include "core/survey.h"
+#include "history/journal_decode.h"
 #include "history/journal_folder.h"
 #include "history/run_journal.h"
 #include "history/run_list.h"
@@ -251,6 +252,29 @@ TEST_F(UndoTest, ATargetThatIsAnotherFolderNowIsRefusedWhole) {
       << *report.refused;
   EXPECT_TRUE(report.steps.empty());
   EXPECT_EQ(test::TreeContents(tmp.path()), before);
+}
+
+TEST_F(UndoTest, ALastLineCutShortIsLeftOutAndTheJournalStaysReadable) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/b.txt", "B");
+  Format(kUpperWholeName);
+  Pass(out);
+  // As a kill in the middle of a write leaves it: no end, half a record.
+  std::string text = test::ReadFile(journalPath);
+  text.resize(text.rfind("{\"op\":\"copy\""));
+  test::WriteFile(journalPath, text + "{\"op\":\"end\",\"fi");
+  const auto listed = ListRuns(Gb(runs));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].cutShort);
+  EXPECT_EQ(listed[0].files, 1);
+
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_EQ(test::TreeContents(out).size(), 1u);  // the copy the journal did not hold yet
+  Journal journal;
+  ASSERT_FALSE(DecodeJournal(test::ReadFile(journalPath), journal));
+  EXPECT_TRUE(journal.undone);
+  EXPECT_FALSE(journal.lastLineCut);
 }
 
 TEST_F(UndoTest, TheLatestRunNotUndoneIsOffered) {
