@@ -7,7 +7,7 @@ _flarnom_cli() {
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      name | survey | run | help) command=${words[i]}; break ;;
+      name | survey | run | undo | runs | help) command=${words[i]}; break ;;
     esac
   done
 
@@ -28,9 +28,9 @@ _flarnom_cli() {
 
   case $command in
     "")
-      COMPREPLY=($(compgen -W 'name survey run help --help --version' -- "$cur")) ;;
+      COMPREPLY=($(compgen -W 'name survey run undo runs help --help --version' -- "$cur")) ;;
     help)
-      COMPREPLY=($(compgen -W 'name survey run' -- "$cur")) ;;
+      COMPREPLY=($(compgen -W 'name survey run undo runs' -- "$cur")) ;;
     name)
       if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$rename --counter --help" -- "$cur"))
@@ -46,6 +46,16 @@ _flarnom_cli() {
         COMPREPLY=($(compgen -W "$rename --step --skip-ext --quiet --help" -- "$cur"))
       else
         _filedir -d
+      fi ;;
+    undo)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--quiet --help' -- "$cur"))
+      else
+        _filedir jsonl
+      fi ;;
+    runs)
+      if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--help' -- "$cur"))
       fi ;;
   esac
 } &&

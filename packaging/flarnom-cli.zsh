@@ -34,13 +34,21 @@ _flarnom_cli_command() {
         '(- *)'{-h,--help}'[show the help of run]' \
         '1:source folder:_files -/' \
         '2:target folder:_files -/' ;;
+    undo)
+      _arguments -S \
+        '(-q --quiet)'{-q,--quiet}'[print only the summary and what could not be undone]' \
+        '(- *)'{-h,--help}'[show the help of undo]' \
+        '1:journal:_files -g "*.jsonl"' ;;
+    runs)
+      _arguments -S \
+        '(- *)'{-h,--help}'[show the help of runs]' ;;
     help)
-      _values 'command' name survey run ;;
+      _values 'command' name survey run undo runs ;;
   esac
 }
 
 _arguments -C \
   '(- *)'{-h,--help}'[show the help]' \
   '(- *)'{-V,--version}'[print the version]' \
-  '1:command:((name\:"what an operation makes of names" survey\:"the extension list and the file count" run\:"the copy-and-rename pass" help\:"the help of one command"))' \
+  '1:command:((name\:"what an operation makes of names" survey\:"the extension list and the file count" run\:"the copy-and-rename pass" undo\:"take a run back" runs\:"the journals of the last runs" help\:"the help of one command"))' \
   '*::argument:_flarnom_cli_command'
