@@ -136,7 +136,7 @@ void LogDone(PassContext& ctx, const FolderPair& folders, const FolderEntry& fil
   if (at == AtCopyPath::Copy) {
     FileStamp stamp;
     if (StampEntry(folders.target.fd(), named.c_str(), stamp) == 0) {
-      ctx.log.CopyMade(JoinPath(folders.targetBelowTop, named), stamp);
+      ctx.log.CopyMade(folders.targetBelowTop, named, stamp);
     }
   } else if (at == AtCopyPath::OldFile && named != file.diskName) {
     ctx.log.Renamed(folders.targetBelowTop, file.diskName, named);

@@ -27,8 +27,8 @@ class OperationLog {
   virtual void TopFoldersOpened(const TopFolders& top) = 0;
   // A folder this run made.
   virtual void FolderCreated(std::string_view path) = 0;
-  // A copy this run made, as it stands now that it has its name at `path`.
-  virtual void CopyMade(std::string_view path, const FileStamp& stamp) = 0;
+  // A copy this run made, as it stands now that it has its name `name` in `folder`.
+  virtual void CopyMade(std::string_view folder, std::string_view name, const FileStamp& stamp) = 0;
   // A file renamed from `from` to `to` in the folder `folder`.
   virtual void Renamed(std::string_view folder, std::string_view from, std::string_view to) = 0;
   // A file this run deleted.
@@ -42,7 +42,7 @@ class NullOperationLog : public OperationLog {
  public:
   void TopFoldersOpened(const TopFolders&) override {}
   void FolderCreated(std::string_view) override {}
-  void CopyMade(std::string_view, const FileStamp&) override {}
+  void CopyMade(std::string_view, std::string_view, const FileStamp&) override {}
   void Renamed(std::string_view, std::string_view, std::string_view) override {}
   void Deleted(std::string_view) override {}
   void RunEnded(int32_t, bool) override {}

@@ -30,10 +30,11 @@ void AppendFolderRecord(std::string& out, std::string_view path) {
   JsonLine(out).Text("op", "folder").Text("path", path).End();
 }
 
-void AppendCopyRecord(std::string& out, std::string_view path, const FileStamp& stamp) {
+void AppendCopyRecord(std::string& out, std::string_view folder, std::string_view name,
+                      const FileStamp& stamp) {
   JsonLine(out)
       .Text("op", "copy")
-      .Text("path", path)
+      .Path("path", folder, name)
       .Unsigned("device", stamp.device)
       .Unsigned("inode", stamp.inode)
       .Signed("size", stamp.size)

@@ -13,7 +13,9 @@ void AppendHeader(std::string& out, const JournalHeader& header);
 
 // Records of a run.
 void AppendFolderRecord(std::string& out, std::string_view path);
-void AppendCopyRecord(std::string& out, std::string_view path, const FileStamp& stamp);
+// The copy `name` in `folder` ("" for the top folder).
+void AppendCopyRecord(std::string& out, std::string_view folder, std::string_view name,
+                      const FileStamp& stamp);
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
                         std::string_view to);
 void AppendDeleteRecord(std::string& out, std::string_view path);

@@ -1,5 +1,7 @@
 #include "history/json_writer.h"
 
+#include <charconv>
+
 #include "history/utf8_sequence.h"
 
 namespace flarnom {
@@ -12,11 +14,16 @@ void AppendEscape(std::string& out, unsigned code) {
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
-}  // namespace
+bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
 
-void AppendJsonString(std::string& out, std::string_view bytes) {
-  out += '"';
+// `bytes` as the inside of a JSON string.
+void AppendEscaped(std::string& out, std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t plain = i;  // most names are plain ASCII: appended a run at a time
+    while (plain < bytes.size() && IsPlain(static_cast<unsigned char>(bytes[plain]))) ++plain;
+    out.append(bytes, i, plain - i);
+    i = plain;
+    if (i == bytes.size()) break;
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
       const std::size_t length = Utf8SequenceLength(bytes, i);
@@ -27,18 +34,29 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
         out.append(bytes, i, length);
         i += length;
       }
-      continue;
-    }
-    if (c == '"' || c == '\\') {
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      AppendEscape(out, c);
+      ++i;
     } else {
-      out += static_cast<char>(c);
+      AppendEscape(out, c);
+      ++i;
     }
-    ++i;
   }
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view bytes) {
+  out += '"';
+  AppendEscaped(out, bytes);
   out += '"';
 }
 
@@ -48,15 +66,25 @@ JsonLine& JsonLine::Text(std::string_view key, std::string_view value) {
   return *this;
 }
 
+JsonLine& JsonLine::Path(std::string_view key, std::string_view folder, std::string_view name) {
+  Key(key);
+  out_ += '"';
+  AppendEscaped(out_, folder);
+  if (!folder.empty()) out_ += '/';
+  AppendEscaped(out_, name);
+  out_ += '"';
+  return *this;
+}
+
 JsonLine& JsonLine::Signed(std::string_view key, int64_t value) {
   Key(key);
-  out_ += std::to_string(value);
+  AppendNumber(out_, value);
   return *this;
 }
 
 JsonLine& JsonLine::Unsigned(std::string_view key, uint64_t value) {
   Key(key);
-  out_ += std::to_string(value);
+  AppendNumber(out_, value);
   return *this;
 }
 

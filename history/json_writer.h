@@ -20,6 +20,8 @@ class JsonLine {
  public:
   explicit JsonLine(std::string& out) : out_(out) { out_ += '{'; }
   JsonLine& Text(std::string_view key, std::string_view value);
+  // `name` in `folder` joined by "/" ("" for no folder), as one string.
+  JsonLine& Path(std::string_view key, std::string_view folder, std::string_view name);
   JsonLine& Signed(std::string_view key, int64_t value);
   JsonLine& Unsigned(std::string_view key, uint64_t value);
   JsonLine& Bool(std::string_view key, bool value);

@@ -63,8 +63,8 @@ void RunJournal::FolderCreated(std::string_view path) {
   Add([&](std::string& out) { AppendFolderRecord(out, path); });
 }
 
-void RunJournal::CopyMade(std::string_view path, const FileStamp& stamp) {
-  Add([&](std::string& out) { AppendCopyRecord(out, path, stamp); });
+void RunJournal::CopyMade(std::string_view folder, std::string_view name, const FileStamp& stamp) {
+  Add([&](std::string& out) { AppendCopyRecord(out, folder, name, stamp); });
 }
 
 void RunJournal::Renamed(std::string_view folder, std::string_view from, std::string_view to) {

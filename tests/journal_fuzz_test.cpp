@@ -50,8 +50,8 @@ class JournalFuzzTest : public ::testing::Test {
     std::string text;
     AppendHeader(text, header);
     AppendFolderRecord(text, "sub");
-    AppendCopyRecord(text, "sub/b.txt", Stamp("sub/b.txt"));
-    AppendCopyRecord(text, "a.txt", Stamp("a.txt"));
+    AppendCopyRecord(text, "sub", "b.txt", Stamp("sub/b.txt"));
+    AppendCopyRecord(text, "", "a.txt", Stamp("a.txt"));
     AppendEndRecord(text, 2, false);
     return text;
   }
@@ -184,9 +184,9 @@ TEST_F(JournalFuzzTest, HostileJournalsNeverTouchTheSourceOrGoThroughALink) {
   std::string text = SoundJournal();
   text.resize(text.find("{\"op\":\"end\""));
   text = Replaced(text, "\"source\":\"" + tmp / "src", "\"source\":\"" + target + "/src");
-  AppendCopyRecord(text, "src/mine.txt", Stamp("src/mine.txt"));
+  AppendCopyRecord(text, "src", "mine.txt", Stamp("src/mine.txt"));
   AppendRenameRecord(text, "src", "gone.txt", "mine.txt");
-  AppendCopyRecord(text, "link/secret.txt", secret);
+  AppendCopyRecord(text, "link", "secret.txt", secret);
   AppendDeleteRecord(text, "link/secret.txt");
 
   const auto before = test::TreeContents(tmp.path());
