@@ -95,9 +95,8 @@ int RunRunCommand(const Args& args) {
   sink.ScaleToFiles(surveyedFiles);
   RunResult result;
   if (!StopSignals::Received()) {
-    RunJournal journal({JournalFolderHere(codec), VersionText(), *source, *target});
-    result = RunPassWithLog(*source, *target, options, state, list, sink, journal);
-    if (journal.problem()) result.failures.push_back(*journal.problem());
+    result = RunJournaledPass({JournalFolderHere(codec), VersionText(), *source, *target}, options,
+                              state, list, sink);
   } else {
     result.stopped = true;
   }

@@ -1,5 +1,6 @@
 #include "history/run_journal.h"
 
+#include "core/pass.h"
 #include "history/journal_encode.h"
 #include "history/relative_path.h"
 #include "platform/fs_error.h"
@@ -89,6 +90,15 @@ void RunJournal::Finish() {
                        "the journal of this run could not be written whole: " + FsReason(error) +
                            "; undo takes back only what it holds"};
   }
+}
+
+RunResult RunJournaledPass(const RunJournalStart& start, const RenameOptions& options,
+                           OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+  RunJournal journal(start);
+  RunResult result =
+      RunPassWithLog(start.source, start.target, options, state, list, sink, journal);
+  if (journal.problem()) result.failures.push_back(*journal.problem());
+  return result;
 }
 
 }  // namespace flarnom

@@ -8,7 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "core/extension_list.h"
+#include "core/operation_codes.h"
 #include "core/operation_log.h"
+#include "core/progress_sink.h"
+#include "core/rename_options.h"
 #include "core/run_result.h"
 #include "history/journal_folder.h"
 #include "history/journal_writer.h"
@@ -54,6 +58,11 @@ class RunJournal : public OperationLog {
   std::string fileName_;
   std::optional<Failure> problem_;
 };
+
+// The pass with its journal in `start.folder`; what the journal could not
+// keep is a note in the run's report.
+RunResult RunJournaledPass(const RunJournalStart& start, const RenameOptions& options,
+                           OperationState& state, const ExtensionList& list, ProgressSink& sink);
 
 // `path` as an absolute path in the file system's form: a relative one is
 // taken from the current folder, and empty names and "." are left out.

@@ -42,10 +42,12 @@ class UndoTest : public ::testing::Test {
       RunSurvey(Gb(src), list, quiet);
     }
     NullProgressSink sink;
-    RunJournal journal({Gb(runs), "flarnom-test", Gb(src), Gb(target)});
-    RunResult result = RunPassWithLog(Gb(src), Gb(target), options, state, list, sink, journal);
-    EXPECT_FALSE(journal.problem()) << journal.problem()->reason;
-    journalPath = runs + "/" + journal.fileName();
+    const RunResult result = RunJournaledPass({Gb(runs), "flarnom-test", Gb(src), Gb(target)},
+                                              options, state, list, sink);
+    for (const Failure& f : result.failures) {
+      EXPECT_NE(f.operation, FileOperation::Journal) << f.reason;
+    }
+    journalPath = runs + "/" + ListJournalFiles(Gb(runs)).back();
     return result;
   }
   UndoReport Undo(const std::string& journal) {

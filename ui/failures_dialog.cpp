@@ -1,12 +1,7 @@
 #include "ui/failures_dialog.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "ui/qt_text.h"
+#include "ui/text_dialog.h"
 
 namespace flarnom {
 
@@ -38,20 +33,8 @@ QString DescribeFailures(const std::vector<Failure>& failures, Codec& codec) {
 }
 
 void ShowFailuresDialog(QWidget* parent, const std::vector<Failure>& failures, Codec& codec) {
-  QDialog dialog(parent);
-  dialog.setObjectName(QStringLiteral("FailuresDialog"));
-  dialog.setWindowTitle(QStringLiteral("失败的文件操作"));
-  dialog.resize(640, 320);
-  auto* list = new QPlainTextEdit(DescribeFailures(failures, codec), &dialog);
-  list->setReadOnly(true);
-  list->setLineWrapMode(QPlainTextEdit::NoWrap);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-  buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(list);
-  layout->addWidget(buttons);
-  dialog.exec();
+  ShowTextDialog(parent, QStringLiteral("FailuresDialog"), QStringLiteral("失败的文件操作"),
+                 DescribeFailures(failures, codec));
 }
 
 }  // namespace flarnom

@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "core/pass.h"
 #include "core/survey.h"
 #include "platform/program_location.h"
 #include "settings/load_settings.h"
@@ -51,11 +50,11 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
                           title.isEmpty() ? QString::fromLatin1(kGuardTitle) : title, text);
   };
   runSurvey = RunSurvey;
-  runPass = RunPass;
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(33);  // about 30 repaints a second
   inputBlocker_ = new InputBlocker(this);
   ConnectHandlers();
+  SetUpUndo();
 }
 
 Tfrmmain::~Tfrmmain() {

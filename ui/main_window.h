@@ -20,6 +20,7 @@
 #include "core/progress_sink.h"
 #include "core/rename_options.h"
 #include "core/run_result.h"
+#include "history/run_list.h"
 #include "platform/codec.h"
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
@@ -60,6 +61,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
       std::function<QString(QWidget* owner, int root, int flags, QString& browseRoot)>;
   using FileChooser = std::function<QString(QFileDialog& dialog)>;
   using ErrorReporter = std::function<void(const QString& text)>;
+  using Confirmer = std::function<bool(const QString& question)>;
+  using TextShower = std::function<void(const QString& text)>;
 
   // `settingsFile`: the settings file to load and save; empty for the one
   // beside the program.
@@ -123,13 +126,18 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Shown after a run whose report has entries: the failures counted by
   // IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
+  // 撤销上次改名 (not in the design): takes the last run not undone yet back;
+  // enabled only while there is one and no run is going.
+  QPushButton* UndoButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
   FileChooser chooseOpenFile;
   ErrorReporter showError;
   SurveyFunction runSurvey;
-  PassFunction runPass;
+  PassFunction runPass;  // by default the pass with its journal
+  Confirmer confirmUndo;
+  TextShower showUndoReport;
 
   // Handlers.
   void FormShow();
@@ -157,6 +165,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RadioButton7Click() { UpdatePreview(); }
   void RadioButton8Click() { UpdatePreview(); }
   void cb1Click(int index);
+  void UndoButtonClick();
+  void UpdateUndoButton();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -205,6 +215,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void ShowRunError(const RunResult& result);
   void StopRunForClosing();
   void RestoreFocus();
+  void SetUpUndo();
 
   // Values of the controls. The option controls and the RenameOptions field each one fills.
   using OptionTickFields = std::array<std::pair<QAbstractButton*, bool RenameOptions::*>, 11>;
@@ -238,6 +249,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::array<GroupRadioButton*, 4> extensionButtons_{};
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
+  std::string journalFolder_;  // where the run journals are kept; empty when no home is known
   QPointer<QWidget> focusBeforeRun_;
 
   SharedProgress progress_;

@@ -112,6 +112,7 @@ void Tfrmmain::BeginRun() {
   // Disabling the focused button moves the focus on; it comes back after the run.
   focusBeforeRun_ = focusWidget();
   SetControlsEnabled(false);
+  UndoButton->setEnabled(false);
   lastFailures_.clear();
   FailuresButton->hide();
   progress_.Reset();

@@ -1,0 +1,82 @@
+// 撤销上次改名: the last run not undone yet, taken back by its journal once the
+// user has confirmed its summary, on the worker thread as a run is; what was
+// reversed and what could not is shown after.
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+
+#include "history/journal_folder.h"
+#include "history/run_journal.h"
+#include "platform/program_location.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/text_dialog.h"
+#include "ui/undo_texts.h"
+
+#ifndef FLARNOM_VERSION
+#error "FLARNOM_VERSION is set by the build from the project's version"
+#endif
+
+namespace flarnom {
+namespace {
+
+constexpr char kProgram[] = "flarnom " FLARNOM_VERSION;
+
+}  // namespace
+
+void Tfrmmain::SetUpUndo() {
+  journalFolder_ = JournalFolder(QueryProgramLocation(codec_));
+  runPass = [folder = journalFolder_](std::string_view source, std::string_view target,
+                                      const RenameOptions& options, OperationState& state,
+                                      const ExtensionList& list, ProgressSink& sink) {
+    return RunJournaledPass({folder, kProgram, std::string(source), std::string(target)}, options,
+                            state, list, sink);
+  };
+  confirmUndo = [this](const QString& question) {
+    return QMessageBox::question(this, QStringLiteral("撤销上次改名"), question) ==
+           QMessageBox::Yes;
+  };
+  showUndoReport = [this](const QString& text) {
+    ShowTextDialog(this, QStringLiteral("UndoReport"), QStringLiteral("撤销上次改名"), text);
+  };
+
+  // In the free space above the start button, where no control of the design is.
+  UndoButton = new FlatButton(QStringLiteral("撤销上次改名"), this);
+  UndoButton->setObjectName(QStringLiteral("UndoButton"));
+  UndoButton->setGeometry(446, 128, 85, 17);
+  connect(UndoButton, &QPushButton::clicked, this, [this] { UndoButtonClick(); });
+  connect(this, &Tfrmmain::RunFinished, this, [this] { UpdateUndoButton(); });
+  UpdateUndoButton();
+}
+
+void Tfrmmain::UpdateUndoButton() {
+  const bool canUndo = !journalFolder_.empty() && LatestRunToUndo(journalFolder_).has_value();
+  UndoButton->setEnabled(canUndo && !IsRunning());
+}
+
+void Tfrmmain::UndoButtonClick() {
+  if (IsRunning() || journalFolder_.empty()) return;
+  const std::optional<RunSummary> run = LatestRunToUndo(journalFolder_);
+  if (!run || !confirmUndo(UndoQuestion(*run))) {
+    UpdateUndoButton();
+    return;
+  }
+  BeginRun();
+  auto report = std::make_shared<UndoReport>();
+  run_.Start(
+      [report, request = UndoRequest{run->journal, journalFolder_, kProgram}] {
+        *report = UndoRun(request);
+        return RunResult();
+      },
+      [this, report](RunResult result) {
+        EndRun(result);
+        SetControlsEnabled(true);
+        RestoreFocus();
+        UpdateUndoButton();
+        showUndoReport(UndoReportText(*report));
+        emit RunFinished();
+      });
+}
+
+}  // namespace flarnom

@@ -1,0 +1,51 @@
+#include "ui/undo_texts.h"
+
+namespace flarnom {
+namespace {
+
+// Journal texts are in the file system's form.
+QString Disk(const std::string& utf8) { return QString::fromUtf8(utf8.data(), utf8.size()); }
+
+QString StepLine(const UndoStep& step) {
+  const QString path = Disk(step.path);
+  const QString detail = Disk(step.detail);
+  switch (step.outcome) {
+    case UndoOutcome::RenamedBack: return QStringLiteral("改回原名：%1 → %2").arg(path, detail);
+    case UndoOutcome::DeletedCopy: return QStringLiteral("删除副本：%1").arg(path);
+    case UndoOutcome::RemovedFolder: return QStringLiteral("删除文件夹：%1").arg(path);
+    case UndoOutcome::NameTaken:
+      return QStringLiteral("原名 %1 已被占用，保留新名：%2").arg(detail, path);
+    case UndoOutcome::CopyChanged: return QStringLiteral("副本已改动，保留：%1").arg(path);
+    case UndoOutcome::NotThere: return QStringLiteral("已不存在：%1").arg(path);
+    case UndoOutcome::NotEmpty: return QStringLiteral("文件夹中有别的文件，保留：%1").arg(path);
+    case UndoOutcome::NotRestorable: return QStringLiteral("被删除的文件无法恢复：%1").arg(path);
+    case UndoOutcome::Failed: return QStringLiteral("失败：%1：%2").arg(path, detail);
+  }
+  return path;
+}
+
+}  // namespace
+
+QString UndoQuestion(const RunSummary& run) {
+  return QStringLiteral("撤销这次改名吗？\n\n时间：%1\n目标目录：%2\n文件数：%3\n方式：%4")
+      .arg(Disk(LocalTimeText(run.started)), Disk(run.target))
+      .arg(run.files)
+      .arg(run.inPlace ? QStringLiteral("原地改名") : QStringLiteral("复制后改名"));
+}
+
+QString UndoReportText(const UndoReport& report) {
+  if (report.refused) return QStringLiteral("没有撤销任何操作：%1").arg(Disk(*report.refused));
+  QString reversed, notReversed;
+  for (const UndoStep& step : report.steps) {
+    (IsUndoFailure(step.outcome) ? notReversed : reversed) += StepLine(step) + u'\n';
+  }
+  QString text = QStringLiteral("已撤销 %1 项，未能撤销 %2 项。\n")
+                     .arg(report.Reversed())
+                     .arg(report.Failures());
+  if (!notReversed.isEmpty()) text += QStringLiteral("\n未能撤销：\n") + notReversed;
+  if (!reversed.isEmpty()) text += QStringLiteral("\n已撤销及提示：\n") + reversed;
+  if (report.journalProblem) text += u'\n' + Disk(*report.journalProblem) + u'\n';
+  return text;
+}
+
+}  // namespace flarnom

@@ -1,0 +1,18 @@
+#pragma once
+// What the window says about taking a run back: the question with the run's
+// summary, and the outcome of the undo.
+
+#include <QString>
+
+#include "history/run_list.h"
+#include "history/undo_run.h"
+
+namespace flarnom {
+
+// 撤销 ... 吗？ with the run's time, target, mode and file count.
+QString UndoQuestion(const RunSummary& run);
+
+// What was reversed and what could not, one line each, or why nothing was done.
+QString UndoReportText(const UndoReport& report);
+
+}  // namespace flarnom
