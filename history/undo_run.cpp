@@ -238,7 +238,8 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
   return !report.refused;
 }
 
-// The run's top target folder, while it is still the one the run wrote into.
+// The run's top target folder, while it is still the one the run wrote into,
+// locked against a run into it.
 bool OpenTarget(Codec& codec, FileSystem& fs, const JournalHeader& header, OpenFolder& out,
                 UndoReport& report) {
   const std::string& shown = header.target;
@@ -251,6 +252,10 @@ bool OpenTarget(Codec& codec, FileSystem& fs, const JournalHeader& header, OpenF
         "cannot open the target folder " + shown + ": " + FsReason(error) + "; nothing was undone";
   } else if (stat.id != header.targetId) {
     report.refused = shown + " is no longer the folder the run wrote into; nothing was undone";
+  } else if (fs.LockFolder(out) == EWOULDBLOCK) {
+    // Held while `out` is open, as a run holds it; a file system without locks is used unlocked.
+    report.refused =
+        "another run is writing into the target folder " + shown + "; nothing was undone";
   }
   return !report.refused;
 }

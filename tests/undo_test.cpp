@@ -2,11 +2,14 @@
 
 #include "history/undo_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "core/pass.h"
@@ -74,6 +77,7 @@ class UndoTest : public ::testing::Test {
   test::TempTree tmp;
   std::string src = tmp / "src", out = tmp / "out", runs = tmp / "state/runs";
   std::string journalPath;
+  std::vector<int> heldFds;
   RenameOptions options;
   OperationState state;
   ExtensionList list;
@@ -277,6 +281,73 @@ TEST_F(UndoTest, ALastLineCutShortIsLeftOutAndTheJournalStaysReadable) {
   ASSERT_FALSE(DecodeJournal(test::ReadFile(journalPath), journal));
   EXPECT_TRUE(journal.undone);
   EXPECT_FALSE(journal.lastLineCut);
+}
+
+TEST_F(UndoTest, WhatIsInUseOrNotARunIsRefused) {
+  test::WriteFile(src + "/a.txt", "A");
+  Format(kUpperWholeName);
+  Pass(out);
+  const std::string runJournal = journalPath;
+  const struct {
+    const char* label;
+    std::function<std::string()> prepare;  // gives the journal to undo
+    const char* reason;
+  } cases[] = {
+      {"a journal another process holds, as its run does while it writes",
+       [&] {
+         const int fd = ::open(runJournal.c_str(), O_RDONLY | O_CLOEXEC);
+         ::flock(fd, LOCK_EX);
+         heldFds.push_back(fd);
+         return runJournal;
+       },
+       "is in use"},
+      {"a target another run is writing into",
+       [&] {
+         for (int fd : heldFds) ::close(fd);
+         heldFds.clear();
+         const int fd = ::open(out.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+         ::flock(fd, LOCK_EX);
+         heldFds.push_back(fd);
+         return runJournal;
+       },
+       "another run is writing into the target folder"},
+      {"the journal of an undo",
+       [&] {
+         const std::string undoJournal = tmp / "undo.jsonl";
+         std::string text = test::ReadFile(runJournal);
+         text = text.substr(0, text.find('\n'));
+         text = text.replace(text.find("\"kind\":\"run\""), 12, "\"kind\":\"undo\"");
+         text.replace(text.find(",\"mode\""), text.size() - text.find(",\"mode\"") - 1,
+                      ",\"undoes\":\"x.jsonl\"");
+         test::WriteFile(undoJournal, text + "\n");
+         return undoJournal;
+       },
+       "is the journal of an undo, which cannot itself be undone"},
+      {"a pipe in the journal's place",
+       [&] {
+         const std::string pipe = tmp / "pipe.jsonl";
+         ::mkfifo(pipe.c_str(), 0600);
+         return pipe;
+       },
+       "not a regular file"},
+      {"a link in the journal's place",
+       [&] {
+         const std::string link = tmp / "link.jsonl";
+         ::symlink(runJournal.c_str(), link.c_str());
+         return link;
+       },
+       "Too many levels of symbolic links"},
+  };
+  for (const auto& c : cases) {
+    const std::string journal = c.prepare();
+    const auto before = test::TreeContents(out);
+    const UndoReport report = Undo(journal);
+    ASSERT_TRUE(report.refused) << c.label;
+    EXPECT_NE(report.refused->find(c.reason), std::string::npos)
+        << c.label << ": " << *report.refused;
+    EXPECT_EQ(test::TreeContents(out), before) << c.label;
+  }
+  for (int fd : heldFds) ::close(fd);
 }
 
 TEST_F(UndoTest, TheLatestRunNotUndoneIsOffered) {
