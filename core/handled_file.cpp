@@ -15,6 +15,13 @@ enum class AtCopyPath {
   Nothing,  // no copy (the failure is reported)
 };
 
+// The name a handled file has once its steps are done, as the disk holds it,
+// and for a copy, the copy as it stood once named (for the run's log).
+struct Named {
+  std::string name;
+  FileStamp stamp;  // type 0 until a copy is named
+};
+
 // Collision handling: the counter goes in front of the name's first dot (at
 // its end without one), never into the folder part.
 void InsertCounter(std::string& name, int32_t counter) {
@@ -83,16 +90,16 @@ AtCopyPath CopyWithoutName(PassContext& ctx, const FolderPair& folders, const Fo
 // the counter, once, and so does the old name itself. That the name is taken
 // is learnt from the refusal and only then tested, which spares a test for
 // every free name. Without a copy, the collision handling only decides the
-// path shown. `named` gets the name the file has now, as the disk holds it.
+// path shown.
 int GiveNewName(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
                 std::string& newName, bool renameOperation, AtCopyPath at, UnnamedFile& copy,
-                std::string& named) {
+                Named& named) {
   FileSystem& fs = ctx.walk.fs;
   const auto moveTo = [&](const std::optional<std::string>& disk) {
     if (!disk) return kInvalidName;
-    const int error = at == AtCopyPath::Copy ? fs.NameCopy(copy, *disk)
+    const int error = at == AtCopyPath::Copy ? fs.NameCopy(copy, *disk, &named.stamp)
                                              : fs.RenameFile(folders.target, file.diskName, *disk);
-    if (!error) named = *disk;
+    if (!error) named.name = *disk;
     if (!error && folders.made) {
       if (at == AtCopyPath::OldFile) folders.made->erase(file.diskName);
       (*folders.made)[*disk] = EntryKind::RegularFile;
@@ -116,10 +123,11 @@ int GiveNewName(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
 // when the file keeps its old name.
 bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
                          const std::string& newName, int error, bool renameOperation, AtCopyPath at,
-                         UnnamedFile& copy) {
+                         UnnamedFile& copy, Named& named) {
   std::string reason = "cannot rename to \"" + newName + "\": " + FsReason(error);
-  const bool kept = at != AtCopyPath::Copy ||
-                    (!renameOperation && ctx.walk.fs.NameCopy(copy, file.diskName) == 0);
+  const bool kept =
+      at != AtCopyPath::Copy ||
+      (!renameOperation && ctx.walk.fs.NameCopy(copy, file.diskName, &named.stamp) == 0);
   if (at == AtCopyPath::Copy && kept && folders.made) {
     (*folders.made)[file.diskName] = EntryKind::RegularFile;
   }
@@ -132,14 +140,12 @@ bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const Fold
 // Tells the run's log what it did to the file: a copy made, as it stands
 // under the name it was given, or a file that was there renamed.
 void LogDone(PassContext& ctx, const FolderPair& folders, const FolderEntry& file, AtCopyPath at,
-             const std::string& named) {
+             const Named& named) {
   if (at == AtCopyPath::Copy) {
-    FileStamp stamp;
-    if (StampEntry(folders.target.fd(), named.c_str(), stamp) == 0) {
-      ctx.log.CopyMade(folders.targetBelowTop, named, stamp);
-    }
-  } else if (at == AtCopyPath::OldFile && named != file.diskName) {
-    ctx.log.Renamed(folders.targetBelowTop, file.diskName, named);
+    // A copy that could not be stamped is left out: undo never deletes what it cannot tell.
+    if (named.stamp.type != 0) ctx.log.CopyMade(folders.targetBelowTop, named.name, named.stamp);
+  } else if (at == AtCopyPath::OldFile && named.name != file.diskName) {
+    ctx.log.Renamed(folders.targetBelowTop, file.diskName, named.name);
   }
 }
 
@@ -162,12 +168,12 @@ void HandleFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
   }
 
   const bool renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
-  std::string named = file.diskName;
+  Named named{file.diskName, {}};
   const int renameError =
       GiveNewName(ctx, folders, file, newName, renameOperation, at, copy, named);
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(newName);
-  if (!renameError ||
-      ReportRenameFailure(ctx, folders, file, newName, renameError, renameOperation, at, copy)) {
+  if (!renameError || ReportRenameFailure(ctx, folders, file, newName, renameError, renameOperation,
+                                          at, copy, named)) {
     LogDone(ctx, folders, file, at, named);
   }
 

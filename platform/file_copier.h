@@ -34,7 +34,9 @@ class FileCopier {
   CopyError Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out);
   // Gives the copy `name`: 0, EEXIST when something has that name (the copy
   // stays unnamed and may be named again), or the reason.
-  int Name(UnnamedFile& copy, const char* name) { return files_.Name(copy, name); }
+  int Name(UnnamedFile& copy, const char* name, FileStamp* stamp = nullptr) {
+    return files_.Name(copy, name, stamp);
+  }
 
  private:
   CopyError CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out);

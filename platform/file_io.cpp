@@ -14,7 +14,6 @@
 namespace flarnom {
 namespace {
 
-
 // The file a write to `path` should replace: a symbolic link is followed so
 // that the link stays and the file it leads to gets the new content.
 std::string ReplacedFile(const std::string& path) {

@@ -162,8 +162,8 @@ CopyError FileSystem::CopyFile(const OpenFolder& from, const std::string& diskNa
   return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), copy);
 }
 
-int FileSystem::NameCopy(UnnamedFile& copy, const std::string& diskName) {
-  return copier_.Name(copy, diskName.c_str());
+int FileSystem::NameCopy(UnnamedFile& copy, const std::string& diskName, FileStamp* stamp) {
+  return copier_.Name(copy, diskName.c_str(), stamp);
 }
 
 int FileSystem::KindOf(const OpenFolder& folder, const std::string& diskName, EntryKind& out) {

@@ -64,7 +64,8 @@ class FileSystem {
   CopyError CopyFile(const OpenFolder& from, const std::string& diskName, const OpenFolder& to,
                      UnnamedFile& copy);
   // Names a finished copy in the folder it was made in: EEXIST when the name is taken.
-  int NameCopy(UnnamedFile& copy, const std::string& diskName);
+  // `stamp`, when given, gets the copy as it stands once named.
+  int NameCopy(UnnamedFile& copy, const std::string& diskName, FileStamp* stamp = nullptr);
   // What has the name in the folder (a link counts as itself).
   int KindOf(const OpenFolder& folder, const std::string& diskName, EntryKind& out);
   // True only for an entry that is not a folder (a link counts as itself).

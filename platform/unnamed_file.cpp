@@ -102,16 +102,17 @@ int UnnamedFileMaker::Finish(UnnamedFile& file) {
   return file.tempName_.empty() ? 0 : file.fd_.Close();
 }
 
-int UnnamedFileMaker::Name(UnnamedFile& file, const char* name) {
-  if (file.tempName_.empty()) return LinkUnnamed(file, name);
+int UnnamedFileMaker::Name(UnnamedFile& file, const char* name, FileStamp* stamp) {
+  if (file.tempName_.empty()) return LinkUnnamed(file, name, stamp);
   const int error = rename_(file.folder_, file.tempName_.c_str(), name);
   if (error) return error;
+  if (stamp) StampEntry(file.folder_, name, *stamp);
   file.tempName_.clear();
   file.lock_.Close();
   return 0;
 }
 
-int UnnamedFileMaker::LinkUnnamed(UnnamedFile& file, const char* name) {
+int UnnamedFileMaker::LinkUnnamed(UnnamedFile& file, const char* name, FileStamp* stamp) {
   const int fd = file.fd_.get();
   if (fd < 0) return EBADF;  // named already
   int error = 0;
@@ -126,6 +127,7 @@ int UnnamedFileMaker::LinkUnnamed(UnnamedFile& file, const char* name) {
     error = ::linkat(AT_FDCWD, path, file.folder_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   }
   if (error) return error;
+  if (stamp) StampOpenFile(fd, *stamp);  // from the descriptor: no name to look up
   if (const int closeError = file.fd_.Close()) {
     ::unlinkat(file.folder_, name, 0);  // what the close could not write is not whole
     return closeError;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_stamp.h"
 #include "platform/no_replace_rename.h"
 #include "platform/unique_fd.h"
 
@@ -53,11 +54,12 @@ class UnnamedFileMaker {
   int Finish(UnnamedFile& file);
   // Gives the finished file `name` in its folder: 0, EEXIST when the name is
   // taken (the file stays unnamed and can be named again), or the reason.
-  int Name(UnnamedFile& file, const char* name);
+  // `stamp`, when given, gets the named file as it stands then.
+  int Name(UnnamedFile& file, const char* name, FileStamp* stamp = nullptr);
 
  private:
   int CreateTemporary(int folderFd, mode_t mode, UnnamedFile& out);
-  int LinkUnnamed(UnnamedFile& file, const char* name);
+  int LinkUnnamed(UnnamedFile& file, const char* name, FileStamp* stamp);
   void RemoveLeftovers(int folderFd);
 
   bool unnamedFiles_;
