@@ -13,9 +13,9 @@ namespace flarnom::test {
 
 // Starts flarnom-cli with `args`, its stdout on `outFd` and its stderr on
 // `errFd`, without waiting for it. Its run journals go below `stateHome`
-// when one is given.
+// (the test's own folder), never into the user's.
 inline pid_t StartCli(std::vector<std::string> args, int outFd, int errFd,
-                      const std::string& stateHome = {}) {
+                      const std::string& stateHome) {
   args.insert(args.begin(), FLARNOM_CLI_PATH);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -24,7 +24,7 @@ inline pid_t StartCli(std::vector<std::string> args, int outFd, int errFd,
   if (child == 0) {
     ::dup2(outFd, STDOUT_FILENO);
     ::dup2(errFd, STDERR_FILENO);
-    if (!stateHome.empty()) ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

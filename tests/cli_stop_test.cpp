@@ -31,8 +31,8 @@ class CliStopTest : public ::testing::Test {
   // Starts `flarnom-cli run` with stdout to `outFd` and stderr to a file.
   pid_t StartRun(int outFd) {
     const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t child =
-        test::StartCli({"run", "--name-mode", "after", "--name", "X", src, target}, outFd, errFd);
+    const pid_t child = test::StartCli({"run", "--name-mode", "after", "--name", "X", src, target},
+                                       outFd, errFd, tmp / "state");
     ::close(errFd);
     return child;
   }
