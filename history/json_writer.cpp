@@ -95,10 +95,11 @@ JsonLine& JsonLine::Bool(std::string_view key, bool value) {
 }
 
 void JsonLine::Key(std::string_view key) {
-  if (!first_) out_ += ',';
+  // Keys are this program's own ASCII names: nothing in them is escaped.
+  out_ += first_ ? "\"" : ",\"";
   first_ = false;
-  AppendJsonString(out_, key);
-  out_ += ':';
+  out_.append(key);
+  out_ += "\":";
 }
 
 }  // namespace flarnom

@@ -15,7 +15,8 @@ namespace flarnom {
 // Appends `bytes` to `out` as a JSON string, quotes included.
 void AppendJsonString(std::string& out, std::string_view bytes);
 
-// Builds {"key":value,...} followed by a newline at the end of `out`.
+// Builds {"key":value,...} followed by a newline at the end of `out`. Keys
+// are plain ASCII names, written as they are.
 class JsonLine {
  public:
   explicit JsonLine(std::string& out) : out_(out) { out_ += '{'; }
