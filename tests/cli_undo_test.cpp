@@ -10,39 +10,15 @@
 #include <set>
 #include <thread>
 
-#include "cli_process.h"
+#include "cli_fixture.h"
 #include "history/journal_decode.h"
 #include "temp_tree.h"
 
 namespace flarnom {
 namespace {
 
-struct Output {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-class CliUndoTest : public ::testing::Test {
+class CliUndoTest : public CliTest {
  protected:
-  pid_t Start(std::vector<std::string> args) {
-    const int outFd =
-        ::open((tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int errFd =
-        ::open((tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t child = test::StartCli(std::move(args), outFd, errFd, state);
-    ::close(outFd);
-    ::close(errFd);
-    return child;
-  }
-  Output Wait(pid_t child) {
-    Output result;
-    result.exitCode = test::WaitForExit(child);
-    result.out = test::ReadFile(tmp / "stdout");
-    result.err = test::ReadFile(tmp / "stderr");
-    return result;
-  }
-  Output Cli(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
-
   // The journal files, oldest first.
   std::vector<std::string> Journals() const {
     std::set<std::string> names;
@@ -54,8 +30,6 @@ class CliUndoTest : public ::testing::Test {
     return {names.begin(), names.end()};
   }
 
-  test::TempTree tmp;
-  std::string src = tmp / "src", out = tmp / "out", state = tmp / "state";
   std::string runs = state + "/flarnom/runs";
 };
 
@@ -63,12 +37,12 @@ TEST_F(CliUndoTest, RunsListsTheRunAndUndoTakesItBackOnce) {
   test::WriteFile(src + "/a.txt", "A");
   test::WriteFile(src + "/sub/b.txt", "B");
   ASSERT_EQ(Cli({"run", "-q", "--format", "1", src, out}).exitCode, 0);
-  Output listed = Cli({"runs"});
+  CliResult listed = Cli({"runs"});
   EXPECT_EQ(listed.exitCode, 0) << listed.err;
   EXPECT_NE(listed.out.find("copy  2 files  not undone  " + src + " -> " + out), std::string::npos)
       << listed.out;
 
-  Output undone = Cli({"undo"});
+  CliResult undone = Cli({"undo"});
   EXPECT_EQ(undone.exitCode, 0) << undone.err;
   EXPECT_NE(undone.out.find("deleted copy: " + out + "/sub/B.TXT\n"), std::string::npos)
       << undone.out;
@@ -77,11 +51,11 @@ TEST_F(CliUndoTest, RunsListsTheRunAndUndoTakesItBackOnce) {
   listed = Cli({"runs"});
   EXPECT_NE(listed.out.find("2 files  undone  "), std::string::npos) << listed.out;
 
-  const Output again = Cli({"undo"});
+  const CliResult again = Cli({"undo"});
   EXPECT_EQ(again.exitCode, 1);
   EXPECT_NE(again.err.find("no run to undo"), std::string::npos) << again.err;
   const std::string runJournal = Journals().front();
-  const Output named = Cli({"undo", runJournal});
+  const CliResult named = Cli({"undo", runJournal});
   EXPECT_EQ(named.exitCode, 1);
   EXPECT_NE(named.err.find("was undone already"), std::string::npos) << named.err;
 }
@@ -90,7 +64,7 @@ TEST_F(CliUndoTest, WhatCannotBeUndoneGoesToStderrAndExitsWithOne) {
   test::WriteFile(src + "/a.txt", "A");
   ASSERT_EQ(Cli({"run", "-q", "--name-mode", "replace", "--name", "n", src, src}).exitCode, 0);
   test::WriteFile(src + "/a.txt", "new");
-  const Output undone = Cli({"undo"});
+  const CliResult undone = Cli({"undo"});
   EXPECT_EQ(undone.exitCode, 1);
   EXPECT_NE(
       undone.err.find("not renamed back: " + src + "/n1.txt: the old name \"a.txt\" is taken"),
@@ -106,14 +80,14 @@ TEST_F(CliUndoTest, AJournalThatIsNotOursIsRefusedWithItsReason) {
   std::string text = test::ReadFile(journal);
   text.insert(text.find("\"path\":\"") + 8, "../");
   test::WriteFile(journal, text);
-  const Output undone = Cli({"undo", journal});
+  const CliResult undone = Cli({"undo", journal});
   EXPECT_EQ(undone.exitCode, 1);
   EXPECT_NE(undone.err.find("is damaged or is not a journal of this program (line 2: \"path\" "
                             "is not a path below the target folder); nothing was undone"),
             std::string::npos)
       << undone.err;
   EXPECT_TRUE(test::Exists(out + "/A.TXT"));
-  const Output listed = Cli({"runs"});
+  const CliResult listed = Cli({"runs"});
   EXPECT_NE(listed.out.find("damaged"), std::string::npos) << listed.out;
 }
 
@@ -157,7 +131,7 @@ TEST_F(CliUndoTest, ARunKilledMidwayIsUndoneUpToItsLastFlush) {
   ASSERT_FALSE(journaled.empty());
   ASSERT_LT(left.size(), static_cast<std::size_t>(kFiles));
 
-  const Output undone = Cli({"undo", "-q"});
+  const CliResult undone = Cli({"undo", "-q"});
   EXPECT_EQ(undone.exitCode, 0) << undone.err;
   std::set<std::string> expected;
   for (const std::string& path : left) {

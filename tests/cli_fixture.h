@@ -1,0 +1,58 @@
+#pragma once
+// The fixture of the tests that run flarnom-cli as a process on real
+// folders: its output goes to files of the test's temporary folder, its run
+// journals below the test's own state folder.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "temp_tree.h"
+
+namespace flarnom {
+
+struct CliResult {
+  int exitCode = -1;
+  std::string out, err;
+  std::vector<std::string> OutLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliResult Cli(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
+
+  // Starts flarnom-cli without waiting for it; its output goes to files.
+  pid_t Start(std::vector<std::string> args) {
+    const int outFd =
+        ::open((tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errFd =
+        ::open((tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t child = test::StartCli(std::move(args), outFd, errFd, state);
+    ::close(outFd);
+    ::close(errFd);
+    return child;
+  }
+
+  CliResult Wait(pid_t child) {
+    CliResult result;
+    result.exitCode = test::WaitForExit(child);
+    result.out = test::ReadFile(tmp / "stdout");
+    result.err = test::ReadFile(tmp / "stderr");
+    return result;
+  }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", out = tmp / "out", state = tmp / "state";
+};
+
+}  // namespace flarnom
