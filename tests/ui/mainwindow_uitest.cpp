@@ -450,7 +450,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(made, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT"),
                                 QStringLiteral("README"), QStringLiteral("sub")}));
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:3"));
-    QVERIFY(w.Label8->text().startsWith(target));
+    // In listing order the last file met is sub/c.jpg, left out in a folder where nothing was
+    // handled.
+    QCOMPARE(w.Label7->text(), source + QStringLiteral("/sub/c.jpg"));
+    QVERIFY(w.Label8->text().isEmpty());
     QCOMPARE(w.ProgressBar1->value(), 0);
     QVERIFY(!w.FailuresButton->isVisible());
     QCOMPARE(w.operationState().OperationCode, 26);
