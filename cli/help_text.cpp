@@ -18,7 +18,7 @@ constexpr std::string_view kSurveyUsage = R"(  flarnom-cli survey [-q] SOURCE
 )";
 
 constexpr std::string_view kRunUsage =
-    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-q] SOURCE TARGET
+    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-n] [--output json] [-q] SOURCE TARGET
       Copies every file of SOURCE into the same folders under TARGET and gives
       each copy its new name: surveys SOURCE, leaves out the files of each
       --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
@@ -26,6 +26,10 @@ constexpr std::string_view kRunUsage =
       Prints "SOURCE_PATH -> TARGET_PATH" for each handled file, then a
       summary; each failure goes to stderr with its path and reason.
       With TARGET equal to SOURCE the files are renamed in place.
+      -n, --dry-run   print what the run would do, with the problems it can
+                      foresee, and change nothing (exit 1 when it foresees one)
+      --output json   one JSON object a line: each file with its source, target,
+                      state and reason, then the summary
 )";
 
 constexpr std::string_view kRenameOptions =

@@ -128,6 +128,9 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       if (ctx.walk.ended || ctx.walk.StopRequested()) return;
       if (!entry.convertible) {
         ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
+        const Failure& failure = ctx.walk.result.failures.back();
+        ctx.walk.sink.FileFinished(
+            FileRecord{failure.path, "", failure.reason, FileOutcome::Failed});
         continue;
       }
       if (plan != plans.end() && plan->file == &entry) {
