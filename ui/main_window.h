@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "platform/codec.h"
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
+#include "ui/plan_table_model.h"
 #include "ui/shared_progress.h"
 
 class QAbstractButton;
@@ -46,6 +48,7 @@ namespace flarnom {
 class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
+class PreviewDialog;
 
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
@@ -123,6 +126,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Shown after a run whose report has entries: the failures counted by
   // IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
+  // 预览全部: the full preview, from a button in free space and the preview's popup menu.
+  QPushButton* PreviewAllButton;
+  QAction* PreviewAllAction;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
@@ -130,6 +136,12 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   ErrorReporter showError;
   SurveyFunction runSurvey;
   PassFunction runPass;
+  PassFunction runPlan;  // the dry run behind the full preview and the warning
+  // Shows the full preview modally: QDialog::Accepted starts the run.
+  std::function<int(PreviewDialog& dialog)> execPreview;
+  enum class ProblemChoice { Preview, GoOn, Cancel };
+  // Asked when the start button's plan foresees `problems` problems.
+  std::function<ProblemChoice(int problems)> askAboutProblems;
 
   // Handlers.
   void FormShow();
@@ -157,6 +169,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RadioButton7Click() { UpdatePreview(); }
   void RadioButton8Click() { UpdatePreview(); }
   void cb1Click(int index);
+  void PreviewAllClick();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -178,6 +191,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   const std::string& sampleName() const { return sampleName_; }
   const QString& browseRoot() const { return browseRoot_; }
   const std::vector<Failure>& lastFailures() const { return lastFailures_; }
+  // The plan of the last full preview or start button, while it is kept.
+  const std::shared_ptr<const PlanRows>& lastPlan() const { return lastPlan_; }
 
  signals:
   // A survey or pass has ended and the window shows its outcome.
@@ -198,7 +213,18 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Runs.
   void SurveyRun(std::function<void()> then = {});
   void EnsureSurvey(std::function<void()> then);
+  // What a pass or its plan runs on, read from the controls (with any message shown).
+  struct PassInputs {
+    std::string source, target;
+    RenameOptions options;
+    std::shared_ptr<OperationState> state;
+    std::shared_ptr<const ExtensionList> list;
+  };
+  std::optional<PassInputs> ReadPassInputs();
   void PassRun();
+  void PlanRun(std::function<void()> then);
+  void PlanThenPass();
+  void OpenFullPreview();
   void BeginRun();
   void EndRun(const RunResult& result);
   void ShowProgress();
@@ -239,6 +265,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
   QPointer<QWidget> focusBeforeRun_;
+  std::shared_ptr<const PlanRows> lastPlan_;
 
   SharedProgress progress_;
   ProgressReading shown_;

@@ -195,6 +195,8 @@ void Tfrmmain::CreateControls() {
   cb1->setMaxVisibleItems(static_cast<int>(kFormatNames.size()));
   FlatButton4 = MakeFlatButton(GroupBox3, "FlatButton4", "格式化字符串", 169, 14, 83, 23);
 
+  PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), this), "PreviewAllButton",
+                           456, 124, 75, 20);
   FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 112, 200, 16);
   FailuresButton->setFlat(true);
   FailuresButton->setCursor(Qt::PointingHandCursor);
@@ -215,6 +217,9 @@ void Tfrmmain::CreateControls() {
   N1->setObjectName(QStringLiteral("N1"));
   N4 = PopupMenu2->addAction(QStringLiteral("给个默认(无扩展名)"));
   N4->setObjectName(QStringLiteral("N4"));
+  PopupMenu2->addSeparator();
+  PreviewAllAction = PopupMenu2->addAction(QStringLiteral("预览全部..."));
+  PreviewAllAction->setObjectName(QStringLiteral("PreviewAllAction"));
 
   for (const auto& [box, field] : OptionTicks()) box->setChecked(start.*field);
   for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(start.*field));

@@ -43,12 +43,12 @@ void Tfrmmain::FlatButton3Click() {
 }
 
 void Tfrmmain::FlatButton2Click() {
-  EnsureSurvey([this] { PassRun(); });
+  EnsureSurvey([this] { PlanThenPass(); });
 }
 
 void Tfrmmain::FlatButton4Click() {
   EnsureSurvey([this] {
-    if (cb1->currentIndex() >= 0) PassRun();
+    if (cb1->currentIndex() >= 0) PlanThenPass();
   });
 }
 
@@ -85,27 +85,35 @@ void Tfrmmain::SurveyRun(std::function<void()> then) {
              });
 }
 
-void Tfrmmain::PassRun() {
-  if (IsRunning()) return;
+std::optional<Tfrmmain::PassInputs> Tfrmmain::ReadPassInputs() {
+  if (IsRunning()) return std::nullopt;
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
   const auto target = source ? TrimmedFolder(edit2, QStringLiteral("目标目录")) : std::nullopt;
-  if (!source || !target || source->empty() || target->empty()) return;
+  if (!source || !target || source->empty() || target->empty()) return std::nullopt;
   const auto options = ReadOptions();
-  if (!options) return;
+  if (!options) return std::nullopt;
+  // The worker changes its own copy of the operation code.
+  return PassInputs{*source, *target, *options, std::make_shared<OperationState>(state_),
+                    std::make_shared<const ExtensionList>(ListFromClb1())};
+}
+
+void Tfrmmain::PassRun() {
+  auto in = ReadPassInputs();
+  if (!in) return;
   BeginRun();
-  auto list = std::make_shared<const ExtensionList>(ListFromClb1());
-  // The worker changes its own copy of the operation code; it comes back at the end.
-  auto state = std::make_shared<OperationState>(state_);
-  run_.Start([pass = runPass, source = *source, target = *target, options = *options, state, list,
-              this] { return pass(source, target, options, *state, *list, progress_); },
-             [this, state](RunResult result) {
-               state_ = *state;
-               EndRun(result);
-               ShowRunError(result);
-               SetControlsEnabled(true);
-               RestoreFocus();
-               emit RunFinished();
-             });
+  auto state = in->state;  // comes back at the end
+  run_.Start(
+      [pass = runPass, in = std::move(*in), this] {
+        return pass(in.source, in.target, in.options, *in.state, *in.list, progress_);
+      },
+      [this, state](RunResult result) {
+        state_ = *state;
+        EndRun(result);
+        ShowRunError(result);
+        SetControlsEnabled(true);
+        RestoreFocus();
+        emit RunFinished();
+      });
 }
 
 void Tfrmmain::BeginRun() {

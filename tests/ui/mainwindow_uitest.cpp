@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
@@ -33,10 +36,12 @@
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
+#include "ui/preview_dialog.h"
 #include "ui/qt_text.h"
 
 using flarnom::ExtensionList;
 using flarnom::OperationState;
+using flarnom::PreviewDialog;
 using flarnom::ProgressSink;
 using flarnom::RenameOptions;
 using flarnom::RunResult;
@@ -84,6 +89,14 @@ struct RunLog {
   std::string passTarget;
   RenameOptions passOptions;
   std::vector<ExtensionList::Entry> passList;
+  int plans = 0;
+  int questions = 0;  // the warning before a clash, with the problems it named
+  int problemsNamed = 0;
+  Tfrmmain::ProblemChoice answer = Tfrmmain::ProblemChoice::GoOn;
+  int previewsShown = 0;
+  std::vector<QStringList> previewRows;  // the full preview's table, row by row
+  QString previewCounts;
+  int previewResult = QDialog::Rejected;
 };
 
 }  // namespace
@@ -139,6 +152,28 @@ class MainWindowTest : public QObject {
       log->passOptions = options;
       log->passList = list.entries();
       return RunResult{};
+    };
+    w_->runPlan = [log = log_](std::string_view, std::string_view, const RenameOptions&,
+                               OperationState&, const ExtensionList&, ProgressSink&) {
+      ++log->plans;
+      return RunResult{};
+    };
+    w_->askAboutProblems = [log = log_](int problems) {
+      ++log->questions;
+      log->problemsNamed = problems;
+      return log->answer;
+    };
+    w_->execPreview = [log = log_](PreviewDialog& dialog) {
+      ++log->previewsShown;
+      log->previewCounts = dialog.counts->text();
+      const QAbstractItemModel& model = *dialog.table->model();
+      log->previewRows.clear();
+      for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c) row << model.index(r, c).data().toString();
+        log->previewRows.push_back(row);
+      }
+      return log->previewResult;
     };
     w_->show();
     w_->activateWindow();
@@ -259,21 +294,25 @@ class MainWindowTest : public QObject {
     }
   }
 
-  void previewFollowsRadioButtonsOnly() {
+  void previewFollowsRadioButtonsAndTyping() {
     Tfrmmain& w = Open();
     Click(w.CheckBox2);  // only the name changes
     Click(w.RadioButton1);
     QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
     QCOMPARE(w.operationState().OperationCode, 1);
 
-    // Editing an option, the counter or a check box leaves the snapshot alone.
+    // Typing in a name or extension box updates it as each key goes in.
     w.Edit4->setFocus();
     w.Edit4->selectAll();
-    QTest::keyClicks(w.Edit4, QStringLiteral("new"));
+    QTest::keyClicks(w.Edit4, QStringLiteral("ne"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("ne1.Net"));
+    QTest::keyClicks(w.Edit4, QStringLiteral("w"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
+    // The counter and the check boxes leave the snapshot alone.
     w.se1->setValue(5);
     Click(w.CheckBox2);
     Click(w.CheckBox2);
-    QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
 
     Click(w.RadioButton2);
     QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorviknew5.Net"));
@@ -450,7 +489,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(made, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT"),
                                 QStringLiteral("README"), QStringLiteral("sub")}));
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:3"));
-    QVERIFY(w.Label8->text().startsWith(target));
+    // In listing order the last file met is sub/c.jpg, left out in a folder where nothing was
+    // handled.
+    QCOMPARE(w.Label7->text(), source + QStringLiteral("/sub/c.jpg"));
+    QVERIFY(w.Label8->text().isEmpty());
     QCOMPARE(w.ProgressBar1->value(), 0);
     QVERIFY(!w.FailuresButton->isVisible());
     QCOMPARE(w.operationState().OperationCode, 26);
@@ -653,6 +695,90 @@ class MainWindowTest : public QObject {
 
   // One tree whose pass skips folders (notes) and fails on files: the window
   // and flarnom-cli count the same failures.
+  // The full preview holds the rows the command line's dry run prints, and
+  // starting from it makes exactly those files; the start button asks first
+  // only when the plan foresees problems.
+  void fullPreviewIsTheDryRunAndStartsIt() {
+    const QString source = dir_.filePath(QStringLiteral("预览/源"));
+    const QString target = dir_.filePath(QStringLiteral("预览/out"));
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+    QVERIFY(QDir().mkpath(target));
+    for (const QString& name :
+         {source + QStringLiteral("/a.txt"), source + QStringLiteral("/b.jpg"),
+          source + QStringLiteral("/sub/c.txt"), target + QStringLiteral("/n1.txt"),
+          target + QStringLiteral("/b.jpg")}) {
+      QFile file(name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox2);  // the name only
+    Click(w.RadioButton1);
+    w.Edit4->setText(QStringLiteral("n"));
+
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 1);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("b.jpg"), QStringLiteral("n1.txt")}));  // nothing done
+
+    QProcess cli;
+    cli.start(QStringLiteral(FLARNOM_CLI_PATH),
+              {QStringLiteral("run"), QStringLiteral("--dry-run"), QStringLiteral("--output"),
+               QStringLiteral("json"), QStringLiteral("--name-mode"), QStringLiteral("replace"),
+               QStringLiteral("--name"), QStringLiteral("n"), source, target});
+    QVERIFY(cli.waitForFinished(60000));
+    const QMap<QString, QString> stateTexts = {
+        {QStringLiteral("renamed"), QStringLiteral("将复制并改名")},
+        {QStringLiteral("counter_added"), QStringLiteral("名字已被占用，加计数器")},
+        {QStringLiteral("existing_renamed"), QStringLiteral("目标中已有的文件将被改名")}};
+    std::vector<QStringList> expected;
+    for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
+      const QJsonObject o = QJsonDocument::fromJson(line).object();
+      if (!o.contains(QStringLiteral("source"))) continue;
+      expected.push_back({o[QStringLiteral("source")].toString(),
+                          o[QStringLiteral("target")].toString(),
+                          stateTexts.value(o[QStringLiteral("state")].toString())});
+    }
+    QCOMPARE(expected.size(), std::size_t{3});
+    QCOMPARE(log_->previewRows, expected);
+    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);     // a.txt: n1 is taken
+    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")]);  // b.jpg is there
+    QVERIFY(log_->previewCounts.startsWith(QStringLiteral("共 3 个文件")));
+    QCOMPARE(log_->questions, 0);
+
+    // 开始改名 in the preview runs that plan.
+    log_->previewResult = QDialog::Accepted;
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 2);
+    QCOMPARE(log_->previewRows, expected);
+    for (const QStringList& row : expected) QVERIFY2(QFile::exists(row[1]), qPrintable(row[1]));
+    QVERIFY(!w.FailuresButton->isVisible());
+
+    // A second run would add counters: asked, and cancelled, nothing is done.
+    log_->answer = Tfrmmain::ProblemChoice::Cancel;
+    const QStringList before = QDir(target).entryList(QDir::Files);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->questions, 1);
+    QCOMPARE(log_->problemsNamed, 3);
+    QCOMPARE(QDir(target).entryList(QDir::Files), before);
+
+    // Into a fresh target the plan is clean: no question, the run goes ahead.
+    const QString fresh = dir_.filePath(QStringLiteral("预览/fresh"));
+    w.edit2->setEditText(fresh);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->questions, 1);
+    QVERIFY(QFile::exists(fresh + QStringLiteral("/n1.txt")));
+    QVERIFY(QFile::exists(fresh + QStringLiteral("/sub/n3.txt")));
+  }
+
   void windowAndCommandLineCountTheSameFailures() {
     // Qt cannot remove a name that is not UTF-8 along with the temporary folder.
     struct RawNames {
