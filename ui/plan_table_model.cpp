@@ -99,7 +99,9 @@ void PlanTableModel::sort(int column, Qt::SortOrder order) {
     return ka != kb ? ka < kb : a < b;
   };
   beginResetModel();
-  if (order == Qt::AscendingOrder) {
+  if (column < 0) {
+    std::sort(order_.begin(), order_.end());  // the pass's order
+  } else if (order == Qt::AscendingOrder) {
     std::sort(order_.begin(), order_.end(), less);
   } else {
     std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return less(b, a); });

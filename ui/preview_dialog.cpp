@@ -35,8 +35,9 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
   model_ = new PlanTableModel(*rows_, std::move(toQt), this);
   table = new QTableView(this);
   table->setModel(model_);
+  // The pass's order until a header is clicked.
+  table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   table->setSortingEnabled(true);
-  table->sortByColumn(-1, Qt::AscendingOrder);  // the pass's order until a header is clicked
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setWordWrap(false);
   table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // no measuring of every row

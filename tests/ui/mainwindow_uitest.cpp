@@ -779,6 +779,53 @@ class MainWindowTest : public QObject {
     QVERIFY(QFile::exists(fresh + QStringLiteral("/sub/n3.txt")));
   }
 
+  // Not a check: saves pictures of the full preview, a clean plan and one with
+  // problems, into the folder FLARNOM_PREVIEW_SCREENSHOTS names (scripts/preview-screenshots).
+  void previewScreenshots() {
+    const QString folder = qEnvironmentVariable("FLARNOM_PREVIEW_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("no screenshot asked for");
+    const QString source = dir_.filePath(QStringLiteral("照片整理"));
+    const QString target = dir_.filePath(QStringLiteral("整理后"));
+    for (const char* name : {"会议纪要.txt", "会议纪要.docx", "旅行/西湖.jpg", "旅行/西湖 2.jpg",
+                             "旅行/灵隐寺.JPG", "README", "笔记/读书笔记.md", "笔记/草稿.tmp"}) {
+      const QString path = source + u'/' + QString::fromUtf8(name);
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
+    QString shot;
+    w.execPreview = [&shot](PreviewDialog& dialog) {
+      dialog.show();
+      if (!QTest::qWaitForWindowExposed(&dialog)) qWarning("the preview was not shown");
+      dialog.grab().save(shot);
+      return int(QDialog::Rejected);
+    };
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox2);
+    Click(w.RadioButton2);  // after the name
+    w.Edit4->setText(QStringLiteral("_备份"));
+    shot = folder + QStringLiteral("/preview-clean.png");
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QVERIFY(QFile::exists(shot));
+
+    // A target that holds a taken name, a file of a source name and a folder in the way.
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/README")));
+    QFile taken(target + QStringLiteral("/会议纪要_备份3.txt"));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    QFile old(target + QStringLiteral("/会议纪要.docx"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    shot = folder + QStringLiteral("/preview-problems.png");
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QVERIFY(QFile::exists(shot));
+  }
+
   void windowAndCommandLineCountTheSameFailures() {
     // Qt cannot remove a name that is not UTF-8 along with the temporary folder.
     struct RawNames {
