@@ -68,6 +68,14 @@ class RandomSettingsFiles {
                                                     "0.yuanpath",
                                                     "1.yuanpath",
                                                     "0.mubiaopath",
+                                                    "[flarnom]",
+                                                    "Edit4",
+                                                    "se1",
+                                                    "cb1",
+                                                    "untickedCount",
+                                                    "unticked0",
+                                                    "left",
+                                                    "top",
                                                     "=",
                                                     "=",
                                                     "=",
@@ -117,6 +125,15 @@ class RandomSettingsFiles {
     return text;
   }
 
+  // Any text a box may hold: blanks and quotes at the ends too.
+  std::string AnyText() {
+    static const std::vector<std::string> pieces = {"/", "a", " ", "\t",       "\"",
+                                                    "'", "=", ";", Gb("照片"), Gb("學")};
+    std::string text;
+    for (int i = Below(10); i > 0; --i) text += pieces[Below(static_cast<int>(pieces.size()))];
+    return text;
+  }
+
   WindowSettings Settings() {
     WindowSettings settings;
     settings.sourceText = Text();
@@ -127,6 +144,15 @@ class RandomSettingsFiles {
     settings.sampleName = Text();
     for (int i = Below(5); i > 0; --i) settings.sourceHistory.push_back(Text());
     for (int i = Below(5); i > 0; --i) settings.targetHistory.push_back(Text());
+    KeptChoices& kept = settings.kept;
+    for (std::string* text : {&kept.Edit4, &kept.Edit5, &kept.Edit7, &kept.Edit8, &kept.Edit9,
+                              &kept.Edit10, &kept.listSource}) {
+      *text = AnyText();
+    }
+    kept.se1 = 1 + Below(100);
+    kept.cb1 = Below(12) - 1;
+    for (int i = Below(4); i > 0; --i) kept.untickedExtensions.push_back("." + Text() + "x");
+    if (Below(2)) kept.position = WindowPosition{Below(3000) - 1000, Below(2000)};
     return settings;
   }
 
@@ -144,8 +170,14 @@ void ExpectSameSettings(const WindowSettings& got, const WindowSettings& want) {
   EXPECT_TRUE(std::equal(std::begin(got.radioButtons), std::end(got.radioButtons),
                          std::begin(want.radioButtons)));
   EXPECT_EQ(got.sampleName, want.sampleName);
-  EXPECT_EQ(got.sourceHistory, want.sourceHistory);
-  EXPECT_EQ(got.targetHistory, want.targetHistory);
+  // Empty history entries are dropped when the file is read.
+  const auto withoutEmpty = [](std::vector<std::string> entries) {
+    std::erase(entries, std::string());
+    return entries;
+  };
+  EXPECT_EQ(got.sourceHistory, withoutEmpty(want.sourceHistory));
+  EXPECT_EQ(got.targetHistory, withoutEmpty(want.targetHistory));
+  EXPECT_EQ(got.kept, want.kept);
 }
 
 TEST(SettingsFuzz, RandomFilesLoadAndTakeASave) {
@@ -205,7 +237,7 @@ TEST(SettingsFuzz, TheLargestReadableFilesOfTinyLines) {
     test::SettingsRecorder recorder;
     ProfileFile file(content);
     LoadSettingsFrom(file, kDefaults, recorder);
-    EXPECT_EQ(recorder.calls.size(), 17u);
+    EXPECT_EQ(recorder.calls.size(), 18u);
     SaveSettingsInto(file, WindowSettings{});
     EXPECT_GT(file.Text().size(), content.size());
   }

@@ -30,6 +30,7 @@
 #include "ui/folder_picker.h"
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
+#include "ui/path_label.h"
 #include "ui/qt_text.h"
 #include "ui/start_up.h"
 
@@ -50,11 +51,19 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
     QMessageBox::critical(isVisible() ? this : nullptr,
                           title.isEmpty() ? QString::fromLatin1(kGuardTitle) : title, text);
   };
+  askQuestion = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
   runSurvey = RunSurvey;
   runPass = RunPass;
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(33);  // about 30 repaints a second
   inputBlocker_ = new InputBlocker(this);
+  inputBlocker_->Allow(StopButton);
+  inputBlocker_->onEscape = [this] { StopButtonClick(); };
   ConnectHandlers();
 }
 
@@ -90,8 +99,11 @@ void Tfrmmain::ConnectHandlers() {
           [this](const QPoint& at) { PopupMenu1->popup(clb1->viewport()->mapToGlobal(at)); });
   connect(Edit3, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(Edit3->mapToGlobal(at)); });
-  connect(FailuresButton, &QPushButton::clicked, this,
-          [this] { ShowFailuresDialog(this, lastFailures_, codec_); });
+  connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(); });
+  connect(FailuresButton, &QPushButton::clicked, this, [this] {
+    FailuresDialog dialog(lastFailures_, codec_, this);
+    dialog.exec();
+  });
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
   // The combo box keeps the focus and hands keys on to its line edit itself.
   edit1->installEventFilter(this);
@@ -125,13 +137,29 @@ void Tfrmmain::showEvent(QShowEvent* event) {
 }
 
 void Tfrmmain::closeEvent(QCloseEvent* event) {
+  if (!closeWithoutAsking_ && !ConfirmCloseDuringRun()) {
+    event->ignore();
+    return;
+  }
   StopRunForClosing();
   event->accept();
 }
 
+bool Tfrmmain::ConfirmCloseDuringRun() {
+  // A survey only reads: stopping it loses nothing. A pass stopped half-way has
+  // done half a job, so the user decides.
+  if (!IsRunning() || runKind_ != RunKind::Pass || !askQuestion) return true;
+  return askQuestion(QStringLiteral("正在改名，停止并退出？"));
+}
+
+void Tfrmmain::CloseBySignal() {
+  closeWithoutAsking_ = true;
+  close();
+}
+
 void Tfrmmain::FormShow() {
-  Label8->clear();
-  Label7->clear();
+  Label8->setFullText({});
+  Label7->setFullText({});
   Label3->clear();
   const ProgramLocation where = QueryProgramLocation(codec_);
   if (settingsFile_.empty()) settingsFile_ = SettingsFilePath(where);
@@ -141,6 +169,7 @@ void Tfrmmain::FormShow() {
   CheckBox1Click();
   CheckBox2Click();
   cb1->setCurrentIndex(-1);
+  ApplyKeptFormat();
   ShowPreview(sampleName_);
 }
 

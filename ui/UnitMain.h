@@ -3,6 +3,7 @@
 // progress display, the preview and the three groups of options. Controls and
 // handlers keep their design names (edit1, FlatButton2Click, ...).
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,7 @@
 #include "platform/codec.h"
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
+#include "ui/run_summary.h"
 #include "ui/shared_progress.h"
 
 class QAction;
@@ -32,6 +34,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -43,6 +46,7 @@ namespace flarnom {
 class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
+class PathLabel;
 
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
@@ -57,6 +61,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
       std::function<QString(QWidget* owner, int root, int flags, QString& browseRoot)>;
   using FileChooser = std::function<QString(QFileDialog& dialog)>;
   using ErrorReporter = std::function<void(const QString& text)>;
+  // A yes-or-no question; true for yes.
+  using Question = std::function<bool(const QString& text)>;
 
   // `settingsFile`: the settings file to load and save; empty for the one
   // beside the program.
@@ -72,9 +78,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QLabel* Label2;
   QListWidget* clb1;
   QLabel* Label5;
-  QLabel* Label7;
+  PathLabel* Label7;
   QLabel* Label6;
-  QLabel* Label8;
+  PathLabel* Label8;
   QLabel* Label9;
   QLineEdit* Edit3;
   FlatButton* FlatButton2;
@@ -117,13 +123,18 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QAction* N1;
   QAction* N4;
   QFileDialog* od1 = nullptr;  // made by the first page-title preview
-  // Shown after a run that collected failed file operations; opens their list.
+  // While a run works: stops it after the current file (as Esc does).
+  FlatButton* StopButton;
+  // After a run: what it did, how long it took, where it stopped.
+  QLabel* RunSummary;
+  // After RunSummary, when the run collected failed file operations; opens their list.
   QPushButton* FailuresButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
   FileChooser chooseOpenFile;
   ErrorReporter showError;
+  Question askQuestion;
   SurveyFunction runSurvey;
   PassFunction runPass;
 
@@ -153,6 +164,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RadioButton7Click() { UpdatePreview(); }
   void RadioButton8Click() { UpdatePreview(); }
   void cb1Click(int index);
+  void StopButtonClick();
+
+  // A close asked for by a signal (SIGTERM, SIGINT, SIGHUP): as the close
+  // button, without the question, as nobody may be there to answer it.
+  void CloseBySignal();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -165,6 +181,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void AppendSourceHistory(std::string_view path) override;
   void ClearTargetHistory() override;
   void AppendTargetHistory(std::string_view path) override;
+  void SetKeptChoices(const KeptChoices& choices) override;
 
   // What SaveSettings writes: the window's state now.
   WindowSettings CurrentSettings();
@@ -195,12 +212,22 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void SurveyRun(std::function<void()> then = {});
   void EnsureSurvey(std::function<void()> then);
   void PassRun();
-  void BeginRun();
+  void BeginRun(RunKind kind, int scale = 0);
   void EndRun(const RunResult& result);
   void ShowProgress();
   void ShowRunError(const RunResult& result);
+  void ShowSummary(const RunResult& result);
+  void SetInputsInactive(bool inactive);
   void StopRunForClosing();
   void RestoreFocus();
+  bool ConfirmCloseDuringRun();
+
+  // What the start actions need, said and focused when it is missing.
+  bool ReadyToStart();
+  bool RequireFolder(QComboBox* box, std::string_view text, const QString& what);
+  bool RequireUsableNameTexts(const RenameOptions& options);
+  // Says so when the run could not open the source folder itself; true then.
+  bool ReportMissingSource(const RunResult& result, std::string_view source);
 
   // Values of the controls.
   std::optional<std::string> InternalText(const QString& text, const QString& what);
@@ -208,6 +235,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
   int32_t CounterValue();
   ExtensionList ListFromClb1();
+  static std::string EntryKey(const QListWidgetItem* item);
   void FillClb1(const ExtensionList& list);
   std::array<GroupRadioButton*, 8> RadioButtons() const;
   void ClearHistory(QComboBox* box);
@@ -217,6 +245,10 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QString ToQt(std::string_view internal);
   void ReportError(const QString& text);
   void SaveOnDestroy();
+  std::array<std::pair<QLineEdit*, std::string KeptChoices::*>, 6> KeptTexts() const;
+  KeptChoices CurrentKeptChoices();
+  void ApplyKeptFormat();
+  void ApplyKeptUnticks(std::string_view source);
 
   Codec codec_;
   OperationState state_;
@@ -226,11 +258,26 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved
   bool formShown_ = false;
   bool closing_ = false;
+  bool closeWithoutAsking_ = false;
   std::array<GroupRadioButton*, 4> nameButtons_{};
   std::array<GroupRadioButton*, 4> extensionButtons_{};
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
   QPointer<QWidget> focusBeforeRun_;
+  RunKind runKind_ = RunKind::Survey;
+  QElapsedTimer runClock_;
+  std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before
+  // Kept choices: as loaded (for a text that cannot be saved), the format to
+  // choose once FormShow has cleared the list, and the unticked extensions of
+  // a source folder for its first survey.
+  KeptChoices loadedKept_;
+  int keptFormat_ = -1;
+  std::string pendingListSource_;
+  std::vector<std::string> pendingUnticked_;
+  std::string listSource_;  // the folder clb1's entries come from
+  // The survey's steps scale the bar of a pass over the same folder.
+  std::string surveyedSource_;
+  int surveySteps_ = 0;
 
   SharedProgress progress_;
   ProgressReading shown_;

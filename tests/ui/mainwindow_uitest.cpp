@@ -30,6 +30,7 @@
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
+#include "ui/path_label.h"
 #include "ui/qt_text.h"
 
 using flarnom::ExtensionList;
@@ -92,6 +93,8 @@ class MainWindowTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<Tfrmmain> w_;
   QStringList errors_;
+  QStringList questions_;      // asked of the user, in order
+  bool answer_ = true;         // the fake user's answer to every question
   QStringList pickedFolders_;  // answers of the fake folder picker, in order
   std::shared_ptr<RunLog> log_;
 
@@ -104,6 +107,11 @@ class MainWindowTest : public QObject {
     errors_.clear();
     log_ = std::make_shared<RunLog>();
     w_->showError = [this](const QString& text) { errors_ << text; };
+    questions_.clear();
+    w_->askQuestion = [this](const QString& text) {
+      questions_ << text;
+      return answer_;
+    };
     w_->browseForFolder = [this](QWidget*, int, int, QString& root) {
       const QString chosen = pickedFolders_.isEmpty() ? QString() : pickedFolders_.takeFirst();
       if (!chosen.isEmpty()) root = chosen;
@@ -161,6 +169,7 @@ class MainWindowTest : public QObject {
     QVERIFY(dir_.isValid());
     QFile::remove(SettingsFile());
     pickedFolders_.clear();
+    answer_ = true;
   }
   void cleanup() { w_.reset(); }
 
@@ -402,7 +411,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.clb1->item(1)->checkState(), Qt::Checked);
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:2"));
     QCOMPARE(w.Label7->text(), QStringLiteral("/data/photos/f.jpg"));
-    QCOMPARE(w.ProgressBar1->value(), 0);
+    QCOMPARE(w.ProgressBar1->value(), w.ProgressBar1->maximum());  // done: full, and kept
   }
 
   void surveyAndPassOnARealFolder() {
@@ -446,7 +455,9 @@ class MainWindowTest : public QObject {
                                 QStringLiteral("README"), QStringLiteral("sub")}));
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:3"));
     QVERIFY(w.Label8->text().startsWith(target));
-    QCOMPARE(w.ProgressBar1->value(), 0);
+    // Scaled to the survey of this folder: 4 files and 2 folders listed.
+    QCOMPARE(w.ProgressBar1->maximum(), 6);
+    QCOMPARE(w.ProgressBar1->value(), 6);
     QVERIFY(!w.FailuresButton->isVisible());
     QCOMPARE(w.operationState().OperationCode, 26);
     QCOMPARE(QApplication::focusWidget(),
@@ -613,7 +624,7 @@ class MainWindowTest : public QObject {
     w.edit2->setEditText(QStringLiteral("/out"));
     Click(w.FlatButton2);
     WaitForRunEnd();
-    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: Input/output error")});
+    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: 读写错误")});  // in Chinese
     QVERIFY(w.FlatButton1->isEnabled() && w.FlatButton2->isEnabled());
     QVERIFY(w.CheckBox1->isVisible());
   }
@@ -635,9 +646,10 @@ class MainWindowTest : public QObject {
     QVERIFY(w.FailuresButton->isVisible());
     QVERIFY(w.FailuresButton->text().startsWith(QStringLiteral("2 ")));
     flarnom::Codec codec;
-    QCOMPARE(flarnom::DescribeFailures(w.lastFailures(), codec),
-             QStringLiteral("/src/a.txt\t复制\tPermission denied\n"
-                            "/out/名.txt\t改名\tFile exists\n"));
+    flarnom::FailuresDialog dialog(w.lastFailures(), codec, &w);
+    QCOMPARE(dialog.AllText(), QStringLiteral("路径\t操作\t原因\n"
+                                              "/src/a.txt\t复制\t没有权限\n"
+                                              "/out/名.txt\t改名\t文件已存在\n"));
 
     w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
                    const ExtensionList&, ProgressSink&) { return RunResult{}; };

@@ -1,0 +1,47 @@
+#pragma once
+// The window's choices that the settings file keeps beyond the sections it has
+// always had: the option texts, the counter step, the format, the extensions
+// left unticked for a source folder, and the window's position. They live in a
+// section of their own, so the other sections and keys keep their meaning and a
+// file without this section still loads as before.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/rename_options.h"
+
+namespace flarnom {
+
+class ProfileFile;
+
+struct WindowPosition {
+  int32_t left = 0;
+  int32_t top = 0;
+  friend bool operator==(const WindowPosition&, const WindowPosition&) = default;
+};
+
+// Texts in the internal code page; fields named after the controls they come
+// from, with the controls' start values.
+struct KeptChoices {
+  std::string Edit4 = RenameOptions{}.Edit4;
+  std::string Edit5 = RenameOptions{}.Edit5;
+  std::string Edit7 = RenameOptions{}.Edit7;
+  std::string Edit8 = RenameOptions{}.Edit8;
+  std::string Edit9 = RenameOptions{}.Edit9;
+  std::string Edit10 = RenameOptions{}.Edit10;
+  int32_t se1 = RenameOptions{}.se1;
+  int cb1 = -1;                                 // no format chosen
+  std::string listSource;                       // the folder the extension list was made of
+  std::vector<std::string> untickedExtensions;  // its entries left unticked
+  std::optional<WindowPosition> position;
+  friend bool operator==(const KeptChoices&, const KeptChoices&) = default;
+};
+
+// Absent keys and values that are not what their key needs read as the defaults.
+KeptChoices LoadKeptChoices(const ProfileFile& file);
+
+void SaveKeptChoicesInto(ProfileFile& file, const KeptChoices& choices);
+
+}  // namespace flarnom
