@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "ui/UnitMain.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -7,32 +7,18 @@ namespace {
 
 const char* Describe(FileOperation operation) {
   switch (operation) {
-    case FileOperation::EnterFolder:
-      return "cannot open folder";
-    case FileOperation::ListFolder:
-      return "cannot list folder";
-    case FileOperation::CreateFolder:
-      return "cannot create folder";
-    case FileOperation::Copy:
-      return "copy failed";
-    case FileOperation::Rename:
-      return "rename failed";
-    case FileOperation::Delete:
-      return "delete failed";
-    case FileOperation::SetAttributes:
-      return "cannot set folder permissions";
-    case FileOperation::Unconvertible:
-      return "left alone";
-    case FileOperation::SkippedTarget:
-      return "note: skipped the target folder";
-    case FileOperation::SkippedLoop:
-      return "note: skipped a folder link";
+    case FileOperation::EnterFolder: return "cannot open folder";
+    case FileOperation::ListFolder: return "cannot list folder";
+    case FileOperation::CreateFolder: return "cannot create folder";
+    case FileOperation::Copy: return "copy failed";
+    case FileOperation::Rename: return "rename failed";
+    case FileOperation::Delete: return "delete failed";
+    case FileOperation::SetAttributes: return "cannot set folder permissions";
+    case FileOperation::Unconvertible: return "left alone";
+    case FileOperation::SkippedTarget: return "skipped the target folder";
+    case FileOperation::SkippedLoop: return "skipped a folder link";
   }
   return "failed";
-}
-
-bool LeftSomethingOut(FileOperation operation) {
-  return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop;
 }
 
 }  // namespace
@@ -43,19 +29,17 @@ std::string ShowText(Codec& codec, std::string_view internal) {
 }
 
 int ReportFailures(Codec& codec, std::string_view command, const RunResult& result) {
-  int failed = 0;
   for (const Failure& f : result.failures) {
-    std::fprintf(stderr, "flarnom-cli %.*s: %s: %s: %s\n", static_cast<int>(command.size()),
-                 command.data(), Describe(f.operation), ShowText(codec, f.path).c_str(),
-                 ShowText(codec, f.reason).c_str());
-    if (LeftSomethingOut(f.operation)) ++failed;
+    std::fprintf(stderr, "flarnom-cli %.*s: %s%s: %s: %s\n", static_cast<int>(command.size()),
+                 command.data(), IsFailure(f.operation) ? "" : "note: ", Describe(f.operation),
+                 ShowText(codec, f.path).c_str(), ShowText(codec, f.reason).c_str());
   }
   if (result.error) {
     std::fprintf(stderr, "flarnom-cli %.*s: stopped by an error: %s\n",
                  static_cast<int>(command.size()), command.data(),
                  ShowText(codec, *result.error).c_str());
   }
-  return failed;
+  return CountFailures(result.failures);
 }
 
 }  // namespace flarnom::cli

@@ -12,9 +12,9 @@ namespace flarnom::cli {
 // Internal text as UTF-8 for output; bytes without a form there are shown escaped.
 std::string ShowText(Codec& codec, std::string_view internal);
 
-// Prints each collected failure and the run's error, if any, on stderr, one a
-// line. Gives the number of file operations that failed; a skipped target or
-// folder link is noted but left nothing out, so it does not count.
+// Prints each entry of the run's report and the run's error, if any, on
+// stderr, one a line, notes marked as such. Gives the number of failures, by
+// the rule of IsFailure.
 int ReportFailures(Codec& codec, std::string_view command, const RunResult& result);
 
 }  // namespace flarnom::cli

@@ -1,5 +1,5 @@
 #include "core/pass_context.h"
-#include "core/survey.h"
+#include "platform/file_name_parts.h"
 
 namespace flarnom {
 namespace {

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "core/rename_options.h"
+#include "formats/format_operations.h"
 #include "platform/folder_ref.h"
 
 namespace flarnom {
 
 inline constexpr int RenameCodeCount = 24;
-inline constexpr int FormatCodeCount = 11;
+inline constexpr int FormatCodeCount = static_cast<int>(kFormatNames.size());
 
 // The one operation code of a window or a command-line run. Starts at 0 and is
 // never reset: a selection that finds nothing keeps the last code.

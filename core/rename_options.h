@@ -1,8 +1,8 @@
 #pragma once
 // The option values that code selection and the transforms read, filled from
 // the window's controls (or the command line's options) when they are needed.
-// Field names are the names of the controls they come from; the defaults are
-// the controls' start values.
+// Field names are the names of the controls they come from (see
+// docs/design-names.md); the defaults are the controls' start values.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +30,7 @@ struct RenameOptions {
   std::string Edit9 = "et";   // F2
   std::string Edit10 = "am";  // R2
   int32_t se1 = 1;            // counter step (1..100)
+  friend bool operator==(const RenameOptions&, const RenameOptions&) = default;
 };
 
 // A text box's value: every leading and trailing byte 0x00..0x20 removed.

@@ -1,5 +1,6 @@
 #include "core/rename_transform.h"
 
+#include "platform/file_name_parts.h"
 #include "platform/gb_text.h"
 
 namespace flarnom {
@@ -18,34 +19,17 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
   return out;
 }
 
-namespace {
-
-struct Parts {
-  std::string_view S;  // the whole name
-  std::string_view B;  // before the first dot
-  std::string_view X;  // from the first dot, dot included; empty without one
-  bool hasDot;
-};
-
-Parts Split(std::string_view name) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return {name, name, {}, false};
-  return {name, name.substr(0, dot), name.substr(dot), true};
-}
-
-}  // namespace
-
 std::string RenameTransform(const RenameOptions& o, int code, std::string_view name,
                             int32_t counter) {
-  const Parts p = Split(name);
+  const NameParts p = SplitAtFirstDot(name);
   const std::string N = o.Edit4;
   const std::string C = std::to_string(counter);
   const std::string DotE = o.Edit5.empty() ? std::string() : "." + o.Edit5;
   const auto RA1 = [&](std::string_view t) { return ReplaceAll(t, o.Edit7, o.Edit8); };
   const auto RA2 = [&](std::string_view t) { return ReplaceAll(t, o.Edit9, o.Edit10); };
-  const std::string S(p.S), B(p.B), X(p.X);
+  const std::string S(name), B(p.base), X(p.extension);  // whole, before, from the first dot
 
-  if (p.hasDot) {
+  if (p.HasDot()) {
     switch (code) {
       case 1: return N + C + X;
       case 2: return B + N + C + X;
@@ -66,7 +50,7 @@ std::string RenameTransform(const RenameOptions& o, int code, std::string_view n
       case 17: return N + B + DotE;
       case 18: return N + B + X + DotE;
       case 19: return N + B + DotE + X;
-      case 20: return N + B + "." + RA2(p.X.substr(1));
+      case 20: return N + B + "." + RA2(p.extension.substr(1));
       case 21: return RA1(B) + DotE;
       case 22: return RA1(B) + X + DotE;
       case 23: return RA1(B) + DotE + X;

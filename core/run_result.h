@@ -1,6 +1,7 @@
 #pragma once
-// What a survey or a pass hands back: the file operations that failed or were
-// left out, an error that ended the run early, and whether it was stopped.
+// What a survey or a pass hands back: its report of file operations that failed
+// and of folders it skipped on purpose, an error that ended the run early, and
+// whether it was stopped.
 
 #include <cstdint>
 #include <optional>
@@ -30,9 +31,19 @@ struct Failure {
 
 struct RunResult {
   int32_t filesHandled = 0;          // files counted (survey) or handled (pass)
-  std::vector<Failure> failures;     // in the order they happened
+  std::vector<Failure> failures;     // the report, in the order it happened
   std::optional<std::string> error;  // an error that ended the run (internal code page)
   bool stopped = false;              // stopped on request before the end
 };
+
+// The one rule for what in a report is a failure: a file operation that failed,
+// or a file left alone. The rest are notes: a folder skipped on purpose (the
+// target folder met inside the source, a folder link back up the path) left
+// nothing out that the run should have handled. The window and the command
+// line both count by it.
+bool IsFailure(FileOperation operation);
+
+// How many entries of `report` are failures; notes do not count.
+int CountFailures(const std::vector<Failure>& report);
 
 }  // namespace flarnom

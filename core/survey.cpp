@@ -2,7 +2,7 @@
 
 #include "core/texts.h"
 #include "core/walk_context.h"
-#include "platform/gb_text.h"
+#include "platform/file_name_parts.h"
 
 namespace flarnom {
 namespace {
@@ -51,11 +51,6 @@ void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_
 
 bool NeedsSurvey(std::string_view trimmedSource, const ExtensionList& list) {
   return !trimmedSource.empty() && list.empty();
-}
-
-std::string ExtensionKey(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? std::string() : AsciiLower(name.substr(dot));
 }
 
 RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& sink) {

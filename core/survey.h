@@ -19,7 +19,4 @@ RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& 
 // given and the list has no entry.
 bool NeedsSurvey(std::string_view trimmedSource, const ExtensionList& list);
 
-// The extension key of a file name: from the last dot, lower-cased; empty without a dot.
-std::string ExtensionKey(std::string_view name);
-
 }  // namespace flarnom

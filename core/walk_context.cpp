@@ -21,13 +21,6 @@ bool WalkContext::StopRequested() {
   return true;
 }
 
-std::string ChildPath(std::string_view folder, std::string_view name) {
-  std::string path;
-  path.reserve(folder.size() + 1 + name.size());
-  path.append(folder).append(1, '/').append(name);
-  return path;
-}
-
 bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,
                 std::vector<FolderEntry>& entries) {
   const int error = ctx.fs.List(folder, entries);

@@ -11,6 +11,7 @@
 #include "core/progress_sink.h"
 #include "core/run_result.h"
 #include "platform/file_system.h"
+#include "platform/path_text.h"
 
 namespace flarnom {
 
@@ -32,10 +33,6 @@ struct WalkContext {
   // Asked before each entry; true (and the run marked stopped) when the sink asks to stop.
   bool StopRequested();
 };
-
-// A path one level down: `folder` + "/" + `name`, the separator added even
-// when `folder` ends in one.
-std::string ChildPath(std::string_view folder, std::string_view name);
 
 // Lists `folder` completely; reports a failure. False when there is nothing to walk.
 bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,

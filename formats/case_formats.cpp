@@ -1,5 +1,6 @@
 #include "formats/case_formats.h"
 
+#include "platform/file_name_parts.h"
 #include "platform/gb_text.h"
 
 namespace flarnom {
@@ -9,10 +10,10 @@ namespace {
 // extension (after it); the dot itself stays.
 template <typename Change>
 std::string ChangeSide(std::string_view name, bool extension, Change change) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return extension ? std::string(name) : change(name);
-  if (extension) return std::string(name.substr(0, dot + 1)) + change(name.substr(dot + 1));
-  return change(name.substr(0, dot)) + std::string(name.substr(dot));
+  const NameParts parts = SplitAtFirstDot(name);
+  if (!parts.HasDot()) return extension ? std::string(name) : change(name);
+  if (extension) return std::string(parts.base) + '.' + change(parts.extension.substr(1));
+  return change(parts.base) + std::string(parts.extension);
 }
 
 }  // namespace

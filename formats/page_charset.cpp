@@ -5,17 +5,10 @@
 #include <optional>
 
 #include "platform/charset_converter.h"
+#include "platform/gb_text.h"
 
 namespace flarnom {
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
-  return out;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
@@ -77,7 +70,7 @@ bool IsOneOf(std::string_view label, const Labels& labels) {
 
 // The character set a declared label stands for; nullopt when it is unknown.
 std::optional<std::string> CharsetOfLabel(std::string_view label) {
-  const std::string lowered = Lowered(label);
+  const std::string lowered = AsciiLowerEveryByte(label);
   if (IsOneOf(lowered, kGbLabels)) return std::string();
   if (IsOneOf(lowered, kUtf8Labels) || IsOneOf(lowered, kUtf16Labels)) return "UTF-8";
   if (IsOneOf(lowered, kLatin1Labels)) return "windows-1252";
@@ -144,7 +137,7 @@ PageCharset DecidePageCharset(std::string_view head) {
   if (StartsWith(head, "\xFF\xFE")) return {"UTF-16LE", 2, true};
   if (StartsWith(head, "\xFE\xFF")) return {"UTF-16BE", 2, true};
 
-  const std::string lowered = Lowered(head);
+  const std::string lowered = AsciiLowerEveryByte(head);
   const std::string_view part = DecidingPart(head, lowered);
   if (auto declared = DeclaredCharset(std::string_view(lowered).substr(0, part.size()))) {
     return {*declared, 0, true};

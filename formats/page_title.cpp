@@ -7,7 +7,10 @@
 #include "formats/title_scanner.h"
 #include "platform/charset_converter.h"
 #include "platform/codec.h"
+#include "platform/file_name_parts.h"
 #include "platform/file_reader.h"
+#include "platform/gb_text.h"
+#include "platform/path_text.h"
 
 namespace flarnom {
 namespace {
@@ -25,15 +28,7 @@ std::string ExtensionOf(std::string_view pageFile) {
   const std::size_t slash = pageFile.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? pageFile : pageFile.substr(slash + 1);
-  const std::size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
-}
-
-std::string FullPath(std::string_view pageFile, const FolderRef& folder) {
-  if (folder.path.empty() || pageFile.starts_with('/')) return std::string(pageFile);
-  std::string path(folder.path);
-  if (!path.ends_with('/')) path += '/';
-  return path.append(pageFile);
+  return std::string(SplitAtFirstDot(name).extension);
 }
 
 // Reads the page from the reader's position on, after `head`, through
@@ -79,12 +74,9 @@ std::string ReadHead(FileReader& reader, bool& whole) {
 // internal code page: UTF-8 bytes are converted, anything else is GBK already.
 // The scan has lower-cased only the ASCII bytes it met at a GBK character
 // start; in UTF-8 every ASCII byte is a character, so all are lower-cased.
-std::string UndeclaredTitle(std::string rawTitle) {
+std::string UndeclaredTitle(const std::string& rawTitle) {
   if (!TitleIsUtf8(rawTitle)) return rawTitle;
-  for (char& c : rawTitle) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return Codec().Utf8ToInternal(rawTitle).value_or(std::string());
+  return Codec().Utf8ToInternal(AsciiLowerEveryByte(rawTitle)).value_or(std::string());
 }
 
 // The page's title in the internal code page; nullopt when no line holds "title".
@@ -126,7 +118,7 @@ std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const 
     title = ReadTitle(*reader);
   } catch (const std::system_error& error) {
     const std::string reason = error.code().message();
-    throw PageReadError(std::string(kCannotReadPage) + " \"" + FullPath(pageFile, folder) +
+    throw PageReadError(std::string(kCannotReadPage) + " \"" + JoinPath(folder.path, pageFile) +
                         "\": " + codec.Utf8ToInternal(reason).value_or(EscapeBytes(reason)));
   }
   if (!title) return {};

@@ -1,6 +1,7 @@
 #include "formats/pinyin_initials.h"
 
 #include "formats/unihan_initials.h"
+#include "platform/file_name_parts.h"
 #include "platform/gb_text.h"
 
 namespace flarnom {
@@ -42,9 +43,8 @@ char Gb2312LevelOneInitial(std::string_view character) {
 }  // namespace
 
 std::string PinyinInitialsName(std::string_view name, int32_t) {
-  const std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) return TextToPinyinInitials(name);
-  return TextToPinyinInitials(name.substr(0, dot)) + std::string(name.substr(dot));
+  const NameParts parts = SplitAtFirstDot(name);
+  return TextToPinyinInitials(parts.base) + std::string(parts.extension);
 }
 
 std::string TextToPinyinInitials(std::string_view text) {

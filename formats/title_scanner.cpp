@@ -11,14 +11,12 @@ constexpr std::string_view kEndTitle = "/title";
 // 4 bytes) or a whole marker.
 constexpr std::size_t kLookAhead = kEndTitle.size();
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Whether `marker` (lower-case ASCII) starts at `pos` in the lower-case copy;
 // `pos` is the start of a character, so its ASCII bytes are characters too.
 bool MarkerAt(std::string_view text, std::size_t pos, std::string_view marker) {
   if (text.size() - pos < marker.size()) return false;
   for (std::size_t i = 0; i < marker.size(); ++i) {
-    if (LowerAscii(text[pos + i]) != marker[i]) return false;
+    if (AsciiLowerByte(text[pos + i]) != marker[i]) return false;
   }
   return true;
 }
@@ -89,7 +87,7 @@ void TitleScanner::AppendToPiece(std::string_view character) {
   afterTitle_ += static_cast<std::int64_t>(character.size());
   if (piece_.size() > kMaxTitleBytes) return;
   if (character.size() == 1) {
-    piece_.push_back(LowerAscii(character[0]));
+    piece_.push_back(AsciiLowerByte(character[0]));
   } else {
     piece_.append(character);
   }

@@ -6,12 +6,9 @@ namespace flarnom {
 
 std::string FsReason(int error) {
   switch (error) {
-    case kInvalidName:
-      return "not a valid file name";
-    case kNotRegularFile:
-      return "not a regular file";
-    case kUnconvertibleName:
-      return "the name is not valid UTF-8";
+    case kInvalidName: return "not a valid file name";
+    case kNotRegularFile: return "not a regular file";
+    case kUnconvertibleName: return "the name is not valid UTF-8";
     default: {
       // The GNU strerror_r: thread-safe, may return a static text instead of filling buf.
       char buf[128];

@@ -20,12 +20,6 @@ std::size_t CharLengthAt(std::string_view text, std::size_t pos) {
   return 1;
 }
 
-bool IsCharBoundary(std::string_view text, std::size_t pos) {
-  std::size_t at = 0;
-  while (at < pos && at < text.size()) at += CharLengthAt(text, at);
-  return at == pos;
-}
-
 namespace {
 
 template <typename Change>
@@ -39,12 +33,19 @@ std::string ChangeSingleBytes(std::string_view text, Change change) {
   return out;
 }
 
-char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
 char UpperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
 }  // namespace
 
-std::string AsciiLower(std::string_view text) { return ChangeSingleBytes(text, LowerByte); }
+char AsciiLowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+
+std::string AsciiLowerEveryByte(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) c = AsciiLowerByte(c);
+  return out;
+}
+
+std::string AsciiLower(std::string_view text) { return ChangeSingleBytes(text, AsciiLowerByte); }
 std::string AsciiUpper(std::string_view text) { return ChangeSingleBytes(text, UpperByte); }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {

@@ -16,9 +16,6 @@ namespace flarnom {
 // so every byte belongs to exactly one character.
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
 
-// True when text[pos] is the first byte of a character (pos == size counts).
-bool IsCharBoundary(std::string_view text, std::size_t pos);
-
 // Calls fn(character) for each character, in order.
 template <typename Fn>
 void ForEachChar(std::string_view text, Fn&& fn) {
@@ -32,6 +29,13 @@ void ForEachChar(std::string_view text, Fn&& fn) {
 // ASCII-only case changes that never touch a byte of a multi-byte character.
 std::string AsciiLower(std::string_view text);
 std::string AsciiUpper(std::string_view text);
+
+// One byte lower-cased when it is an ASCII capital letter.
+char AsciiLowerByte(char c);
+
+// Every byte lower-cased by AsciiLowerByte, characters not looked at: for
+// markup whose charset is not known yet, where only ASCII bytes are compared.
+std::string AsciiLowerEveryByte(std::string_view bytes);
 
 // Letter-case-insensitive comparison of ASCII letters, character-aware.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -22,10 +22,10 @@ constexpr int kFormatCount = 11;
 constexpr int32_t kCounterMin = 1;
 constexpr int32_t kCounterMax = 100;
 
-constexpr std::pair<std::string_view, std::string KeptChoices::*> kTexts[] = {
-    {"Edit4", &KeptChoices::Edit4}, {"Edit5", &KeptChoices::Edit5},
-    {"Edit7", &KeptChoices::Edit7}, {"Edit8", &KeptChoices::Edit8},
-    {"Edit9", &KeptChoices::Edit9}, {"Edit10", &KeptChoices::Edit10},
+constexpr std::pair<std::string_view, std::string RenameOptions::*> kTexts[] = {
+    {"Edit4", &RenameOptions::Edit4}, {"Edit5", &RenameOptions::Edit5},
+    {"Edit7", &RenameOptions::Edit7}, {"Edit8", &RenameOptions::Edit8},
+    {"Edit9", &RenameOptions::Edit9}, {"Edit10", &RenameOptions::Edit10},
 };
 
 std::string UntickedKey(int position) { return "unticked" + std::to_string(position); }
@@ -51,11 +51,11 @@ std::optional<int32_t> ReadNumber(const ProfileFile& file, std::string_view key)
 KeptChoices LoadKeptChoices(const ProfileFile& file) {
   KeptChoices choices;
   for (const auto& [key, field] : kTexts) {
-    if (auto text = ReadText(file, key)) choices.*field = std::move(*text);
+    if (auto text = ReadText(file, key)) choices.options.*field = std::move(*text);
   }
   if (const auto step = ReadNumber(file, kCounterKey);
       step && *step >= kCounterMin && *step <= kCounterMax) {
-    choices.se1 = *step;
+    choices.options.se1 = *step;
   }
   if (const auto format = ReadNumber(file, kFormatKey);
       format && *format >= -1 && *format < kFormatCount) {
@@ -75,8 +75,9 @@ KeptChoices LoadKeptChoices(const ProfileFile& file) {
 }
 
 void SaveKeptChoicesInto(ProfileFile& file, const KeptChoices& choices) {
-  for (const auto& [key, field] : kTexts) file.WriteString(kSection, key, Quoted(choices.*field));
-  file.WriteInteger(kSection, kCounterKey, choices.se1);
+  for (const auto& [key, field] : kTexts)
+    file.WriteString(kSection, key, Quoted(choices.options.*field));
+  file.WriteInteger(kSection, kCounterKey, choices.options.se1);
   file.WriteInteger(kSection, kFormatKey, choices.cb1);
   file.WriteString(kSection, kListSourceKey, Quoted(choices.listSource));
   const auto count = static_cast<int>(std::min<std::size_t>(choices.untickedExtensions.size(),

@@ -22,16 +22,11 @@ struct WindowPosition {
   friend bool operator==(const WindowPosition&, const WindowPosition&) = default;
 };
 
-// Texts in the internal code page; fields named after the controls they come
-// from, with the controls' start values.
+// Texts in the internal code page, with the controls' start values.
 struct KeptChoices {
-  std::string Edit4 = RenameOptions{}.Edit4;
-  std::string Edit5 = RenameOptions{}.Edit5;
-  std::string Edit7 = RenameOptions{}.Edit7;
-  std::string Edit8 = RenameOptions{}.Edit8;
-  std::string Edit9 = RenameOptions{}.Edit9;
-  std::string Edit10 = RenameOptions{}.Edit10;
-  int32_t se1 = RenameOptions{}.se1;
+  // Of these, the option texts (Edit4, Edit5, Edit7 to Edit10) and the counter
+  // step (se1) are kept; the ticks are the other sections' and stay at their defaults.
+  RenameOptions options;
   int cb1 = -1;                                 // no format chosen
   std::string listSource;                       // the folder the extension list was made of
   std::vector<std::string> untickedExtensions;  // its entries left unticked

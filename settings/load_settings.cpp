@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
+#include "platform/path_text.h"
 #include "settings/settings_layout.h"
 
 namespace flarnom {
@@ -37,8 +38,7 @@ void LoadHistory(const ProfileFile& file, const layout::HistoryKeys& keys, Clear
 
 void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
                       SettingsTarget& target) {
-  std::string programFolder = defaults.programFolder;
-  if (!programFolder.empty() && !programFolder.ends_with('/')) programFolder += '/';
+  const std::string programFolder = WithTrailingSlash(defaults.programFolder);
   const std::string targetFolder = JoinPath(defaults.homeFolder, "tester");
 
   target.SetSourceText(file.ReadString(layout::kPathSection, layout::kSourceKey, programFolder));

@@ -54,9 +54,8 @@ uint32_t FoldedHash(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t length = CharLengthAt(text, pos);
     for (std::size_t end = pos + length; pos < end; ++pos) {
-      auto byte = static_cast<unsigned char>(text[pos]);
-      if (length == 1 && byte >= 'A' && byte <= 'Z') byte += 'a' - 'A';
-      hash = (hash ^ byte) * 16777619u;
+      const char byte = length == 1 ? AsciiLowerByte(text[pos]) : text[pos];
+      hash = (hash ^ static_cast<unsigned char>(byte)) * 16777619u;
     }
   }
   return hash;

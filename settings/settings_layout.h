@@ -1,7 +1,9 @@
 #pragma once
 // The settings file's sections, keys, defaults and limits, in the order in
-// which the window's state is read and written.
+// which the window's state is read and written. docs/design-names.md ties each
+// key to its control.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,11 +16,13 @@ inline constexpr std::string_view kBrowseRootKey = "shroot";
 inline constexpr std::string_view kTargetKey = "mubiao";
 
 inline constexpr std::string_view kOptionSection = "xuanxiang";
+// What a missing key reads as. The window's controls start otherwise (see
+// RenameOptions) until the settings are loaded.
 inline constexpr int kCheckBoxCount = 3;
-inline constexpr bool kCheckBoxDefaults[kCheckBoxCount] = {true, true, false};
+inline constexpr std::array<bool, kCheckBoxCount> kCheckBoxDefaults = {true, true, false};
 inline constexpr int kRadioButtonCount = 8;
-inline constexpr bool kRadioButtonDefaults[kRadioButtonCount] = {false, true,  false, false,
-                                                                 true,  false, false, false};
+inline constexpr std::array<bool, kRadioButtonCount> kRadioButtonDefaults = {
+    false, true, false, false, true, false, false, false};
 
 inline constexpr std::string_view kSampleSection = "zifu";
 inline constexpr std::string_view kSampleKey = "yulanshi";

@@ -1,6 +1,7 @@
 #include "settings/settings_location.h"
 
 #include "platform/gb_text.h"
+#include "platform/path_text.h"
 
 namespace flarnom {
 namespace {
@@ -21,13 +22,6 @@ bool UnderSystemPrefix(std::string_view path) {
 }
 
 }  // namespace
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string joined(folder);
-  if (!joined.empty() && !joined.ends_with('/')) joined += '/';
-  joined += name;
-  return joined;
-}
 
 std::string SettingsFilePath(const ProgramLocation& where) {
   const std::string& program = where.programPath;

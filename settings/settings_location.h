@@ -25,7 +25,4 @@ struct SettingsDefaults {
 
 SettingsDefaults SettingsDefaultsFor(const ProgramLocation& where);
 
-// `folder` and `name` joined by one "/".
-std::string JoinPath(std::string_view folder, std::string_view name);
-
 }  // namespace flarnom

@@ -4,11 +4,13 @@
 // the window's own control rules (check box handlers, radio buttons unticking
 // each other) decide the result. SaveSettings reads a WindowSettings snapshot.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "settings/kept_choices.h"
+#include "settings/settings_layout.h"
 
 namespace flarnom {
 
@@ -35,8 +37,10 @@ struct WindowSettings {
   std::string sourceText;
   std::string browseRoot;
   std::string targetText;
-  bool checkBoxes[3] = {true, true, false};                                       // CheckBox1..3
-  bool radioButtons[8] = {false, true, false, false, true, false, false, false};  // 1..8
+  std::array<bool, settings_layout::kCheckBoxCount> checkBoxes =
+      settings_layout::kCheckBoxDefaults;  // CheckBox1..3
+  std::array<bool, settings_layout::kRadioButtonCount> radioButtons =
+      settings_layout::kRadioButtonDefaults;  // RadioButton1..8
   std::string sampleName;
   std::vector<std::string> sourceHistory;
   std::vector<std::string> targetHistory;

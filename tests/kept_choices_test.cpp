@@ -17,22 +17,22 @@ TEST(KeptChoices, AFileWithoutTheSectionGivesTheStartValues) {
   EXPECT_EQ(Load("[lastpath]\r\nyuan=/a\r\n[xuanxiang]\r\nchkbox1=1\r\nEdit4=x\r\n"),
             KeptChoices{});
   const KeptChoices start;
-  EXPECT_EQ(start.Edit4, "txt");
-  EXPECT_EQ(start.Edit8, "was");
-  EXPECT_EQ(start.se1, 1);
+  EXPECT_EQ(start.options.Edit4, "txt");
+  EXPECT_EQ(start.options.Edit8, "was");
+  EXPECT_EQ(start.options.se1, 1);
   EXPECT_EQ(start.cb1, -1);
   EXPECT_FALSE(start.position);
 }
 
 TEST(KeptChoices, TextsComeBackExactly) {
   KeptChoices choices;
-  choices.Edit4 = Gb(" 新 名 ");
-  choices.Edit5 = "\"q\"";
-  choices.Edit7 = "'";
-  choices.Edit8 = "";
-  choices.Edit9 = "a=b;c";
-  choices.Edit10 = Gb("學\t");
-  choices.se1 = 100;
+  choices.options.Edit4 = Gb(" 新 名 ");
+  choices.options.Edit5 = "\"q\"";
+  choices.options.Edit7 = "'";
+  choices.options.Edit8 = "";
+  choices.options.Edit9 = "a=b;c";
+  choices.options.Edit10 = Gb("學\t");
+  choices.options.se1 = 100;
   choices.cb1 = 10;
   choices.listSource = Gb("/照片/ 2024 ");
   choices.untickedExtensions = {".jpg", Gb(".文本")};
@@ -50,7 +50,7 @@ TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
     KeptChoices expected;
   };
   KeptChoices stepTwo;
-  stepTwo.se1 = 2;
+  stepTwo.options.se1 = 2;
   KeptChoices format;
   format.cb1 = 9;
   KeptChoices placed;

@@ -462,9 +462,8 @@ TEST_F(PassTest, UnreadablePageEndsTheRunWithItsPathAndNothingHalfDone) {
   constexpr int kNameFromPageTitle = 9;
   test::WriteFile(src + "/locked.htm", "<title>L</title>");
   ASSERT_EQ(::chmod((src + "/locked.htm").c_str(), 0600), 0);  // root's: "nobody" cannot read it
-  if (NameFromPageTitle(Gb(src + "/locked.htm"), 1).empty()) {
-    GTEST_SKIP() << "the page reader is not in this build yet";
-  }
+  // Its owner reads it: what fails below is the permission alone.
+  ASSERT_EQ(NameFromPageTitle(Gb(src + "/locked.htm"), 1), "l1.htm");
   Format(kNameFromPageTitle);
   list.SetTicked(list.Add(".htm"), true);
   const std::string outcome = test::RunAsNobody([&] {

@@ -37,8 +37,8 @@ WindowSettings Settings(std::string source, std::string root, std::string target
   settings.sourceText = std::move(source);
   settings.browseRoot = std::move(root);
   settings.targetText = std::move(target);
-  std::copy(checks.begin(), checks.end(), settings.checkBoxes);
-  std::copy(radios.begin(), radios.end(), settings.radioButtons);
+  std::copy(checks.begin(), checks.end(), settings.checkBoxes.begin());
+  std::copy(radios.begin(), radios.end(), settings.radioButtons.begin());
   return settings;
 }
 

@@ -142,14 +142,16 @@ class RandomSettingsFiles {
     for (bool& ticked : settings.checkBoxes) ticked = Below(2) == 1;
     for (bool& ticked : settings.radioButtons) ticked = Below(2) == 1;
     settings.sampleName = Text();
-    for (int i = Below(5); i > 0; --i) settings.sourceHistory.push_back(Text());
-    for (int i = Below(5); i > 0; --i) settings.targetHistory.push_back(Text());
+    // A history holds no empty entry: loading drops them.
+    for (int i = Below(5); i > 0; --i) settings.sourceHistory.push_back(Text() + "h");
+    for (int i = Below(5); i > 0; --i) settings.targetHistory.push_back(Text() + "h");
     KeptChoices& kept = settings.kept;
-    for (std::string* text : {&kept.Edit4, &kept.Edit5, &kept.Edit7, &kept.Edit8, &kept.Edit9,
-                              &kept.Edit10, &kept.listSource}) {
+    for (std::string* text :
+         {&kept.options.Edit4, &kept.options.Edit5, &kept.options.Edit7, &kept.options.Edit8,
+          &kept.options.Edit9, &kept.options.Edit10, &kept.listSource}) {
       *text = AnyText();
     }
-    kept.se1 = 1 + Below(100);
+    kept.options.se1 = 1 + Below(100);
     kept.cb1 = Below(12) - 1;
     for (int i = Below(4); i > 0; --i) kept.untickedExtensions.push_back("." + Text() + "x");
     if (Below(2)) kept.position = WindowPosition{Below(3000) - 1000, Below(2000)};
@@ -170,13 +172,8 @@ void ExpectSameSettings(const WindowSettings& got, const WindowSettings& want) {
   EXPECT_TRUE(std::equal(std::begin(got.radioButtons), std::end(got.radioButtons),
                          std::begin(want.radioButtons)));
   EXPECT_EQ(got.sampleName, want.sampleName);
-  // Empty history entries are dropped when the file is read.
-  const auto withoutEmpty = [](std::vector<std::string> entries) {
-    std::erase(entries, std::string());
-    return entries;
-  };
-  EXPECT_EQ(got.sourceHistory, withoutEmpty(want.sourceHistory));
-  EXPECT_EQ(got.targetHistory, withoutEmpty(want.targetHistory));
+  EXPECT_EQ(got.sourceHistory, want.sourceHistory);
+  EXPECT_EQ(got.targetHistory, want.targetHistory);
   EXPECT_EQ(got.kept, want.kept);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "core/texts.h"
+#include "platform/file_name_parts.h"
 #include "recording_sink.h"
 #include "temp_tree.h"
 #include "test_support.h"

@@ -19,7 +19,6 @@ class InputBlocker : public QObject {
   ~InputBlocker() override;
 
   void SetActive(bool active);
-  bool active() const { return active_; }
 
   // A control whose input still arrives (and that of its children).
   void Allow(QWidget* control) { allowed_ = control; }

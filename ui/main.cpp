@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "ui/UnitMain.h"
 #include "ui/application_title.h"
 #include "ui/guard_key.h"
+#include "ui/main_window.h"
 #include "ui/qt_translations.h"
 #include "ui/single_instance_guard.h"
 #include "ui/start_up.h"

@@ -17,9 +17,11 @@
 #include <QSpinBox>
 
 #include "core/progress_sink.h"
-#include "ui/UnitMain.h"
+#include "core/rename_options.h"
+#include "formats/format_operations.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/path_label.h"
 
 namespace flarnom {
@@ -28,13 +30,6 @@ namespace {
 constexpr int kClientWidth = 539;
 constexpr int kClientHeight = 385;
 constexpr int kPathLabelHeight = 16;
-
-// The format list's entries, in the order of the format codes 25 to 35.
-const char* const kFormatEntries[] = {
-    "整个文件名全部小写", "整个文件名全部大写", "文件名全部小写",     "文件名全部大写",
-    "扩展名小写",         "扩展名大写",         "只有首字母大写",     "删除空格",
-    "空格替换成_",        "以网页标题为名",     "汉字名转成小写拼音",
-};
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -48,9 +43,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left,
   return Place(new QLabel(QString::fromUtf8(text), parent), name, left, top, width, height);
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const char* text, int left, int top,
-                    int width, int height) {
-  return Place(new QLineEdit(QString::fromUtf8(text), parent), name, left, top, width, height);
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, int width, int height) {
+  return Place(new QLineEdit(parent), name, left, top, width, height);
 }
 
 QComboBox* MakeFolderBox(QWidget* parent, const char* name, int left, int top, int width,
@@ -122,6 +116,8 @@ void Tfrmmain::CreateControls() {
   move(185, 102);
   setFont(WindowFont());
   const QColor blue(0, 0, 255);
+  // The option controls start with the values RenameOptions starts with.
+  const RenameOptions start;
 
   Label1 = MakeLabel(this, "Label1", "源目录：", 7, 8, 48, 12);
   SetTextColor(Label1, QPalette::WindowText, blue);
@@ -144,7 +140,7 @@ void Tfrmmain::CreateControls() {
   Label8 = Place(new PathLabel(this), "Label8", 189, 94, 337, kPathLabelHeight);
   Label9 = MakeLabel(this, "Label9", "预览修改效果", 117, 151, 72, 12);
   SetTextColor(Label9, QPalette::WindowText, blue);
-  Edit3 = MakeEdit(this, "Edit3", "", 199, 147, 243, 20);
+  Edit3 = MakeEdit(this, "Edit3", 199, 147, 243, 20);
   Edit3->setReadOnly(true);
   Edit3->setToolTip(QStringLiteral("右键"));
   Edit3->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -163,42 +159,40 @@ void Tfrmmain::CreateControls() {
   GroupBox1 = MakeGroupBox(this, "GroupBox1", "改文件名", 7, 219, 258, 161);
   CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", "改文件名", 7, -1, 69, 15);
   Label10 = MakeLabel(GroupBox1, "Label10", "新文件名：", 11, 24, 60, 12);
-  Edit4 = MakeEdit(GroupBox1, "Edit4", "txt", 86, 19, 108, 20);
+  Edit4 = MakeEdit(GroupBox1, "Edit4", 86, 19, 108, 20);
   Label11 = MakeLabel(GroupBox1, "Label11", "计数器递增数量：", 11, 50, 96, 12);
   se1 = Place(new QSpinBox(GroupBox1), "se1", 116, 45, 80, 21);
   se1->setRange(1, 100);
-  se1->setValue(1);
+  se1->setValue(start.se1);
   // Out-of-range input is pulled to the nearer limit when the box loses the focus.
   se1->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
   RadioButton1 = MakeRadio(GroupBox1, "RadioButton1", "替换源文件名", 15, 71, 157, 18);
-  RadioButton1->setChecked(true);
   RadioButton2 = MakeRadio(GroupBox1, "RadioButton2", "源文件名之后", 13, 92, 95, 17);
   RadioButton3 = MakeRadio(GroupBox1, "RadioButton3", "源文件名之前", 13, 111, 94, 16);
   RadioButton7 = MakeRadio(GroupBox1, "RadioButton7", "部分替换", 14, 131, 69, 21);
-  Edit7 = MakeEdit(GroupBox1, "Edit7", "am", 92, 131, 61, 20);
+  Edit7 = MakeEdit(GroupBox1, "Edit7", 92, 131, 61, 20);
   Label15 = MakeLabel(GroupBox1, "Label15", "为", 159, 137, 12, 12);
-  Edit8 = MakeEdit(GroupBox1, "Edit8", "was", 177, 131, 76, 20);
+  Edit8 = MakeEdit(GroupBox1, "Edit8", 177, 131, 76, 20);
 
   GroupBox2 = MakeGroupBox(this, "GroupBox2", "改扩展名", 271, 208, 256, 120);
   CheckBox2 = MakeCheckBox(this, "CheckBox2", "改扩展名", 275, 207, 73, 18);
   CheckBox2->raise();  // over the caption of GroupBox2
   Label13 = MakeLabel(GroupBox2, "Label13", "新扩展名：", 12, 20, 60, 12);
-  Edit5 = MakeEdit(GroupBox2, "Edit5", "txt", 82, 15, 142, 20);
+  Edit5 = MakeEdit(GroupBox2, "Edit5", 82, 15, 142, 20);
   RadioButton4 = MakeRadio(GroupBox2, "RadioButton4", "整个源扩展名", 15, 42, 100, 16);
-  RadioButton4->setChecked(true);
   RadioButton5 = MakeRadio(GroupBox2, "RadioButton5", "源扩展名之后", 15, 56, 97, 18);
   RadioButton6 = MakeRadio(GroupBox2, "RadioButton6", "源扩展名之前", 15, 74, 100, 16);
   RadioButton8 = MakeRadio(GroupBox2, "RadioButton8", "部分替换", 16, 90, 69, 21);
-  Edit9 = MakeEdit(GroupBox2, "Edit9", "et", 91, 94, 59, 20);
+  Edit9 = MakeEdit(GroupBox2, "Edit9", 91, 94, 59, 20);
   Label16 = MakeLabel(GroupBox2, "Label16", "为", 161, 98, 12, 12);
-  Edit10 = MakeEdit(GroupBox2, "Edit10", "am", 183, 93, 62, 20);
+  Edit10 = MakeEdit(GroupBox2, "Edit10", 183, 93, 62, 20);
 
   GroupBox3 = MakeGroupBox(this, "GroupBox3", "格式化字符", 274, 334, 256, 47);
   CheckBox3 = MakeCheckBox(GroupBox3, "CheckBox3", "格式化字符", 7, 0, 81, 15);
   cb1 = Place(new QComboBox(GroupBox3), "cb1", 8, 16, 157, 20);
-  for (const char* entry : kFormatEntries) cb1->addItem(QString::fromUtf8(entry));
-  cb1->setCurrentIndex(0);
-  cb1->setMaxVisibleItems(11);
+  for (std::string_view entry : kFormatNames) cb1->addItem(ToQt(entry));
+  cb1->setCurrentIndex(start.cb1);
+  cb1->setMaxVisibleItems(static_cast<int>(kFormatNames.size()));
   FlatButton4 = MakeFlatButton(GroupBox3, "FlatButton4", "格式化字符串", 169, 14, 83, 23);
 
   // The free row under the target file: the stop button while a run works, its
@@ -229,6 +223,8 @@ void Tfrmmain::CreateControls() {
   N4 = PopupMenu2->addAction(QStringLiteral("给个默认(无扩展名)"));
   N4->setObjectName(QStringLiteral("N4"));
 
+  for (const auto& [box, field] : OptionTicks()) box->setChecked(start.*field);
+  for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(start.*field));
   nameButtons_ = {RadioButton1, RadioButton2, RadioButton3, RadioButton7};
   extensionButtons_ = {RadioButton4, RadioButton5, RadioButton6, RadioButton8};
   SetFocusOrder();

@@ -6,8 +6,8 @@
 #include <QListWidget>
 
 #include "core/rename_options.h"
-#include "ui/UnitMain.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 
 namespace flarnom {
@@ -35,26 +35,38 @@ std::array<GroupRadioButton*, 8> Tfrmmain::RadioButtons() const {
           RadioButton5, RadioButton6, RadioButton7, RadioButton8};
 }
 
+Tfrmmain::OptionTickFields Tfrmmain::OptionTicks() const {
+  return {{
+      {CheckBox1, &RenameOptions::CheckBox1},
+      {CheckBox2, &RenameOptions::CheckBox2},
+      {CheckBox3, &RenameOptions::CheckBox3},
+      {RadioButton1, &RenameOptions::RadioButton1},
+      {RadioButton2, &RenameOptions::RadioButton2},
+      {RadioButton3, &RenameOptions::RadioButton3},
+      {RadioButton7, &RenameOptions::RadioButton7},
+      {RadioButton4, &RenameOptions::RadioButton4},
+      {RadioButton5, &RenameOptions::RadioButton5},
+      {RadioButton6, &RenameOptions::RadioButton6},
+      {RadioButton8, &RenameOptions::RadioButton8},
+  }};
+}
+
+Tfrmmain::OptionTextFields Tfrmmain::OptionTexts() const {
+  return {{
+      {Edit4, &RenameOptions::Edit4},
+      {Edit5, &RenameOptions::Edit5},
+      {Edit7, &RenameOptions::Edit7},
+      {Edit8, &RenameOptions::Edit8},
+      {Edit9, &RenameOptions::Edit9},
+      {Edit10, &RenameOptions::Edit10},
+  }};
+}
+
 std::optional<RenameOptions> Tfrmmain::ReadOptions() {
   RenameOptions options;
-  options.CheckBox1 = CheckBox1->isChecked();
-  options.CheckBox2 = CheckBox2->isChecked();
-  options.CheckBox3 = CheckBox3->isChecked();
-  options.RadioButton1 = RadioButton1->isChecked();
-  options.RadioButton2 = RadioButton2->isChecked();
-  options.RadioButton3 = RadioButton3->isChecked();
-  options.RadioButton7 = RadioButton7->isChecked();
-  options.RadioButton4 = RadioButton4->isChecked();
-  options.RadioButton5 = RadioButton5->isChecked();
-  options.RadioButton6 = RadioButton6->isChecked();
-  options.RadioButton8 = RadioButton8->isChecked();
+  for (const auto& [box, field] : OptionTicks()) options.*field = box->isChecked();
   options.cb1 = cb1->currentIndex();
-  const std::pair<QLineEdit*, std::string RenameOptions::*> texts[] = {
-      {Edit4, &RenameOptions::Edit4}, {Edit5, &RenameOptions::Edit5},
-      {Edit7, &RenameOptions::Edit7}, {Edit8, &RenameOptions::Edit8},
-      {Edit9, &RenameOptions::Edit9}, {Edit10, &RenameOptions::Edit10},
-  };
-  for (const auto& [edit, field] : texts) {
+  for (const auto& [edit, field] : OptionTexts()) {
     const auto text = InternalText(edit->text(), QStringLiteral("选项的文字"));
     if (!text) return std::nullopt;
     options.*field = TrimControlBytes(*text);

@@ -9,7 +9,7 @@
 #include "core/texts.h"
 #include "formats/format_operations.h"
 #include "formats/page_title.h"
-#include "ui/UnitMain.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/reason_text.h"
 

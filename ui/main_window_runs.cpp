@@ -16,11 +16,11 @@
 #include "core/name_text_check.h"
 #include "core/survey.h"
 #include "core/texts.h"
-#include "ui/UnitMain.h"
 #include "ui/flat_button.h"
 #include "ui/folder_picker.h"
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
+#include "ui/main_window.h"
 #include "ui/path_label.h"
 #include "ui/qt_text.h"
 #include "ui/reason_text.h"
@@ -229,7 +229,11 @@ void Tfrmmain::ShowSummary(const RunResult& result) {
   const int right = Label8->geometry().right();
   int room = right - left;
   if (!lastFailures_.empty()) {
-    FailuresButton->setText(QStringLiteral("%1 项操作失败").arg(lastFailures_.size()));
+    // Counted by the rule the command line counts by; a report of notes alone says so.
+    const int failed = CountFailures(lastFailures_);
+    const int notes = static_cast<int>(lastFailures_.size()) - failed;
+    FailuresButton->setText(failed > 0 ? QStringLiteral("%1 项操作失败").arg(failed)
+                                       : QStringLiteral("%1 项提示").arg(notes));
     FailuresButton->resize(FailuresButton->sizeHint().width(), FailuresButton->height());
     room -= FailuresButton->width() + 6;
   }

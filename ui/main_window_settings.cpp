@@ -12,20 +12,11 @@
 #include <utility>
 
 #include "settings/save_settings.h"
-#include "ui/UnitMain.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/qt_text.h"
 
 namespace flarnom {
-
-std::array<std::pair<QLineEdit*, std::string KeptChoices::*>, 6> Tfrmmain::KeptTexts() const {
-  return {{{Edit4, &KeptChoices::Edit4},
-           {Edit5, &KeptChoices::Edit5},
-           {Edit7, &KeptChoices::Edit7},
-           {Edit8, &KeptChoices::Edit8},
-           {Edit9, &KeptChoices::Edit9},
-           {Edit10, &KeptChoices::Edit10}}};
-}
 
 void Tfrmmain::SetSourceText(std::string_view text) {
   loaded_.sourceText = text;
@@ -63,8 +54,8 @@ void Tfrmmain::AppendTargetHistory(std::string_view path) { AppendHistory(edit2,
 
 void Tfrmmain::SetKeptChoices(const KeptChoices& choices) {
   loadedKept_ = choices;
-  for (const auto& [edit, field] : KeptTexts()) edit->setText(ToQt(choices.*field));
-  se1->setValue(choices.se1);
+  for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(choices.options.*field));
+  se1->setValue(choices.options.se1);
   keptFormat_ = choices.cb1;
   pendingListSource_ = choices.listSource;
   pendingUnticked_ = choices.untickedExtensions;
@@ -99,10 +90,10 @@ void Tfrmmain::ApplyKeptUnticks(std::string_view source) {
 
 KeptChoices Tfrmmain::CurrentKeptChoices() {
   KeptChoices kept;
-  for (const auto& [edit, field] : KeptTexts()) {
-    kept.*field = ToInternal(codec_, edit->text()).value_or(loadedKept_.*field);
+  for (const auto& [edit, field] : OptionTexts()) {
+    kept.options.*field = ToInternal(codec_, edit->text()).value_or(loadedKept_.options.*field);
   }
-  kept.se1 = std::clamp(CounterValue(), se1->minimum(), se1->maximum());
+  kept.options.se1 = std::clamp(CounterValue(), se1->minimum(), se1->maximum());
   kept.cb1 = cb1->currentIndex();
   if (clb1->count() > 0) {
     kept.listSource = listSource_;

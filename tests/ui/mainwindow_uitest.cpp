@@ -1,6 +1,8 @@
 // Drives the real main window on the offscreen platform: modes, control rules,
 // preview, the runs and their control states, and the settings hand-over.
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -26,10 +29,10 @@
 #include "core/texts.h"
 #include "formats/pinyin_initials.h"
 #include "platform/codec.h"
-#include "ui/UnitMain.h"
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
+#include "ui/main_window.h"
 #include "ui/path_label.h"
 #include "ui/qt_text.h"
 
@@ -185,6 +188,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.cb1->isVisible());
     QCOMPARE(w.cb1->currentIndex(), -1);
     QCOMPARE(w.cb1->count(), 11);
+    QCOMPARE(w.cb1->itemText(0), QStringLiteral("整个文件名全部小写"));
+    QCOMPARE(w.cb1->itemText(10), QStringLiteral("汉字名转成小写拼音"));
     // The settings' defaults, not the form's own ticks.
     QVERIFY(w.RadioButton2->isChecked() && w.RadioButton5->isChecked());
     QVERIFY(!w.RadioButton1->isChecked() && !w.RadioButton4->isChecked());
@@ -656,6 +661,69 @@ class MainWindowTest : public QObject {
     Click(w.FlatButton2);
     WaitForRunEnd();
     QVERIFY(!w.FailuresButton->isVisible());  // a clean run shows nothing extra
+  }
+
+  // One tree whose pass skips folders (notes) and fails on files: the window
+  // and flarnom-cli count the same failures.
+  void windowAndCommandLineCountTheSameFailures() {
+    // Qt cannot remove a name that is not UTF-8 along with the temporary folder.
+    struct RawNames {
+      QList<QByteArray> paths;
+      ~RawNames() {
+        for (const QByteArray& path : paths) ::unlink(path.constData());
+      }
+    } rawNames;
+    const auto makeTree = [&rawNames](const QString& src) {
+      QVERIFY(QDir().mkpath(src + QStringLiteral("/sub")));
+      QVERIFY(QDir().mkpath(src + QStringLiteral("/out")));
+      for (const char* name : {"a.txt", "sub/b.txt", "out/A.TXT"}) {
+        QFile file(src + u'/' + QString::fromUtf8(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+      }
+      // A name that is not UTF-8 is left alone: a failure.
+      rawNames.paths << QFile::encodeName(src) + "/\xff.txt";
+      const int fd = ::open(rawNames.paths.last().constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      QVERIFY(fd >= 0);
+      ::close(fd);
+      // A folder link back up the path is not followed: a note.
+      QVERIFY(QFile::link(src, src + QStringLiteral("/sub/up")));
+    };
+    const QString windowSource = dir_.filePath(QStringLiteral("window"));
+    const QString cliSource = dir_.filePath(QStringLiteral("cli"));
+    makeTree(windowSource);
+    makeTree(cliSource);
+    if (QTest::currentTestFailed()) return;
+
+    // Upper case: a.txt's new name A.TXT is taken in the target (a failure),
+    // and the target lies inside the source (a note).
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.edit1->setEditText(windowSource);
+    w.edit2->setEditText(windowSource + QStringLiteral("/out"));
+    Click(w.CheckBox3);
+    w.cb1->setCurrentIndex(1);
+    Click(w.FlatButton4);
+    WaitForRunEnd();
+    QCOMPARE(w.lastFailures().size(), std::size_t{4});
+    QVERIFY(w.FailuresButton->isVisible());
+    const int windowCount = w.FailuresButton->text().section(u' ', 0, 0).toInt();
+
+    QProcess cli;
+    cli.start(QStringLiteral(FLARNOM_CLI_PATH),
+              {QStringLiteral("run"), QStringLiteral("--format"), QStringLiteral("1"), cliSource,
+               cliSource + QStringLiteral("/out")});
+    QVERIFY(cli.waitForFinished(60000));
+    const QStringList lines =
+        QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    const int cliCount = lines.last().section(QStringLiteral("failures: "), 1).toInt();
+
+    QCOMPARE(windowCount, cliCount);
+    QCOMPARE(windowCount, 2);
+    QCOMPARE(w.FailuresButton->text(), QStringLiteral("2 项操作失败"));
+    QCOMPARE(cli.exitCode(), 1);
   }
 
   void settingsSurviveARestart() {

@@ -1,7 +1,7 @@
 // frmmain: creation, the two working modes, the states of the action controls,
 // the extension list's popup menu, and the window's show and close.
 
-#include "ui/UnitMain.h"
+#include "ui/main_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,8 @@
 #pragma once
 // The main window frmmain: source and target folders, the extension list, the
 // progress display, the preview and the three groups of options. Controls and
-// handlers keep their design names (edit1, FlatButton2Click, ...).
+// handlers keep their design names (edit1, FlatButton2Click, ...);
+// docs/design-names.md says what each one is for.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/extension_list.h"
@@ -25,6 +27,7 @@
 #include "ui/run_summary.h"
 #include "ui/shared_progress.h"
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -127,7 +130,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   FlatButton* StopButton;
   // After a run: what it did, how long it took, where it stopped.
   QLabel* RunSummary;
-  // After RunSummary, when the run collected failed file operations; opens their list.
+  // After RunSummary, when the run's report has entries: the failures counted
+  // by IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
@@ -229,7 +233,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Says so when the run could not open the source folder itself; true then.
   bool ReportMissingSource(const RunResult& result, std::string_view source);
 
-  // Values of the controls.
+  // Values of the controls. The option controls and the RenameOptions field each one fills.
+  using OptionTickFields = std::array<std::pair<QAbstractButton*, bool RenameOptions::*>, 11>;
+  using OptionTextFields = std::array<std::pair<QLineEdit*, std::string RenameOptions::*>, 6>;
+  OptionTickFields OptionTicks() const;
+  OptionTextFields OptionTexts() const;
   std::optional<std::string> InternalText(const QString& text, const QString& what);
   std::optional<RenameOptions> ReadOptions();
   std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
@@ -245,7 +253,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QString ToQt(std::string_view internal);
   void ReportError(const QString& text);
   void SaveOnDestroy();
-  std::array<std::pair<QLineEdit*, std::string KeptChoices::*>, 6> KeptTexts() const;
   KeptChoices CurrentKeptChoices();
   void ApplyKeptFormat();
   void ApplyKeptUnticks(std::string_view source);
