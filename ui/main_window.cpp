@@ -27,6 +27,7 @@
 #include "settings/settings_location.h"
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
+#include "ui/folder_drop.h"
 #include "ui/folder_picker.h"
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
@@ -105,8 +106,17 @@ void Tfrmmain::ConnectHandlers() {
     dialog.exec();
   });
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
-  // The combo box keeps the focus and hands keys on to its line edit itself.
-  edit1->installEventFilter(this);
+  // The combo box keeps the focus and hands keys on to its line edit, which
+  // tells of Enter once. (A filter on the combo box can see one key twice: Qt
+  // calls its filters again when the focus it gives installs one more.)
+  connect(edit1->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { Edit1KeyDown(Qt::Key_Return); });
+  // A folder dropped from a file manager: as typed, and on the source box surveyed as Enter does.
+  new FolderDrop(edit1, [this](const QString& folder) {
+    edit1->setEditText(folder);
+    SurveyRun();
+  });
+  new FolderDrop(edit2, [this](const QString& folder) { edit2->setEditText(folder); });
 }
 
 void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)()) {
@@ -119,13 +129,6 @@ void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*han
     }
     (this->*handler)();
   });
-}
-
-bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit1 && event->type() == QEvent::KeyPress) {
-    Edit1KeyDown(static_cast<QKeyEvent*>(event)->key());
-  }
-  return QWidget::eventFilter(watched, event);  // the key is not consumed
 }
 
 void Tfrmmain::showEvent(QShowEvent* event) {

@@ -195,6 +195,7 @@ void Tfrmmain::BeginRun(RunKind kind, int scale) {
   FailuresButton->hide();
   RunSummary->clear();
   RunSummary->setToolTip({});
+  RunSummary->hide();
   StopButton->setText(QStringLiteral("停止"));
   StopButton->setEnabled(true);
   StopButton->show();
