@@ -162,6 +162,32 @@ class MainWindowTest : public QObject {
     return Open(std::move(surveyEntries));
   }
 
+  // A window whose survey and pass are the real ones.
+  Tfrmmain& OpenWithRealRuns() {
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    return w;
+  }
+
+  // Files of one byte, in `folder` and below it (folders made as needed).
+  static void MakeFiles(const QString& folder, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const QString path = folder + u'/' + QString::fromUtf8(name);
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("x");
+    }
+  }
+
+  // Types a source folder and presses Enter; back when its survey has ended.
+  void SurveyTyped(const QString& folder) {
+    w_->edit1->setEditText(folder);
+    QTest::keyClick(w_->edit1, Qt::Key_Return);
+    WaitForRunEnd();
+  }
+
   void WaitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!w_->IsRunning(), 10000); }
 
   // Ticks and unticks as a user does.
@@ -430,18 +456,9 @@ class MainWindowTest : public QObject {
   void surveyAndPassOnARealFolder() {
     const QString source = dir_.filePath(QStringLiteral("源"));
     const QString target = dir_.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
-    for (const char* name : {"a.TXT", "b.txt", "sub/c.jpg", "README"}) {
-      QFile file(source + u'/' + QString::fromUtf8(name));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("x");
-    }
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.edit1->setEditText(source);
-    QTest::keyClick(w.edit1, Qt::Key_Return);
-    WaitForRunEnd();
+    MakeFiles(source, {"a.TXT", "b.txt", "sub/c.jpg", "README"});
+    Tfrmmain& w = OpenWithRealRuns();
+    SurveyTyped(source);
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:4"));
     QStringList entries;
     for (int i = 0; i < w.clb1->count(); ++i) {
@@ -1054,23 +1071,14 @@ class MainWindowTest : public QObject {
 
   void aMissingSourceFolderIsNamedAndItsOldCountCleared() {
     const QString source = dir_.filePath(QStringLiteral("src"));
-    QVERIFY(QDir().mkpath(source));
-    QFile file(source + QStringLiteral("/a.txt"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.edit1->setEditText(source);
-    QTest::keyClick(w.edit1, Qt::Key_Return);
-    WaitForRunEnd();
+    MakeFiles(source, {"a.txt"});
+    Tfrmmain& w = OpenWithRealRuns();
+    SurveyTyped(source);
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:1"));
 
     const QString missing = dir_.filePath(QStringLiteral("gone"));
     const QString said = QStringLiteral("无法打开源目录“%1”：文件或文件夹不存在").arg(missing);
-    w.edit1->setEditText(missing);
-    QTest::keyClick(w.edit1, Qt::Key_Return);
-    WaitForRunEnd();
+    SurveyTyped(missing);
     QCOMPARE(errors_, QStringList{said});
     QVERIFY(w.Label3->text().isEmpty());  // not the count of the folder before
     QCOMPARE(w.clb1->count(), 0);
