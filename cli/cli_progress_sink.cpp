@@ -1,8 +1,10 @@
 #include "cli/cli_progress_sink.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/run_report.h"
+#include "cli/stop_signals.h"
 
 namespace flarnom::cli {
 namespace {
@@ -17,7 +19,7 @@ CliProgressSink::CliProgressSink(Codec& codec, bool printHandledFiles, bool draw
 
 void CliProgressSink::SetFileCount(int32_t count) {
   files_ = count;
-  handledFilePending_ = printHandledFiles_;
+  handledFilePending_ = printHandledFiles_ && lastFileDone_;
 }
 
 void CliProgressSink::SetSourcePath(std::string_view path) {
@@ -30,7 +32,10 @@ void CliProgressSink::SetTargetPath(std::string_view path) {
   const std::string line =
       ShowText(codec_, pendingSource_) + " -> " + ShowText(codec_, path) + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
+  if (std::ferror(stdout)) outputFailed_ = true;
 }
+
+bool CliProgressSink::StopRequested() { return outputFailed_ || StopSignals::Received() != 0; }
 
 void CliProgressSink::BeginProgress(int maximum) {
   maximum_ = maximum > 0 ? maximum : 1;
@@ -58,9 +63,12 @@ void CliProgressSink::EndProgress() {
 
 void CliProgressSink::Draw() {
   const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-  const int filled = static_cast<int>(static_cast<long long>(position_) * kBarWidth / maximum_);
+  const long long done = expectedFiles_ > 0 ? std::min(files_, expectedFiles_) : position_;
+  const long long total = expectedFiles_ > 0 ? expectedFiles_ : maximum_;
+  const int filled = static_cast<int>(done * kBarWidth / total);
+  // "\033[K" clears what a longer line drawn before left on the right.
   char line[160];
-  std::snprintf(line, sizeof line, "\r[%-*s] %d files, %.0f files/s", kBarWidth,
+  std::snprintf(line, sizeof line, "\r[%-*s] %d files, %.0f files/s\033[K", kBarWidth,
                 std::string(static_cast<std::size_t>(filled), '#').c_str(), files_,
                 seconds > 0 ? files_ / seconds : 0.0);
   std::fputs(line, stderr);

@@ -1,6 +1,6 @@
 #pragma once
 // The command line's progress: a bar with the file count and rate on stderr
-// when it is a terminal, and for `run` one line per handled file on stdout.
+// when it is a terminal, and for `run` one line per file done on stdout.
 
 #include <chrono>
 #include <cstdint>
@@ -16,13 +16,22 @@ class CliProgressSink : public ProgressSink {
   CliProgressSink(Codec& codec, bool printHandledFiles, bool drawBar);
 
   // A pass sets the file count only for a handled file, just before showing
-  // its source and target path: that pair makes the file's line.
+  // its source and target path: that pair makes the file's line, when the
+  // file was done (a failed one is reported with its reason instead).
+  void SetFileDone(bool done) override { lastFileDone_ = done; }
   void SetFileCount(int32_t count) override;
   void SetSourcePath(std::string_view path) override;
   void SetTargetPath(std::string_view path) override;
   void BeginProgress(int maximum) override;
   void StepProgress() override;
   void EndProgress() override;
+  // A stop signal came, or the output cannot be written any more.
+  bool StopRequested() override;
+
+  // Scales the bar to the files a survey found, instead of the walk's fixed steps.
+  void ScaleToFiles(int32_t files) { expectedFiles_ = files; }
+  // A write to stdout failed (a closed pipe, a full disk): the run stops.
+  bool outputFailed() const { return outputFailed_; }
 
  private:
   void Draw();
@@ -32,8 +41,11 @@ class CliProgressSink : public ProgressSink {
   const bool printHandledFiles_;
   const bool drawBar_;
   bool handledFilePending_ = false;
+  bool lastFileDone_ = true;
   std::string pendingSource_;
   int32_t files_ = 0;
+  int32_t expectedFiles_ = 0;  // 0: the bar follows the walk's steps
+  bool outputFailed_ = false;
   int maximum_ = kProgressMaximum;
   int position_ = 0;
   Clock::time_point start_, lastDraw_;

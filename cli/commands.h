@@ -12,6 +12,8 @@ using Args = std::vector<std::string>;
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailures = 1;
 inline constexpr int kExitUsage = 2;
+// The output could not be written (a closed pipe), as a shell reports SIGPIPE.
+inline constexpr int kExitOutputClosed = 141;
 
 int RunNameCommand(const Args& args);
 int RunSurveyCommand(const Args& args);

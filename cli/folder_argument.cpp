@@ -15,5 +15,6 @@ std::optional<std::string> FolderArgument(Codec& codec, const std::string& utf8)
 }
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 }  // namespace flarnom::cli

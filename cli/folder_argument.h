@@ -14,5 +14,6 @@ std::optional<std::string> FolderArgument(Codec& codec, const std::string& utf8)
 
 // Whether progress is drawn: only when stderr is a terminal.
 bool StderrIsTerminal();
+bool StdoutIsTerminal();
 
 }  // namespace flarnom::cli

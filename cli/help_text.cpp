@@ -23,9 +23,13 @@ constexpr std::string_view kRunUsage =
       each copy its new name: surveys SOURCE, leaves out the files of each
       --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
       files without an extension are always handled), then runs the pass.
-      Prints "SOURCE_PATH -> TARGET_PATH" for each handled file, then a
+      Prints "SOURCE_PATH -> TARGET_PATH" for each file done, then a
       summary; each failure goes to stderr with its path and reason.
-      With TARGET equal to SOURCE the files are renamed in place.
+      With TARGET equal to SOURCE the files are renamed in place. Folder
+      links are noted and never entered; SOURCE inside TARGET is refused, and
+      so is a TARGET another run is writing into. A text that no file name
+      can hold ("/" in --name, --ext or a replacement) is refused up front.
+      SIGINT, SIGTERM or SIGHUP stop the run after the current file.
 )";
 
 constexpr std::string_view kRenameOptions =
@@ -65,7 +69,8 @@ constexpr std::string_view kNotes = R"(
 Texts and folders are trimmed of blanks and control characters at both ends.
 Progress is drawn on stderr when it is a terminal.
 
-Exit codes: 0 done, 1 a file operation failed, 2 bad usage.
+Exit codes: 0 done, 1 a file operation failed, 2 bad usage, 130 stopped by
+SIGINT, 143 stopped by SIGTERM or SIGHUP, 141 the output could not be written.
 )";
 
 std::string Join(std::initializer_list<std::string_view> parts) {

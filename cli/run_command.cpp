@@ -7,10 +7,25 @@
 #include "cli/folder_argument.h"
 #include "cli/rename_option_parser.h"
 #include "cli/run_report.h"
+#include "cli/stop_signals.h"
+#include "core/name_text_check.h"
 #include "core/pass.h"
 #include "core/survey.h"
 
 namespace flarnom::cli {
+namespace {
+
+const char* OptionOfBox(NameTextBox box) {
+  switch (box) {
+    case NameTextBox::Edit4: return "--name";
+    case NameTextBox::Edit5: return "--ext";
+    case NameTextBox::Edit8: return "--replace-name";
+    case NameTextBox::Edit10: return "--replace-ext";
+  }
+  return "";
+}
+
+}  // namespace
 
 int RunRunCommand(const Args& args) {
   static constexpr OptionSpec kStep = {"--step", 0, "a whole number from 1 to 100"};
@@ -41,14 +56,25 @@ int RunRunCommand(const Args& args) {
   const auto target = FolderArgument(codec, parsed.positional[1]);
   if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
+  OperationState state;
+  if (const auto unusable = FindUnusableNameText(options, state)) {
+    // Every rename would fail after its copy was made: refuse before anything is written.
+    return UsageError("run", std::string("option ") + OptionOfBox(unusable->box) +
+                                 ": the text holds " +
+                                 (unusable->found == '/' ? "\"/\"" : "a NUL byte") +
+                                 ", which no file name can hold");
+  }
 
   // The start button's steps: a survey when the list is empty, the user's
   // unticking, then the pass.
+  const StopSignals stopSignals;
   const bool drawBar = !quiet && StderrIsTerminal();
   ExtensionList list;
+  int32_t surveyedFiles = 0;
   if (NeedsSurvey(*source, list)) {
     CliProgressSink surveySink(codec, /*printHandledFiles=*/false, drawBar);
-    RunSurvey(*source, list, surveySink);  // its failures show again in the pass
+    // Its failures show again in the pass.
+    surveyedFiles = RunSurvey(*source, list, surveySink).filesHandled;
   }
   for (const std::string& text : skipped) {
     const long i = list.Find(text);
@@ -60,13 +86,31 @@ int RunRunCommand(const Args& args) {
     }
   }
 
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);  // one line per file: write them in blocks
-  OperationState state;
+  // One line per file: on a terminal each as it is done, into a pipe or file in blocks.
+  std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
   CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
-  const RunResult result = RunPass(*source, *target, options, state, list, sink);
+  sink.ScaleToFiles(surveyedFiles);
+  RunResult result;
+  if (!StopSignals::Received()) {
+    result = RunPass(*source, *target, options, state, list, sink);
+  } else {
+    result.stopped = true;
+  }
   const int failed = ReportFailures(codec, "run", result);
+  std::fflush(stdout);
+  if (std::ferror(stdout)) {
+    // The output is gone (a closed pipe): the summary goes where it can still be read.
+    std::fprintf(stderr, "flarnom-cli run: stopped: the output cannot be written\n");
+    std::fprintf(stderr, "files handled: %d, failures: %d\n", result.filesHandled, failed);
+    return kExitOutputClosed;
+  }
+  if (StopSignals::Received()) {
+    std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
+                 StopSignals::Name());
+  }
   std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
   std::fflush(stdout);
+  if (const int code = StopSignals::ExitCode()) return code;
   return failed > 0 || result.error ? kExitFailures : kExitOk;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/shown_text.h"
+
 namespace flarnom::cli {
 namespace {
 
@@ -16,7 +18,8 @@ const char* Describe(FileOperation operation) {
     case FileOperation::SetAttributes: return "cannot set folder permissions";
     case FileOperation::Unconvertible: return "left alone";
     case FileOperation::SkippedTarget: return "skipped the target folder";
-    case FileOperation::SkippedLoop: return "skipped a folder link";
+    case FileOperation::SkippedLoop: return "skipped a folder met again on its own path";
+    case FileOperation::SkippedLink: return "skipped a folder link";
   }
   return "failed";
 }
@@ -24,7 +27,7 @@ const char* Describe(FileOperation operation) {
 }  // namespace
 
 std::string ShowText(Codec& codec, std::string_view internal) {
-  auto utf8 = codec.InternalToUtf8(internal);
+  auto utf8 = codec.InternalToUtf8(ShownText(internal));
   return utf8 ? *utf8 : EscapeBytes(internal);
 }
 

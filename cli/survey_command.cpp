@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
 #include "cli/run_report.h"
+#include "cli/stop_signals.h"
 #include "core/survey.h"
 #include "core/texts.h"
 
@@ -21,6 +22,7 @@ int RunSurveyCommand(const Args& args) {
   if (!source) return UsageError("survey", "SOURCE is empty or not valid UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
 
+  const StopSignals stopSignals;
   ExtensionList list;
   CliProgressSink sink(codec, /*printHandledFiles=*/false, !quiet && StderrIsTerminal());
   const RunResult result = RunSurvey(*source, list, sink);
@@ -28,7 +30,12 @@ int RunSurveyCommand(const Args& args) {
     for (const auto& entry : list.entries()) std::cout << ShowText(codec, entry.text) << "\n";
   }
   std::cout << ShowText(codec, kFileCountPrefix) << result.filesHandled << "\n" << std::flush;
-  return ReportFailures(codec, "survey", result) > 0 ? kExitFailures : kExitOk;
+  const int failed = ReportFailures(codec, "survey", result);
+  if (const int code = StopSignals::ExitCode()) {
+    std::cerr << "flarnom-cli survey: stopped by " << StopSignals::Name() << "\n";
+    return code;
+  }
+  return failed > 0 ? kExitFailures : kExitOk;
 }
 
 }  // namespace flarnom::cli

@@ -19,15 +19,26 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
   OpenFolder target;
-  if (const int error = ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target)) {
+  bool created = false;
+  if (!parent.target.valid()) {
+    ctx.walk.Report(FileOperation::CreateFolder, targetPath,
+                    "not made: the folder above it could not be made");
+  } else if (const int error =
+                 ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target, &created)) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
+  } else if (parent.made) {
+    (*parent.made)[entry.diskName] = EntryKind::Folder;
   }
+  MadeEntries made;
   if (sub.verdict == SubFolderVerdict::Walk) {
     std::vector<FolderEntry> entries;
     if (ListFolder(ctx.walk, sub.folder, sourcePath, entries)) {
       ctx.walk.sink.StepProgress();
       OnPath onPath(ctx.walk, sub.stat.id);
-      CopyAndRenameEntries(ctx, FolderPair{sub.folder, sourcePath, target, targetPath}, entries);
+      CopyAndRenameEntries(ctx,
+                           FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
+                                      created ? &made : nullptr},
+                           entries);
     }
   }
   if (ctx.walk.ended || !target.valid()) return;
@@ -54,6 +65,10 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
     if (!entry.convertible) {
       ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
+      continue;
+    }
+    if (entry.isFolder && entry.isLink) {
+      ReportFolderLink(ctx.walk, folders.sourcePath, entry);
       continue;
     }
     if (entry.isFolder) {

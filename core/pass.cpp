@@ -1,9 +1,35 @@
 #include "core/pass.h"
 
+#include <cerrno>
+
 #include "core/pass_context.h"
 
 namespace flarnom {
 namespace {
+
+// Ends the run before anything is written when the target folder cannot take
+// it: the source lies inside it (its copies would be walked as source), or
+// another run is writing into it. Else this run holds the target's lock.
+bool TakeTarget(PassContext& ctx, const OpenFolder& top, const FolderStat& topStat,
+                const OpenFolder& target, const FolderStat& targetStat, std::string_view source,
+                std::string_view targetPath) {
+  FileSystem& fs = ctx.walk.fs;
+  bool inside = false;
+  // When it cannot be told (a parent that cannot be searched), the walk's own check remains.
+  if (targetStat.id != topStat.id && fs.LiesInside(top, targetStat.id, inside) == 0 && inside) {
+    ctx.walk.result.error = "the source folder " + std::string(source) +
+                            " lies inside the target folder " + std::string(targetPath) +
+                            "; nothing was copied or renamed";
+    return false;
+  }
+  // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked.
+  if (fs.LockFolder(target) == EWOULDBLOCK) {
+    ctx.walk.result.error = "another run is writing into the target folder " +
+                            std::string(targetPath) + "; nothing was copied or renamed";
+    return false;
+  }
+  return true;
+}
 
 // The top folder's walk, CopyAndRenameTree(source, target): the target folder
 // is made only once the source has been listed.
@@ -17,23 +43,32 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
     ctx.walk.ReportError(FileOperation::EnterFolder, std::string(source), error);
     return;
   }
+  OpenFolder targetFolder;
+  FolderStat targetStat;
+  const bool targetExisted =
+      fs.OpenFolderPath(target, targetFolder) == 0 && fs.StatFolder(targetFolder, targetStat) == 0;
+  if (targetExisted && !TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
+    return;
+  }
   std::vector<FolderEntry> entries;
   if (!ListFolder(ctx.walk, top, source, entries)) return;
   ctx.walk.sink.StepProgress();
 
-  OpenFolder targetFolder;
-  FolderStat targetStat;
-  error = fs.CreateFolderPath(target);
-  if (!error) error = fs.OpenFolderPath(target, targetFolder);
-  if (!error) error = fs.StatFolder(targetFolder, targetStat);
-  if (error) {
-    ctx.walk.ReportError(FileOperation::CreateFolder, std::string(target), error);
-    targetFolder = OpenFolder();
-  } else {
-    ctx.target = targetStat.id;  // known only now that it exists
+  if (!targetExisted) {
+    error = fs.CreateFolderPath(target);
+    if (!error) error = fs.OpenFolderPath(target, targetFolder);
+    if (!error) error = fs.StatFolder(targetFolder, targetStat);
+    if (error) {
+      ctx.walk.ReportError(FileOperation::CreateFolder, std::string(target), error);
+      targetFolder = OpenFolder();
+    } else if (!TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
+      return;
+    }
   }
+  if (targetFolder.valid()) ctx.target = targetStat.id;  // known only now that it exists
+  const bool inPlace = targetFolder.valid() && targetStat.id == topStat.id;
   OnPath onPath(ctx.walk, topStat.id);
-  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target}, entries);
+  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace}, entries);
 }
 
 }  // namespace

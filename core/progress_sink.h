@@ -13,6 +13,9 @@ inline constexpr int kProgressMaximum = 20000;
 class ProgressSink {
  public:
   virtual ~ProgressSink() = default;
+  // A pass only, for each handled file just before its count: whether the file
+  // was done (copied where it is copied, and renamed) with no failure reported.
+  virtual void SetFileDone(bool /*done*/) {}
   // Label3: "文件数:" + count.
   virtual void SetFileCount(int32_t count) = 0;
   // Label7: the current source file (internal code page).

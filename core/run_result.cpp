@@ -5,7 +5,8 @@
 namespace flarnom {
 
 bool IsFailure(FileOperation operation) {
-  return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop;
+  return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop &&
+         operation != FileOperation::SkippedLink;
 }
 
 int CountFailures(const std::vector<Failure>& report) {

@@ -20,7 +20,8 @@ enum class FileOperation {
   SetAttributes,  // a target folder's permission bits
   Unconvertible,  // a name that is not valid UTF-8: the file is left alone
   SkippedTarget,  // the target tree met inside the source: not walked
-  SkippedLoop,    // a folder link back to a folder on the current path: not followed
+  SkippedLoop,    // a folder met again on its own path (a bind mount): not walked again
+  SkippedLink,    // a symbolic link to a folder: never entered
 };
 
 struct Failure {

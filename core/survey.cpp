@@ -26,6 +26,10 @@ void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_
       ReportUnconvertible(ctx.walk, path, entry);
       continue;
     }
+    if (entry.isFolder && entry.isLink) {
+      ReportFolderLink(ctx.walk, path, entry);
+      continue;
+    }
     if (entry.isFolder) {
       const std::string subPath = ChildPath(path, entry.name);
       SubFolder sub = EnterSubFolder(ctx.walk, folder, entry, subPath, std::nullopt);

@@ -33,6 +33,11 @@ void ReportUnconvertible(WalkContext& ctx, std::string_view folderPath, const Fo
                   kUnconvertibleName);
 }
 
+void ReportFolderLink(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry) {
+  ctx.Report(FileOperation::SkippedLink, ChildPath(folderPath, entry.name),
+             "a symbolic link to a folder; links are not entered");
+}
+
 SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
                          std::string_view path, const std::optional<FolderId>& target) {
   SubFolder sub;
@@ -49,7 +54,7 @@ SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const Folde
   } else if (std::find(ctx.pathFolders.begin(), ctx.pathFolders.end(), sub.stat.id) !=
              ctx.pathFolders.end()) {
     ctx.Report(FileOperation::SkippedLoop, std::string(path),
-               "leads back to a folder on its own path; not followed");
+               "a folder on its own path; not walked again");
   } else {
     sub.verdict = SubFolderVerdict::Walk;
     return sub;

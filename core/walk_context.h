@@ -41,6 +41,9 @@ bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view pat
 // Reports an entry whose name has no form in the internal code page; it is left alone.
 void ReportUnconvertible(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry);
 
+// A link to a folder is noted and never entered: it could lead anywhere.
+void ReportFolderLink(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry);
+
 enum class SubFolderVerdict {
   Walk,         // opened: walk it
   CannotEnter,  // could not be opened (reported)
@@ -53,8 +56,8 @@ struct SubFolder {
   FolderStat stat;
 };
 
-// Opens a sub-folder of the source for its walk, unless it is `target` or a
-// folder on the current path (a link back up).
+// Opens a sub-folder of the source for its walk (never through a link),
+// unless it is `target` or a folder on the current path.
 SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
                          std::string_view path, const std::optional<FolderId>& target);
 

@@ -1,7 +1,6 @@
 #include "formats/page_title.h"
 
 #include <memory>
-#include <system_error>
 
 #include "formats/page_charset.h"
 #include "formats/title_scanner.h"
@@ -9,6 +8,7 @@
 #include "platform/codec.h"
 #include "platform/file_name_parts.h"
 #include "platform/file_reader.h"
+#include "platform/fs_error.h"
 #include "platform/gb_text.h"
 #include "platform/path_text.h"
 
@@ -29,6 +29,18 @@ std::string ExtensionOf(std::string_view pageFile) {
   const std::string_view name =
       slash == std::string_view::npos ? pageFile : pageFile.substr(slash + 1);
   return std::string(SplitAtFirstDot(name).extension);
+}
+
+// A read of the page that failed, with the system's errno value: it ends the
+// page's reading at once, wherever it happens.
+struct ReadFailure {
+  int error;
+};
+
+std::size_t ReadPiece(FileReader& reader, std::span<char> buffer) {
+  std::size_t got = 0;
+  if (const int error = reader.Read(buffer, got)) throw ReadFailure{error};
+  return got;
 }
 
 // Reads the page from the reader's position on, after `head`, through
@@ -52,7 +64,7 @@ bool ScanPage(FileReader& reader, std::string_view head, bool headIsWhole,
       scanner.Finish();
       return true;
     }
-    piece = std::string_view(buffer.data(), reader.Read(buffer));
+    piece = std::string_view(buffer.data(), ReadPiece(reader, buffer));
     last = piece.empty();
   }
 }
@@ -62,7 +74,7 @@ std::string ReadHead(FileReader& reader, bool& whole) {
   std::size_t filled = 0;
   whole = false;
   while (filled < head.size() && !whole) {
-    const std::size_t n = reader.Read(std::span(head).subspan(filled));
+    const std::size_t n = ReadPiece(reader, std::span(head).subspan(filled));
     filled += n;
     whole = n == 0;
   }
@@ -98,7 +110,7 @@ std::optional<std::string> ReadTitle(FileReader& reader) {
   }
   // Bytes that the page's own charset cannot read: the page is read again
   // with its bytes taken as they are.
-  reader.Rewind();
+  if (const int error = reader.Rewind()) throw ReadFailure{error};
   TitleScanner asIs;
   ScanPage(reader, {}, false, nullptr, asIs);
   return asIs.title();
@@ -112,12 +124,18 @@ std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const 
   const std::optional<std::string> utf8 = codec.InternalToUtf8(pageFile);
   if (!utf8) return {};
   std::optional<std::string> title;
-  try {
-    std::optional<FileReader> reader = FileReader::OpenRegular(folder.fd, *utf8);
-    if (!reader) return {};
-    title = ReadTitle(*reader);
-  } catch (const std::system_error& error) {
-    const std::string reason = error.code().message();
+  std::optional<FileReader> reader;
+  int error = FileReader::OpenRegular(folder.fd, *utf8, reader);
+  if (!error && !reader) return {};
+  if (!error) {
+    try {
+      title = ReadTitle(*reader);
+    } catch (const ReadFailure& failure) {
+      error = failure.error;
+    }
+  }
+  if (error) {
+    const std::string reason = FsReason(error);
     throw PageReadError(std::string(kCannotReadPage) + " \"" + JoinPath(folder.path, pageFile) +
                         "\": " + codec.Utf8ToInternal(reason).value_or(EscapeBytes(reason)));
   }

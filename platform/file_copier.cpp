@@ -1,21 +1,18 @@
 #include "platform/file_copier.h"
 
-#include "platform/unique_fd.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "platform/copy_attributes.h"
 #include "platform/fs_error.h"
+#include "platform/unique_fd.h"
 
 namespace flarnom {
 namespace {
-
-constexpr std::size_t kBufferSize = 256 * 1024;
 
 // The process's umask without changing it (umask() would, for a moment, for
 // every thread). When it cannot be read, assume it strips everything, so the
@@ -36,82 +33,48 @@ mode_t ReadUmask() {
   return mask;
 }
 
-bool IsCopyRangeRefusal(int error) {
-  return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL;
+// Takes less room than its size says: it has holes worth looking for.
+bool LooksSparse(const struct stat& st) {
+  return static_cast<long long>(st.st_blocks) * 512 < static_cast<long long>(st.st_size);
 }
 
 }  // namespace
 
-FileCopier::FileCopier() : umask_(ReadUmask()) {}
+FileCopier::FileCopier(bool unnamedFiles) : umask_(ReadUmask()), files_(unnamedFiles) {}
 FileCopier::~FileCopier() = default;
 
-int FileCopier::Copy(int fromDir, const char* fromName, int toDir, const char* toName) {
-  // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
-  UniqueFd source(::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (source.get() < 0) return errno;
-  struct stat st;
-  if (::fstat(source.get(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return kNotRegularFile;
-
-  const mode_t mode = st.st_mode & 07777;
-  UniqueFd target(
-      ::openat(toDir, toName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
-  if (target.get() < 0) return errno;  // EEXIST: refused, and what is there stays
-
-  int error = CopyContent(source.get(), target.get(), st.st_size);
-  // Creation stripped the umask's bits (and the special bits may not survive it).
-  if (!error && (mode & (umask_ | 07000)) && ::fchmod(target.get(), mode) != 0) error = errno;
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  if (!error && ::futimens(target.get(), times) != 0) error = errno;
-  const int closeError = target.Close();
-  if (!error) error = closeError;
-  if (error) ::unlinkat(toDir, toName, 0);  // the copy is ours: created exclusively
+CopyError FileCopier::Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out) {
+  const CopyError error = CopyUnnamed(fromDir, fromName, toDir, out);
+  if (error.error) out.Discard();
   return error;
 }
 
-int FileCopier::CopyContent(int from, int to, off_t size) {
-  off_t done = 0;
-  if (!copyRangeRefused_) {
-    while (done < size) {
-      const ssize_t n =
-          ::copy_file_range(from, nullptr, to, nullptr, static_cast<std::size_t>(size - done), 0);
-      if (n > 0) {
-        done += n;
-      } else if (n == 0) {
-        break;  // shorter than it said (or a file system that fills it on read): read on
-      } else if (errno == EINTR) {
-        continue;
-      } else if (done == 0 && IsCopyRangeRefusal(errno)) {
-        copyRangeRefused_ = true;
-        break;
-      } else {
-        return errno;
-      }
-    }
-    if (size > 0 && done == size) return 0;
-  }
-  // The descriptors' offsets stand where copy_file_range left them.
-  return ReadWriteLoop(from, to);
-}
+CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out) {
+  // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
+  UniqueFd source(::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!source.valid()) return {errno, CopyStep::OpenSource};
+  struct stat st;
+  if (::fstat(source.get(), &st) != 0) return {errno, CopyStep::ReadSource};
+  if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
 
-int FileCopier::ReadWriteLoop(int from, int to) {
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-  for (;;) {
-    const ssize_t n = ::read(from, buffer_.get(), kBufferSize);
-    if (n == 0) return 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    for (ssize_t written = 0; written < n;) {
-      const ssize_t w = ::write(to, buffer_.get() + written, static_cast<std::size_t>(n - written));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      written += w;
-    }
+  if (const int error = files_.Create(toDir, st.st_mode & 0777, out)) {
+    return {error, CopyStep::CreateCopy};
   }
+  const ContentError content = content_.Copy(source.get(), out.fd(), st.st_size, LooksSparse(st));
+  if (content.error) {
+    return {content.error, content.reading ? CopyStep::ReadSource : CopyStep::WriteCopy};
+  }
+  mode_t mode = st.st_mode & 07777;
+  if (mode & (S_ISUID | S_ISGID)) {
+    struct stat copy;
+    if (::fstat(out.fd(), &copy) != 0) return {errno, CopyStep::SetAttributes};
+    mode = CopyMode(st, copy.st_uid, copy.st_gid);
+  }
+  if (const int error = CopyAttributes(source.get(), st, out.fd(), mode, umask_)) {
+    return {error, CopyStep::SetAttributes};
+  }
+  if (const int error = files_.Finish(out)) return {error, CopyStep::WriteCopy};
+  return {};
 }
 
 }  // namespace flarnom

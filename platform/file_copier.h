@@ -1,30 +1,47 @@
 #pragma once
-// Copies one file into a folder under a name of its own, never overwriting:
-// content, last-write time and permission bits. A failed copy leaves nothing.
+// Copies one file into a folder, complete before it has a name: content (holes
+// stay holes), permission bits, access ACL and "user." attributes, last-write
+// time. The copy is then named, never over anything that has the name.
 
 #include <sys/types.h>
 
-#include <memory>
+#include "platform/content_copier.h"
+#include "platform/unnamed_file.h"
 
 namespace flarnom {
 
+// The step of a copy that failed.
+enum class CopyStep {
+  OpenSource,     // the source could not be opened (or is not a regular file)
+  ReadSource,     // reading the source failed
+  CreateCopy,     // no file could be made in the target folder
+  WriteCopy,      // writing the copy failed (a full disk, a quota)
+  SetAttributes,  // its permission bits, ACL or times could not be set
+};
+
+struct CopyError {
+  int error = 0;  // 0: done; else an errno value or a code of platform/fs_error.h
+  CopyStep step = CopyStep::OpenSource;
+};
+
 class FileCopier {
  public:
-  FileCopier();
+  explicit FileCopier(bool unnamedFiles = true);
   ~FileCopier();
 
-  // Copies `fromDir`/`fromName` to `toDir`/`toName` (names as on disk). Returns 0,
-  // EEXIST when something of that name is already there (it is left untouched),
-  // or the reason of the failure, after removing the partial copy.
-  int Copy(int fromDir, const char* fromName, int toDir, const char* toName);
+  // Copies `fromDir`/`fromName` into `toDir` as `out`, a complete file without
+  // a name. On failure nothing is left.
+  CopyError Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out);
+  // Gives the copy `name`: 0, EEXIST when something has that name (the copy
+  // stays unnamed and may be named again), or the reason.
+  int Name(UnnamedFile& copy, const char* name) { return files_.Name(copy, name); }
 
  private:
-  int CopyContent(int from, int to, off_t size);
-  int ReadWriteLoop(int from, int to);
+  CopyError CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out);
 
-  bool copyRangeRefused_ = false;   // the kernel refused copy_file_range once: not asked again
-  mode_t umask_;                    // bits that file creation strips
-  std::unique_ptr<char[]> buffer_;  // the read/write loop's one buffer, made when first needed
+  mode_t umask_;  // bits that file creation strips
+  ContentCopier content_;
+  UnnamedFileMaker files_;
 };
 
 }  // namespace flarnom

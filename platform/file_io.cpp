@@ -14,8 +14,6 @@
 namespace flarnom {
 namespace {
 
-std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
-
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -50,18 +48,17 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) 
   // O_NONBLOCK: opening a named pipe must not wait for a writer.
   UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
-    result.error = LastError();
+    result.error = errno;
     result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     return result;
   }
   struct stat st;
   if (::fstat(file.get(), &st) != 0) {
-    result.error = LastError();
+    result.error = errno;
     return result;
   }
   if (!S_ISREG(st.st_mode)) {
-    result.error = std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory
-                                                            : std::errc::invalid_argument);
+    result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return result;
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
@@ -82,7 +79,7 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) 
     const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
-      result.error = LastError();
+      result.error = errno;
       return result;
     }
     if (got == 0) break;
@@ -98,7 +95,7 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) 
   return result;
 }
 
-std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes) {
+int WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = ReplacedFile(path);
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -115,11 +112,11 @@ std::error_code WriteFileAtomically(const std::string& path, std::string_view by
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return LastError();
+  if (fd < 0) return errno;
   UniqueFd file(fd);
 
   const auto fail = [&temp] {
-    const std::error_code error = LastError();
+    const int error = errno;
     ::unlink(temp.c_str());
     return error;
   };
@@ -129,18 +126,18 @@ std::error_code WriteFileAtomically(const std::string& path, std::string_view by
   if (file.Close() != 0) return fail();
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail();
   SyncFolder(folder);
-  return {};
+  return 0;
 }
 
-std::error_code CreateFolders(const std::string& path) {
+int CreateFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     ::mkdir(path.substr(0, slash).c_str(), 0777);
   }
-  if (::mkdir(path.c_str(), 0777) == 0) return {};
-  const std::error_code error = LastError();
+  if (::mkdir(path.c_str(), 0777) == 0) return 0;
+  const int error = errno;
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
   return error;
 }
 

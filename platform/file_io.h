@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace flarnom {
 
@@ -20,7 +19,7 @@ enum class ReadStatus {
 struct BoundedRead {
   ReadStatus status = ReadStatus::Failed;
   std::string bytes;
-  std::error_code error;  // the system's reason for Missing and Failed
+  int error = 0;  // the system's reason for Missing and Failed (an errno value)
 };
 
 // Reads the regular file at `path` when it holds at most `maxBytes` bytes.
@@ -31,10 +30,11 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes);
 // leads to) with `bytes`: written to a new file in the same folder, flushed to
 // disk and renamed over the old one. On failure the old file is untouched and
 // no new file is left behind. A replaced file keeps its permission bits.
-std::error_code WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Returns 0 or the errno value of the step that failed.
+int WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates `path` and every missing folder above it (permission bits 0777 less
-// the umask). Succeeds when the folder exists already.
-std::error_code CreateFolders(const std::string& path);
+// the umask). Returns 0, also when the folder exists already, or an errno value.
+int CreateFolders(const std::string& path);
 
 }  // namespace flarnom

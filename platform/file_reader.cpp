@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
 
 namespace flarnom {
 namespace {
@@ -15,49 +14,40 @@ bool MeansNoFile(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP || error == ENAMETOOLONG;
 }
 
-[[noreturn]] void ThrowSystemError(int error) {
-  throw std::system_error(error, std::system_category());
-}
-
 }  // namespace
 
-std::optional<FileReader> FileReader::OpenRegular(int folderFd, const std::string& utf8Path) {
+int FileReader::OpenRegular(int folderFd, const std::string& utf8Path,
+                            std::optional<FileReader>& out) {
+  out.reset();
   // Look first, so that a folder (which open() would accept) or a pipe (on
   // which open() would wait for a writer) is never opened.
   struct stat info {};
   if (fstatat(folderFd, utf8Path.c_str(), &info, 0) != 0) {
-    if (MeansNoFile(errno)) return std::nullopt;
-    ThrowSystemError(errno);
+    return MeansNoFile(errno) ? 0 : errno;
   }
-  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return 0;
   // Non-blocking in case the name was replaced by a pipe since the look.
-  const int fd = openat(folderFd, utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    if (MeansNoFile(errno)) return std::nullopt;
-    ThrowSystemError(errno);
+  UniqueFd fd(openat(folderFd, utf8Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid()) {
+    return MeansNoFile(errno) ? 0 : errno;
   }
-  FileReader reader(fd);
-  if (fstat(fd, &info) != 0) ThrowSystemError(errno);
-  if (!S_ISREG(info.st_mode)) return std::nullopt;
-  return reader;
+  if (fstat(fd.get(), &info) != 0) return errno;
+  if (S_ISREG(info.st_mode)) out.emplace(FileReader(std::move(fd)));
+  return 0;
 }
 
-FileReader::FileReader(FileReader&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-FileReader::~FileReader() {
-  if (fd_ >= 0) close(fd_);
-}
-
-std::size_t FileReader::Read(std::span<char> buffer) {
+int FileReader::Read(std::span<char> buffer, std::size_t& got) {
+  got = 0;
   for (;;) {
-    const ssize_t n = read(fd_, buffer.data(), buffer.size());
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) ThrowSystemError(errno);
+    const ssize_t n = read(fd_.get(), buffer.data(), buffer.size());
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
   }
 }
 
-void FileReader::Rewind() {
-  if (lseek(fd_, 0, SEEK_SET) != 0) ThrowSystemError(errno);
-}
+int FileReader::Rewind() { return lseek(fd_.get(), 0, SEEK_SET) == 0 ? 0 : errno; }
 
 }  // namespace flarnom

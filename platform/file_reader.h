@@ -6,31 +6,32 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+
+#include "platform/unique_fd.h"
 
 namespace flarnom {
 
 class FileReader {
  public:
-  // Opens `utf8Path` relative to the folder `folderFd` (or AT_FDCWD). Nullopt
-  // when no regular file is there: nothing at all, a folder, or a pipe, socket
-  // or device (which could block or never end). Throws std::system_error when
-  // a file is there but cannot be opened.
-  static std::optional<FileReader> OpenRegular(int folderFd, const std::string& utf8Path);
+  // Opens `utf8Path` relative to the folder `folderFd` (or AT_FDCWD) into
+  // `out`. Returns 0 with `out` empty when no regular file is there: nothing at
+  // all, a folder, or a pipe, socket or device (which could block or never
+  // end); the errno value when a file is there but cannot be opened.
+  static int OpenRegular(int folderFd, const std::string& utf8Path, std::optional<FileReader>& out);
 
-  FileReader(FileReader&& other) noexcept;
+  FileReader(FileReader&& other) noexcept = default;
   FileReader& operator=(FileReader&&) = delete;
-  FileReader(const FileReader&) = delete;
-  ~FileReader();
 
-  // Reads up to buffer.size() bytes; 0 at the end of the file. Throws
-  // std::system_error when the read fails.
-  std::size_t Read(std::span<char> buffer);
-  // Back to the start of the file.
-  void Rewind();
+  // Reads up to buffer.size() bytes into `buffer`, their number into `got`
+  // (0 at the end of the file). Returns 0 or the errno value of the failure.
+  int Read(std::span<char> buffer, std::size_t& got);
+  // Back to the start of the file; 0 or an errno value.
+  int Rewind();
 
  private:
-  explicit FileReader(int fd) : fd_(fd) {}
-  int fd_;
+  explicit FileReader(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
 };
 
 }  // namespace flarnom

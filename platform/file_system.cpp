@@ -1,10 +1,15 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/unique_fd.h"
 
 namespace flarnom {
 namespace {
@@ -37,10 +42,24 @@ int FileSystem::OpenFolderPath(std::string_view path, OpenFolder& out) {
 int FileSystem::OpenSubFolder(const OpenFolder& parent, const std::string& diskName,
                               OpenFolder& out) {
   if (!parent.valid()) return ENOENT;
-  const int fd = ::openat(parent.fd(), diskName.c_str(), kOpenFolderFlags);
-  if (fd < 0) return errno;
+  const int fd = OpenBeneath(parent.fd(), diskName.c_str());
+  if (fd < 0) return errno == ELOOP ? kLinkInTheWay : errno;
   out = OpenFolder(fd);
   return 0;
+}
+
+// Opens the folder `name` in `parentFd` without following any link, nor
+// leaving `parentFd`, however the name is made.
+int FileSystem::OpenBeneath(int parentFd, const char* name) {
+  if (!openat2Refused_) {
+    struct open_how how = {};
+    how.flags = kOpenFolderFlags;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    const long fd = ::syscall(SYS_openat2, parentFd, name, &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
+    openat2Refused_ = true;
+  }
+  return ::openat(parentFd, name, kOpenFolderFlags | O_NOFOLLOW);
 }
 
 int FileSystem::StatFolder(const OpenFolder& folder, FolderStat& out) {
@@ -51,7 +70,7 @@ int FileSystem::StatFolder(const OpenFolder& folder, FolderStat& out) {
 
 int FileSystem::StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out) {
   struct stat st;
-  if (::fstatat(parent.fd(), diskName.c_str(), &st, 0) != 0) return errno;
+  if (::fstatat(parent.fd(), diskName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
   return ToStat(st, out);
 }
 
@@ -77,9 +96,11 @@ int FileSystem::MakeFolders(const std::string& path) {
 }
 
 int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskName,
-                              OpenFolder& out) {
+                              OpenFolder& out, bool* created) {
   if (!parent.valid()) return ENOENT;
-  if (::mkdirat(parent.fd(), diskName.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  const bool made = ::mkdirat(parent.fd(), diskName.c_str(), 0777) == 0;
+  if (!made && errno != EEXIST) return errno;
+  if (created) *created = made;
   // Opening tells a folder that was there already from a file of that name.
   return OpenSubFolder(parent, diskName, out);
 }
@@ -93,10 +114,59 @@ int FileSystem::List(const OpenFolder& folder, std::vector<FolderEntry>& out) {
   return lister_.List(folder.fd(), codec_, out);
 }
 
-int FileSystem::CopyFile(const OpenFolder& from, const std::string& diskName,
-                         const OpenFolder& to) {
-  if (!from.valid() || !to.valid()) return ENOENT;
-  return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), diskName.c_str());
+int FileSystem::LiesInside(const OpenFolder& inner, const FolderId& outer, bool& inside) {
+  inside = false;
+  struct stat st;
+  if (::fstat(inner.fd(), &st) != 0) return errno;
+  FolderId below{st.st_dev, st.st_ino};
+  UniqueFd folder;
+  // Up through "..", which the system resolves itself, until the root (its own parent).
+  for (int at = inner.fd();; at = folder.get()) {
+    UniqueFd parent(::openat(at, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.valid() || ::fstat(parent.get(), &st) != 0) return errno;
+    const FolderId id{st.st_dev, st.st_ino};
+    if (id == outer) {
+      inside = true;
+      return 0;
+    }
+    if (id == below) return 0;
+    below = id;
+    folder = std::move(parent);
+  }
+}
+
+int FileSystem::LockFolder(const OpenFolder& folder) {
+  int rc;
+  do {
+    rc = ::flock(folder.fd(), LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  return rc == 0 ? 0 : errno;
+}
+
+CopyError FileSystem::CopyFile(const OpenFolder& from, const std::string& diskName,
+                               const OpenFolder& to, UnnamedFile& copy) {
+  if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
+  if (!to.valid()) return {ENOENT, CopyStep::CreateCopy};
+  return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), copy);
+}
+
+int FileSystem::NameCopy(UnnamedFile& copy, const std::string& diskName) {
+  return copier_.Name(copy, diskName.c_str());
+}
+
+int FileSystem::KindOf(const OpenFolder& folder, const std::string& diskName, EntryKind& out) {
+  struct stat st;
+  if (!folder.valid()) return ENOENT;
+  if (::fstatat(folder.fd(), diskName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return errno;
+    out = EntryKind::None;
+    return 0;
+  }
+  out = S_ISREG(st.st_mode)   ? EntryKind::RegularFile
+        : S_ISDIR(st.st_mode) ? EntryKind::Folder
+        : S_ISLNK(st.st_mode) ? EntryKind::Link
+                              : EntryKind::Other;
+  return 0;
 }
 
 bool FileSystem::FileExists(const OpenFolder& folder, const std::string& diskName) {
@@ -114,19 +184,7 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
     struct stat st;
     return ::fstatat(fd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
   }
-  if (!noReplaceRefused_) {
-    if (::renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    noReplaceRefused_ = true;
-  }
-  // A link is never made over an existing name, so this cannot replace either.
-  if (::linkat(fd, from.c_str(), fd, to.c_str(), 0) != 0) return errno;
-  if (::unlinkat(fd, from.c_str(), 0) != 0) {
-    const int error = errno;
-    ::unlinkat(fd, to.c_str(), 0);
-    return error;
-  }
-  return 0;
+  return rename_(fd, from.c_str(), to.c_str());
 }
 
 int FileSystem::DeleteFile(const OpenFolder& folder, const std::string& diskName) {

@@ -3,8 +3,9 @@
 // names come in the internal code page and are converted here; entries of a
 // listing carry their names as the disk holds them, which the other
 // operations take back unchanged. Folders are reached from open folders, never
-// by changing the process's current folder. Every operation returns 0 or an
-// error code (platform/fs_error.h).
+// by changing the process's current folder, and below a path the user gave,
+// never through a symbolic link. Every operation returns 0 or an error code
+// (platform/fs_error.h).
 //
 // One FileSystem per run and thread: it owns a Codec and reusable buffers.
 
@@ -19,29 +20,50 @@
 #include "platform/file_copier.h"
 #include "platform/folder_listing.h"
 #include "platform/fs_error.h"
+#include "platform/no_replace_rename.h"
 #include "platform/open_folder.h"
 
 namespace flarnom {
 
+// What has a name in a folder, as far as a copy into it is concerned.
+enum class EntryKind { None, RegularFile, Folder, Link, Other };
+
 class FileSystem {
  public:
-  // Folders.
+  // `unnamedFiles` false: copies are always made under a temporary name, as on
+  // a file system without unnamed files (for tests).
+  explicit FileSystem(bool unnamedFiles = true) : copier_(unnamedFiles) {}
+
+  // Folders. A path is taken as the user gave it, links and all; a sub-folder
+  // is opened only when it is a folder itself (kLinkInTheWay for a link).
   int OpenFolderPath(std::string_view path, OpenFolder& out);
   int OpenSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
   int StatFolder(const OpenFolder& folder, FolderStat& out);
-  // Of an entry that may not be enterable; a link is followed.
+  // Of an entry that may not be enterable; a link is not followed.
   int StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out);
   // Creates the folder with every missing parent, one level at a time; 0 when it exists.
   int CreateFolderPath(std::string_view path);
-  // Creates the sub-folder unless a folder of that name exists, and opens it.
-  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
+  // Creates the sub-folder unless a folder of that name exists, and opens it;
+  // `created` tells which.
+  int MakeSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out,
+                    bool* created = nullptr);
   // The permission bits (07777) of the folder's attribute word.
   int SetFolderMode(const OpenFolder& folder, mode_t mode);
   int List(const OpenFolder& folder, std::vector<FolderEntry>& out);
+  // Sets `inside` when `inner` lies somewhere below the folder `outer`.
+  int LiesInside(const OpenFolder& inner, const FolderId& outer, bool& inside);
+  // Takes an exclusive lock on the folder, held until this descriptor of it is
+  // closed (or its process ends): EWOULDBLOCK when another holds it.
+  int LockFolder(const OpenFolder& folder);
 
   // Files, by names as the disk holds them.
-  // Copies `from`/`diskName` to `to`/`diskName`; EEXIST when refused (never overwrites).
-  int CopyFile(const OpenFolder& from, const std::string& diskName, const OpenFolder& to);
+  // Copies `from`/`diskName` into `to` as a complete file that has no name yet.
+  CopyError CopyFile(const OpenFolder& from, const std::string& diskName, const OpenFolder& to,
+                     UnnamedFile& copy);
+  // Names a finished copy in the folder it was made in: EEXIST when the name is taken.
+  int NameCopy(UnnamedFile& copy, const std::string& diskName);
+  // What has the name in the folder (a link counts as itself).
+  int KindOf(const OpenFolder& folder, const std::string& diskName, EntryKind& out);
   // True only for an entry that is not a folder (a link counts as itself).
   bool FileExists(const OpenFolder& folder, const std::string& diskName);
   // Never replaces an existing entry; renaming a file to its own name does nothing.
@@ -54,11 +76,13 @@ class FileSystem {
 
  private:
   int MakeFolders(const std::string& path);
+  int OpenBeneath(int parentFd, const char* name);
 
   Codec codec_;
   FolderLister lister_;
   FileCopier copier_;
-  bool noReplaceRefused_ = false;  // renameat2 RENAME_NOREPLACE unsupported: link and unlink
+  NoReplaceRename rename_;
+  bool openat2Refused_ = false;  // a kernel without openat2: O_NOFOLLOW instead
 };
 
 }  // namespace flarnom

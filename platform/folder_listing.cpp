@@ -17,13 +17,16 @@ bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
-// The entry type says "folder" without a stat; a link, or a file system that
-// gives no type, needs one (following the link, as a folder link is walked).
-bool IsFolder(int folderFd, const char* name, unsigned char type) {
-  if (type == DT_DIR) return true;
-  if (type != DT_LNK && type != DT_UNKNOWN) return false;
+// The entry type tells a folder and a link without a stat; a file system that
+// gives no type needs one. A link is looked through to tell what it leads to.
+void SetKind(int folderFd, const char* name, unsigned char type, FolderEntry& entry) {
   struct stat st;
-  return ::fstatat(folderFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+  if (type == DT_UNKNOWN && ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+  }
+  entry.isLink = type == DT_LNK;
+  entry.isFolder = type == DT_DIR ||
+                   (entry.isLink && ::fstatat(folderFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode));
 }
 
 }  // namespace
@@ -48,7 +51,7 @@ int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out
       if (IsDotOrDotDot(name)) continue;
       FolderEntry& e = out.emplace_back();
       e.diskName = name;
-      e.isFolder = IsFolder(folderFd, name, entry.d_type);
+      SetKind(folderFd, name, entry.d_type, e);
       if (auto internal = codec.Utf8ToInternal(e.diskName)) {
         e.name = std::move(*internal);
       } else {

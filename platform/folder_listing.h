@@ -13,6 +13,7 @@ struct FolderEntry {
   std::string name;         // internal code page; empty when `convertible` is false
   std::string diskName;     // the bytes the file system holds (UTF-8 when convertible)
   bool isFolder = false;    // a folder, or a link that leads to one
+  bool isLink = false;      // a symbolic link (to whatever it leads to)
   bool convertible = true;  // false: the disk name is not valid UTF-8
 };
 

@@ -13,6 +13,8 @@ inline constexpr int kInvalidName = -1;
 inline constexpr int kNotRegularFile = -2;
 // A name on disk that is not valid UTF-8, so it has no form in the internal code page.
 inline constexpr int kUnconvertibleName = -3;
+// A symbolic link where a folder is opened: links are not followed there.
+inline constexpr int kLinkInTheWay = -4;
 
 // The reason for `error` as a readable text (ASCII).
 std::string FsReason(int error);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/folder_ref.h"
+#include "platform/unique_fd.h"
 
 namespace flarnom {
 
@@ -26,19 +27,14 @@ class OpenFolder {
  public:
   OpenFolder() = default;
   explicit OpenFolder(int fd) : fd_(fd) {}
-  ~OpenFolder();
-  OpenFolder(OpenFolder&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-  OpenFolder& operator=(OpenFolder&& other) noexcept;
-  OpenFolder(const OpenFolder&) = delete;
-  OpenFolder& operator=(const OpenFolder&) = delete;
 
-  bool valid() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool valid() const { return fd_.valid(); }
+  int fd() const { return fd_.get(); }
   // For operations that open bare names inside this folder; `path` is only for messages.
-  FolderRef Ref(std::string_view path) const { return FolderRef{fd_, path}; }
+  FolderRef Ref(std::string_view path) const { return FolderRef{fd_.get(), path}; }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
 };
 
 }  // namespace flarnom

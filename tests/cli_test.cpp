@@ -1,14 +1,20 @@
 // flarnom-cli's survey and run commands, run as a separate process on real folders.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "temp_tree.h"
 
@@ -28,7 +34,10 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
  protected:
-  CliResult Cli(std::vector<std::string> args) {
+  CliResult Cli(std::vector<std::string> args) { return Wait(Start(std::move(args))); }
+
+  // Starts flarnom-cli without waiting for it; its output goes to files.
+  pid_t Start(std::vector<std::string> args) {
     const std::string outPath = tmp / "stdout", errPath = tmp / "stderr";
     args.insert(args.begin(), FLARNOM_CLI_PATH);
     std::vector<char*> argv;
@@ -43,12 +52,16 @@ class CliTest : public ::testing::Test {
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
+    return child;
+  }
+
+  CliResult Wait(pid_t child) {
     int status = 0;
     ::waitpid(child, &status, 0);
     CliResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = test::ReadFile(outPath);
-    result.err = test::ReadFile(errPath);
+    result.out = test::ReadFile(tmp / "stdout");
+    result.err = test::ReadFile(tmp / "stderr");
     return result;
   }
 
@@ -106,10 +119,40 @@ TEST_F(CliTest, RunReportsFailuresAndExitsWithOne) {
   test::WriteFile(out + "/n11.txt");
   CliResult r = Cli({"run", "--name-mode", "replace", "--name", "n", src, out});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.OutLines().back(), "files handled: 1, failures: 1");
+  // No "SOURCE -> TARGET" line for a file that was not done.
+  EXPECT_EQ(r.OutLines(), std::vector<std::string>{"files handled: 1, failures: 1"});
   EXPECT_NE(r.err.find("rename failed: " + out + "/a.txt"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("the copy was deleted"), std::string::npos) << r.err;
   EXPECT_FALSE(test::Exists(out + "/a.txt"));
+}
+
+TEST_F(CliTest, TargetFolderThatCannotBeMadeIsNamedAsSuch) {
+  test::WriteFile(src + "/sub/a.txt", "A");
+  test::WriteFile(src + "/b.txt", "B");
+  test::WriteFile(out + "/sub", "a file where the folder must be");
+  CliResult r = Cli({"run", "--format", "1", src, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{src + "/b.txt -> " + out + "/B.TXT",
+                                                    "files handled: 2, failures: 2"}));
+  EXPECT_NE(r.err.find("cannot create folder: " + out + "/sub: Not a directory"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("copy failed: " + src + "/sub/a.txt: not copied: its target folder " + out +
+                       "/sub could not be made"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(CliTest, RunIntoATargetAnotherRunHoldsIsRefused) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::MakeFolders(out);
+  const int held = ::open(out.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  CliResult r = Cli({"run", "--format", "1", src, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("another run is writing into the target folder " + out), std::string::npos)
+      << r.err;
+  EXPECT_EQ(test::TreeContents(out), (std::map<std::string, std::string>{}));
+  ::close(held);
 }
 
 TEST_F(CliTest, SkippedTargetIsNotedButIsNoFailure) {
@@ -245,6 +288,136 @@ TEST_F(CliTest, QuietPrintsOnlyTheSummaryAndTheFailures) {
   CliResult survey = Cli({"survey", "--quiet", src});
   EXPECT_EQ(survey.exitCode, 0);
   EXPECT_EQ(survey.out, "文件数:2\n");
+}
+
+// What the process `pid` has open, as /proc shows each descriptor's file.
+std::vector<std::string> OpenFiles(pid_t pid) {
+  std::vector<std::string> files;
+  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return files;
+  for (dirent* e; (e = ::readdir(dir));) {
+    char target[4096];
+    const ssize_t n = ::readlinkat(::dirfd(dir), e->d_name, target, sizeof target);
+    if (n > 0) files.emplace_back(target, static_cast<std::size_t>(n));
+  }
+  ::closedir(dir);
+  return files;
+}
+
+// A run killed in the middle of copying a large file leaves no file that is
+// not a whole copy of its source, under any name; a run after it finishes the
+// work. Every file left in the target is compared byte for byte.
+TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
+  std::map<std::string, std::string> sources;  // relative path -> content
+  uint64_t random = 11;
+  const auto bytes = [&](std::size_t size) {  // xorshift: no two files alike, and quick
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i + sizeof random <= size; i += sizeof random) {
+      random ^= random << 13;
+      random ^= random >> 7;
+      random ^= random << 17;
+      std::memcpy(content.data() + i, &random, sizeof random);
+    }
+    return content;
+  };
+  for (int i = 0; i < 4; ++i) sources["big" + std::to_string(i) + ".bin"] = bytes(32 << 20);
+  for (int i = 0; i < 1500; ++i) {
+    sources["s" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt"] =
+        bytes(1000 + i % 3000);
+  }
+  for (const auto& [path, content] : sources) test::WriteFile(src + "/" + path, content);
+
+  // Every file in the target is a whole copy of the source file of its name
+  // (upper-cased by the run, or kept when the upper-case name was taken).
+  const auto checkTarget = [&](const std::string& when) -> std::size_t {
+    std::size_t files = 0;
+    for (const auto& [path, content] : test::TreeContents(out)) {
+      if (path.back() == '/') continue;
+      ++files;
+      std::string sourcePath = path;
+      std::transform(sourcePath.begin(), sourcePath.end(), sourcePath.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
+      const auto source = sources.find(sourcePath);
+      if (source == sources.end()) {
+        ADD_FAILURE() << when << ": " << path << " is no copy";
+      } else if (content != source->second) {
+        ADD_FAILURE() << when << ": " << path << " is not whole (" << content.size() << " of "
+                      << source->second.size() << " bytes)";
+      }
+    }
+    return files;
+  };
+  for (int signal : {SIGKILL, SIGTERM}) {
+    const pid_t run = Start({"run", "--format", "1", src, out});
+    // Killed while it has a large source file open: in the middle of its copy.
+    bool copying = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!copying && std::chrono::steady_clock::now() < giveUp) {
+      for (const std::string& file : OpenFiles(run)) {
+        if (file.rfind(src + "/big", 0) == 0) copying = true;
+      }
+    }
+    ::kill(run, signal);
+    const CliResult killed = Wait(run);
+    ASSERT_TRUE(copying) << "the run was never seen copying a large file";
+    // SIGTERM is a stop request: the run ends after the current file.
+    EXPECT_EQ(killed.exitCode, signal == SIGKILL ? -1 : 143);
+    const std::size_t left = checkTarget(signal == SIGKILL ? "after SIGKILL" : "after SIGTERM");
+    EXPECT_LT(left, sources.size());
+  }
+  // The next run completes every copy under its new name.
+  Cli({"run", "--format", "1", src, out});
+  checkTarget("after the rerun");
+  const auto target = test::TreeContents(out);
+  for (const auto& [path, content] : sources) {
+    std::string upper = path;  // the file's name, not its folder's
+    const std::size_t slash = upper.rfind('/') + 1;
+    std::transform(upper.begin() + static_cast<std::ptrdiff_t>(slash), upper.end(),
+                   upper.begin() + static_cast<std::ptrdiff_t>(slash),
+                   [](unsigned char c) { return std::toupper(c); });
+    const auto copy = target.find(upper);
+    ASSERT_NE(copy, target.end()) << upper;
+    EXPECT_TRUE(copy->second == content) << upper;
+  }
+}
+
+}  // namespace
+}  // namespace flarnom
+
+namespace flarnom {
+namespace {
+
+TEST_F(CliTest, TextsThatCanNeverNameAFileAreRefusedBeforeTheRun) {
+  test::WriteFile(src + "/a.txt", "x");
+  const struct {
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      {{"--name-mode", "after", "--name", "a/b"}, "option --name: the text holds \"/\""},
+      {{"--ext-mode", "replace", "--ext", "/x"}, "option --ext: the text holds \"/\""},
+      {{"--name-mode", "partial", "--find-name", "a", "--replace-name", "x/"},
+       "option --replace-name: the text holds \"/\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"run"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {src, out});
+    const CliResult r = Cli(args);
+    EXPECT_EQ(r.exitCode, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(test::Exists(out)) << c.message;
+  }
+  // A format operation takes none of these texts: the same texts do no harm.
+  EXPECT_EQ(Cli({"run", "--format", "0", "--name", "a/b", src, out}).exitCode, 0);
+}
+
+TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
+  test::WriteFile(src + "/b\x1b[31mred.txt", "y");
+  const CliResult r = Cli({"run", "--name-mode", "after", "--name", "X", src, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+  EXPECT_NE(r.out.find("b\\x1B[31mredX1.txt"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <algorithm>
 #include <random>
 
+#include "platform/copy_attributes.h"
+#include "platform/unique_fd.h"
 #include "temp_tree.h"
 #include "test_support.h"
 #include "unprivileged.h"
@@ -25,7 +29,14 @@ class FileSystemTest : public ::testing::Test {
     return folder;
   }
   int Copy(const std::string& from, const std::string& name, const std::string& to) {
-    return fs.CopyFile(Open(from), name, Open(to));
+    return CopyAndName(fs, Open(from), name, Open(to));
+  }
+  // A copy made without a name and then named `name`, as the pass does.
+  static int CopyAndName(FileSystem& fileSystem, const OpenFolder& from, const std::string& name,
+                         const OpenFolder& to) {
+    UnnamedFile copy;
+    const CopyError error = fileSystem.CopyFile(from, name, to, copy);
+    return error.error ? error.error : fileSystem.NameCopy(copy, name);
   }
   // The reason a copy of `name` into the folder "to" gives in a child process,
   // after `prepare` has set the child's limits.
@@ -38,7 +49,7 @@ class FileSystemTest : public ::testing::Test {
           OpenFolder from, to;
           childFs.OpenFolderPath(Gb(tmp.path()), from);
           childFs.OpenFolderPath(Gb(tmp / "to"), to);
-          return FsReason(childFs.CopyFile(from, name, to));
+          return FsReason(CopyAndName(childFs, from, name, to));
         },
         unprivileged);
   }
@@ -58,14 +69,14 @@ TEST_F(FileSystemTest, ListingGivesEveryEntryWithItsKind) {
 
   std::vector<FolderEntry> entries;
   ASSERT_EQ(fs.List(Open(tmp.path()), entries), 0);
-  std::vector<std::string> shown;
+  std::vector<std::string> shown;  // "@" marks a link, "/" what leads to a folder
   for (const auto& e : entries) {
     EXPECT_TRUE(e.convertible);
-    shown.push_back(test::Utf8(e.name) + (e.isFolder ? "/" : ""));
+    shown.push_back(test::Utf8(e.name) + (e.isLink ? "@" : "") + (e.isFolder ? "/" : ""));
   }
   std::sort(shown.begin(), shown.end());
-  EXPECT_EQ(shown, (std::vector<std::string>{".hidden", "a.txt", "dangling", "file-link",
-                                             "folder-link/", "sub/", "中文.TXT"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{".hidden", "a.txt", "dangling@", "file-link@",
+                                             "folder-link@/", "sub/", "中文.TXT"}));
 }
 
 TEST_F(FileSystemTest, NameThatIsNotUtf8IsListedAsUnconvertible) {
@@ -82,23 +93,258 @@ TEST_F(FileSystemTest, CopyKeepsContentTimeAndPermissionBits) {
   std::string big(700 * 1024 + 13, '\0');  // several buffers' worth
   std::mt19937 random(7);
   for (char& c : big) c = static_cast<char>(random());
-  test::MakeFolders(tmp / "to");
-  for (mode_t mode : {0600, 0644, 0666, 0751, 0444, 04755}) {
-    const std::string name = "f" + std::to_string(mode);
-    test::WriteFile(tmp / name, big);
-    ASSERT_EQ(::chmod((tmp / name).c_str(), mode), 0);
-    const struct timespec times[2] = {{1000000000, 5}, {1234567890, 123456789}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / name).c_str(), times, 0), 0);
+  // Unnamed files, and temporary names as where the file system has none.
+  for (bool unnamedFiles : {true, false}) {
+    FileSystem copier(unnamedFiles);
+    const std::string to = tmp / (unnamedFiles ? "to" : "to-temp");
+    test::MakeFolders(to);
+    for (mode_t mode : {0600, 0644, 0666, 0751, 0444, 04755, 0}) {
+      const std::string name = "f" + std::to_string(mode);
+      test::WriteFile(tmp / name, big);
+      ASSERT_EQ(::chmod((tmp / name).c_str(), mode), 0);
+      const struct timespec times[2] = {{1000000000, 5}, {1234567890, 123456789}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / name).c_str(), times, 0), 0);
 
-    ASSERT_EQ(Copy(tmp.path(), name, tmp / "to"), 0);
-    const std::string copy = tmp / ("to/" + name);
-    EXPECT_EQ(test::ReadFile(copy), big);
-    EXPECT_EQ(test::ModeOf(copy), mode) << name;
-    struct stat st;
-    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
-    EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+      ASSERT_EQ(CopyAndName(copier, Open(tmp.path()), name, Open(to)), 0);
+      const std::string copy = to + "/" + name;
+      EXPECT_EQ(test::ReadFile(copy), big);
+      EXPECT_EQ(test::ModeOf(copy), mode) << name;
+      struct stat st;
+      ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtim.tv_sec, 1234567890);
+      EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+      EXPECT_EQ(st.st_nlink, 1u);  // no second name left behind
+    }
+    EXPECT_EQ(test::TreeContents(to).size(), 7u) << unnamedFiles;
   }
+}
+
+TEST_F(FileSystemTest, CopyHasNoNameUntilItIsNamed) {
+  test::WriteFile(tmp / "a.txt", "A");
+  test::MakeFolders(tmp / "to");
+  for (bool unnamedFiles : {true, false}) {
+    FileSystem copier(unnamedFiles);
+    OpenFolder from = Open(tmp.path()), to = Open(tmp / "to");
+    {
+      UnnamedFile copy;
+      ASSERT_EQ(copier.CopyFile(from, "a.txt", to, copy).error, 0);
+      const auto during = test::TreeContents(tmp / "to");
+      if (unnamedFiles) {
+        EXPECT_TRUE(during.empty());
+      } else {  // only under the recognisable temporary name
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(during.begin()->first.rfind(kPartialPrefix, 0), 0u);
+      }
+    }  // never named: nothing stays
+    EXPECT_TRUE(test::TreeContents(tmp / "to").empty()) << unnamedFiles;
+
+    // A taken name refuses it; it can still be named otherwise, once.
+    test::WriteFile(tmp / "to/taken", "T");
+    UnnamedFile copy;
+    ASSERT_EQ(copier.CopyFile(from, "a.txt", to, copy).error, 0);
+    EXPECT_EQ(copier.NameCopy(copy, "taken"), EEXIST);
+    EXPECT_EQ(copier.NameCopy(copy, "free"), 0);
+    EXPECT_EQ(test::TreeContents(tmp / "to"),
+              (std::map<std::string, std::string>{{"free", "A"}, {"taken", "T"}}));
+    ::unlink((tmp / "to/free").c_str());
+    ::unlink((tmp / "to/taken").c_str());
+  }
+}
+
+// What a run killed while copying leaves under a temporary name goes with the
+// next copy into that folder; a live maker's file (its lock held) stays.
+TEST_F(FileSystemTest, LeftoversOfAKilledCopyAreRemovedByTheNextOne) {
+  test::WriteFile(tmp / "a.txt", "A");
+  const std::string dead = tmp / (std::string("to/") + kPartialPrefix + "1-0");
+  const std::string live = tmp / (std::string("to/") + kPartialPrefix + "2-0");
+  const std::string other = tmp / "to/.flarnom-other";
+  test::WriteFile(dead, "half");
+  test::WriteFile(live, "being written");
+  test::WriteFile(other, "not ours");
+  UniqueFd liveLock(::open(live.c_str(), O_RDONLY));
+  ASSERT_EQ(::flock(liveLock.get(), LOCK_EX), 0);
+
+  FileSystem copier(/*unnamedFiles=*/false);
+  EXPECT_EQ(CopyAndName(copier, Open(tmp.path()), "a.txt", Open(tmp / "to")), 0);
+  EXPECT_FALSE(test::Exists(dead));
+  EXPECT_TRUE(test::Exists(live));
+  EXPECT_TRUE(test::Exists(other));
+  EXPECT_EQ(test::ReadFile(tmp / "to/a.txt"), "A");
+}
+
+TEST_F(FileSystemTest, HolesStayHoles) {
+  constexpr off_t kSize = 64 << 20;
+  const std::string sparse = tmp / "sparse";
+  {
+    UniqueFd fd(::open(sparse.c_str(), O_WRONLY | O_CREAT, 0644));
+    ASSERT_EQ(::pwrite(fd.get(), "start", 5, 0), 5);
+    ASSERT_EQ(::pwrite(fd.get(), "middle", 6, kSize / 2), 6);
+    ASSERT_EQ(::ftruncate(fd.get(), kSize), 0);  // ends in a hole
+  }
+  struct stat source;
+  ASSERT_EQ(::stat(sparse.c_str(), &source), 0);
+  if (source.st_blocks * 512 >= kSize) GTEST_SKIP() << "this file system keeps no holes";
+  test::MakeFolders(tmp / "to");
+  for (bool unnamedFiles : {true, false}) {
+    FileSystem copier(unnamedFiles);
+    const std::string name = unnamedFiles ? "copy1" : "copy2";
+    ASSERT_EQ(::link(sparse.c_str(), (tmp / name).c_str()), 0);
+    ASSERT_EQ(CopyAndName(copier, Open(tmp.path()), name, Open(tmp / "to")), 0);
+    struct stat copy;
+    ASSERT_EQ(::stat((tmp / ("to/" + name)).c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, kSize);
+    EXPECT_LE(copy.st_blocks, source.st_blocks + 16) << unnamedFiles;
+    EXPECT_EQ(test::ReadFile(tmp / ("to/" + name)), test::ReadFile(sparse));
+  }
+}
+
+// Root copies files of other owners: a copy may not run with an owner or a
+// group its source did not have.
+TEST_F(FileSystemTest, SetIdBitsAreKeptOnlyForTheSourcesOwnerAndGroup) {
+  const struct {
+    uid_t owner;
+    gid_t group;
+    mode_t mode, copyMode;
+  } cases[] = {
+      {0, 0, 06755, 06755},                          // the copy's owner and group: kept
+      {test::kNobody, 0, 04755, 0755},               // another owner: dropped
+      {test::kNobody, test::kNobody, 06711, 0711},   // both dropped
+      {0, test::kNobody, 06755, 04755},              // another group: set-group-ID dropped
+      {test::kNobody, test::kNobody, 01755, 01755},  // the sticky bit grants nothing
+  };
+  test::MakeFolders(tmp / "to");
+  int i = 0;
+  for (const auto& c : cases) {
+    const std::string name = "f" + std::to_string(i++);
+    test::WriteFile(tmp / name, "#!/bin/sh\n");
+    ASSERT_EQ(::chown((tmp / name).c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod((tmp / name).c_str(), c.mode), 0);
+    ASSERT_EQ(Copy(tmp.path(), name, tmp / "to"), 0);
+    EXPECT_EQ(test::ModeOf(tmp / ("to/" + name)), c.copyMode) << name;
+  }
+}
+
+// The kernel's form of an access ACL: owner rw-, the owning group r--, user
+// "nobody" rw-, mask rw-, others ---.
+std::string AccessAcl() {
+  std::string acl;
+  const auto word = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  word(2, 4);
+  const uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
+                                 {0x02, 6, test::kNobody},
+                                 {0x04, 4, 0xFFFFFFFF},
+                                 {0x10, 6, 0xFFFFFFFF},
+                                 {0x20, 0, 0xFFFFFFFF}};
+  for (const auto& e : entries) {
+    word(e[0], 2);
+    word(e[1], 2);
+    word(e[2], 4);
+  }
+  return acl;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t size = ::getxattr(path.c_str(), name, value, sizeof value);
+  return size < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(size));
+}
+
+TEST_F(FileSystemTest, AccessAclAndUserAttributesGoWithTheCopy) {
+  const std::string source = tmp / "shared.txt";
+  test::WriteFile(source, "S");
+  const std::string acl = AccessAcl();
+  if (::setxattr(source.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+      ::setxattr(source.c_str(), "user.origin", "camera", 6, 0) != 0) {
+    GTEST_SKIP() << "no ACLs or user attributes here: " << FsReason(errno);
+  }
+  ASSERT_EQ(::setxattr(source.c_str(), "trusted.private", "t", 1, 0), 0);
+  ASSERT_EQ(test::ModeOf(source), 0660u);  // the group bits show the mask
+  test::MakeFolders(tmp / "to");
+  ASSERT_EQ(Copy(tmp.path(), "shared.txt", tmp / "to"), 0);
+  const std::string copy = tmp / "to/shared.txt";
+  EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), acl);
+  EXPECT_EQ(Attribute(copy, "user.origin"), "camera");
+  EXPECT_EQ(Attribute(copy, "trusted.private"), "<none>");
+  EXPECT_EQ(test::ModeOf(copy), 0660u);
+  // "nobody" may write it, as the source's ACL says.
+  EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), W_OK)); }), "0");
+}
+
+TEST(AclOwningGroupBits, AreTheGroupEntryLimitedByTheMask) {
+  const std::string acl = AccessAcl();
+  EXPECT_EQ(AclOwningGroupBits(acl.data(), acl.size()), 4);       // r--, not the mask's rw-
+  EXPECT_EQ(AclOwningGroupBits(acl.data(), acl.size() - 3), -1);  // cut short
+  EXPECT_EQ(AclOwningGroupBits(acl.data(), 4), -1);               // no entries, no mask
+  std::string other = acl;
+  other[0] = 1;  // a version the kernel does not write
+  EXPECT_EQ(AclOwningGroupBits(other.data(), other.size()), -1);
+}
+
+TEST_F(FileSystemTest, SubFoldersAreNeverOpenedThroughALink) {
+  test::WriteFile(tmp / "victim/v.txt", "V");
+  ASSERT_EQ(::symlink("victim", (tmp / "link").c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", (tmp / "dangling").c_str()), 0);
+  test::WriteFile(tmp / "file");
+  OpenFolder root = Open(tmp.path()), sub;
+  EXPECT_EQ(fs.OpenSubFolder(root, "link", sub), kLinkInTheWay);
+  EXPECT_EQ(fs.MakeSubFolder(root, "link", sub), kLinkInTheWay);
+  EXPECT_EQ(fs.MakeSubFolder(root, "dangling", sub), kLinkInTheWay);
+  EXPECT_EQ(fs.MakeSubFolder(root, "file", sub), ENOTDIR);
+  EXPECT_FALSE(sub.valid());
+  EXPECT_FALSE(test::Exists(tmp / "nowhere"));
+  EXPECT_EQ(test::TreeContents(tmp / "victim"),
+            (std::map<std::string, std::string>{{"v.txt", "V"}}));
+  EXPECT_EQ(fs.OpenSubFolder(root, "victim", sub), 0);
+}
+
+TEST_F(FileSystemTest, KindsOfWhatHasAName) {
+  test::WriteFile(tmp / "file");
+  test::MakeFolders(tmp / "folder");
+  ASSERT_EQ(::symlink("file", (tmp / "link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((tmp / "pipe").c_str(), 0644), 0);
+  const std::pair<const char*, EntryKind> cases[] = {
+      {"file", EntryKind::RegularFile}, {"folder", EntryKind::Folder}, {"link", EntryKind::Link},
+      {"pipe", EntryKind::Other},       {"missing", EntryKind::None},
+  };
+  OpenFolder root = Open(tmp.path());
+  for (const auto& [name, kind] : cases) {
+    EntryKind got = EntryKind::Other;
+    EXPECT_EQ(fs.KindOf(root, name, got), 0);
+    EXPECT_EQ(got, kind) << name;
+  }
+}
+
+TEST_F(FileSystemTest, WhetherAFolderLiesInsideAnother) {
+  test::MakeFolders(tmp / "a/b/c");
+  test::MakeFolders(tmp / "d");
+  ASSERT_EQ(::symlink("a/b", (tmp / "to-b").c_str()), 0);
+  const struct {
+    const char* inner;
+    const char* outer;
+    bool inside;
+  } cases[] = {
+      {"a/b/c", "a", true},  {"a/b/c", "a/b", true},
+      {"to-b/c", "a", true},  // the link is the path's
+      {"a", "a/b", false},   {"a", "a", false},
+      {"d", "a", false},
+  };
+  for (const auto& c : cases) {
+    FolderStat outer;
+    ASSERT_EQ(fs.StatFolder(Open(tmp / c.outer), outer), 0);
+    bool inside = !c.inside;
+    EXPECT_EQ(fs.LiesInside(Open(tmp / c.inner), outer.id, inside), 0);
+    EXPECT_EQ(inside, c.inside) << c.inner << " in " << c.outer;
+  }
+}
+
+TEST_F(FileSystemTest, FolderLockIsHeldByOneOpenOnly) {
+  OpenFolder first = Open(tmp.path()), second = Open(tmp.path());
+  EXPECT_EQ(fs.LockFolder(first), 0);
+  EXPECT_EQ(fs.LockFolder(second), EWOULDBLOCK);
+  first = OpenFolder();  // closing releases it
+  EXPECT_EQ(fs.LockFolder(second), 0);
 }
 
 TEST_F(FileSystemTest, CopyNeverOverwrites) {
@@ -121,7 +367,7 @@ TEST_F(FileSystemTest, CopyThatRunsOutOfSpaceLeavesNothing) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });
   EXPECT_EQ(result, FsReason(EFBIG));
-  EXPECT_FALSE(test::Exists(tmp / "to/big"));
+  EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
 }
 
 TEST_F(FileSystemTest, CopyOfWhatCannotBeReadLeavesNothing) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "core/survey.h"
@@ -194,6 +196,46 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
   }
 }
 
+// In a target folder the run has made itself, what has a name there is
+// known without asking the disk; the names must come out as where the disk is
+// asked (a folder that exists before the run). The new names chase each
+// other: a copy takes a later file's old name, and that file then renames the
+// copy in its own copy's place.
+TEST_F(PassTest, FolderMadeByTheRunGivesTheNamesAnExistingOneGives) {
+  const Tree files = {{"a.txt", "1"},  {"b.txt", "2"},  {"ab.txt", "3"},
+                      {"bb.txt", "4"}, {"b1.txt", "5"}, {"aa.txt", "6"}};
+  for (const auto& [name, content] : files) {
+    test::WriteFile(src + "/" + name, content);            // into `out`, made before the run
+    test::WriteFile(tmp / ("src2/sub/" + name), content);  // into out2/sub, made by the run
+  }
+  test::MakeFolders(out);
+  const auto findAndReplace = [&] {
+    options = RenameOptions();
+    state = OperationState();
+    options.CheckBox1 = true;  // code 4: find-and-replace in the name part
+    options.RadioButton7 = true;
+    options.Edit7 = "a";
+    options.Edit8 = "b";
+  };
+  findAndReplace();
+  const RunResult existing = Pass(out);
+  findAndReplace();
+  src = tmp / "src2";
+  list.Clear();
+  const RunResult made = Pass(tmp / "out2");
+  const Tree names = test::TreeContents(out);
+  EXPECT_GE(names.size(), 4u);
+  Tree madeNames;
+  for (const auto& [path, content] : test::TreeContents(tmp / "out2/sub"))
+    madeNames[path] = content;
+  EXPECT_EQ(madeNames, names);
+  ASSERT_EQ(made.failures.size(), existing.failures.size());
+  for (std::size_t i = 0; i < made.failures.size(); ++i) {
+    std::string reason = made.failures[i].reason;
+    EXPECT_EQ(reason, existing.failures[i].reason);
+  }
+}
+
 TEST_F(PassTest, NewNameEqualToTheOldOneIsTakenByTheCopy) {
   test::WriteFile(src + "/n1.txt", "N");
   RenameNameTo("n");  // n1.txt again, for counter 1
@@ -244,6 +286,113 @@ TEST_F(PassTest, FileAlreadyInTheTargetIsNeverDeleted) {
   EXPECT_EQ(test::TreeContents(out), there);
   ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Rename});
   EXPECT_NE(result.failures[0].reason.find("keeps its old name"), std::string::npos);
+}
+
+// Only a regular file that has the old name in the target is renamed in the
+// copy's place; a folder, a link or a pipe of that name is left as it is, and
+// the source file is reported as not copied.
+TEST_F(PassTest, OnlyARegularFileOfTheOldNameStandsInForTheCopy) {
+  test::WriteFile(tmp / "elsewhere/kept.txt", "E");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  } cases[] = {
+      {"photos", [](const std::string& at) { test::MakeFolders(at); }, "is a folder"},
+      {"link.txt",
+       [&](const std::string& at) { ::symlink((tmp / "elsewhere/kept.txt").c_str(), at.c_str()); },
+       "is a symbolic link"},
+      {"pipe.txt", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); },
+       "is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    test::WriteFile(src + "/" + c.name, "source");
+    c.make(out + "/" + c.name);
+  }
+  const Tree before = test::TreeContents(out);
+  RenameNameTo("n");
+  RunResult result = Pass(out);
+  EXPECT_EQ(test::TreeContents(out), before);
+  EXPECT_EQ(test::TreeContents(tmp / "elsewhere"), (Tree{{"kept.txt", "E"}}));
+  ASSERT_EQ(result.failures.size(), std::size(cases));
+  for (const auto& c : cases) {
+    const auto failure =
+        std::find_if(result.failures.begin(), result.failures.end(),
+                     [&](const Failure& f) { return f.path == src + "/" + c.name; });
+    ASSERT_NE(failure, result.failures.end()) << c.name;
+    EXPECT_EQ(failure->operation, FileOperation::Copy);
+    EXPECT_NE(failure->reason.find(out + "/" + c.name + " " + c.reason), std::string::npos)
+        << failure->reason;
+  }
+  EXPECT_EQ(result.filesHandled, 3);  // and the counter went on past them
+  EXPECT_EQ(sink.done, (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(PassTest, SinkHearsWhichFilesWereDone) {
+  test::WriteFile(src + "/ok.txt", "ok");
+  test::WriteFile(src + "/taken.jpg", "t");
+  ASSERT_EQ(::mkfifo((src + "/pipe.txt").c_str(), 0644), 0);
+  test::WriteFile(out + "/TAKEN.JPG", "there before");
+  Format(kUpperWholeName);  // a format operation: a taken name is a failed rename
+  Pass(out);
+  const auto handled = Handled();
+  ASSERT_EQ(handled.size(), sink.done.size());
+  std::map<std::string, bool> done;
+  for (std::size_t i = 0; i < handled.size(); ++i) {
+    done[handled[i].first.substr(src.size() + 1)] = sink.done[i];
+  }
+  EXPECT_EQ(done, (std::map<std::string, bool>{
+                      {"ok.txt", true}, {"pipe.txt", false}, {"taken.jpg", false}}));
+}
+
+// The copies would land in the tree being walked: refused before anything is
+// written, however the two folders are named.
+TEST_F(PassTest, SourceInsideTheTargetIsRefused) {
+  test::WriteFile(out + "/s/a.txt", "A");
+  test::WriteFile(out + "/x/y/b.txt", "B");
+  ASSERT_EQ(::symlink(out.c_str(), (tmp / "to-out").c_str()), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {out + "/s", out},
+      {out + "/x/y", out},
+      {out + "/x/y", out + "/x"},
+      {out + "/s", tmp / "to-out"},
+      {tmp / "to-out/s", out + "/"},
+  };
+  const Tree before = test::TreeContents(out);
+  Format(kUpperWholeName);
+  for (const auto& [source, target] : cases) {
+    src = source;
+    list.Clear();
+    sink = test::RecordingSink();
+    RunResult result = Pass(target);
+    ASSERT_TRUE(result.error.has_value()) << source << " in " << target;
+    EXPECT_NE(result.error->find("lies inside the target folder"), std::string::npos);
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 20000", "end"}));
+    EXPECT_EQ(test::TreeContents(out), before);
+  }
+}
+
+TEST_F(PassTest, SecondRunIntoALockedTargetIsRefused) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::MakeFolders(out);
+  Format(kUpperWholeName);
+  for (const std::string& target : {out, src}) {  // copying, and in place
+    OpenFolder held;
+    FileSystem other;
+    ASSERT_EQ(other.OpenFolderPath(Gb(target), held), 0);
+    ASSERT_EQ(other.LockFolder(held), 0);  // as a run in another process would
+    RunResult result = Pass(target);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_NE(result.error->find("another run is writing into the target folder " + target),
+              std::string::npos);
+    EXPECT_EQ(test::TreeContents(out), Tree{});
+    EXPECT_EQ(test::TreeContents(src), (Tree{{"a.txt", "A"}}));
+  }
+  // The lock goes with its holder.
+  RunResult result = Pass(out);
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "A"}}));
 }
 
 TEST_F(PassTest, CaseOnlyFormatNeitherAddsACounterNorDeletes) {
@@ -306,19 +455,116 @@ TEST_F(PassTest, TargetInsideTheSourceIsNotWalked) {
   EXPECT_EQ(test::TreeContents(target), twice);
 }
 
-TEST_F(PassTest, LinkBackToAFolderOnThePathIsNotFollowed) {
-  test::WriteFile(src + "/sub/a.txt", "A");
-  ASSERT_EQ(::symlink("..", (src + "/sub/up").c_str()), 0);
-  test::WriteFile(tmp / "elsewhere/e.txt", "E");
-  ASSERT_EQ(::symlink("../elsewhere", (src + "/linked").c_str()), 0);
-  Format(kUpperWholeName);
-  RunResult result = Pass(out);
-  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::SkippedLoop});
-  EXPECT_EQ(result.failures[0].path, src + "/sub/up");
-  EXPECT_EQ(test::TreeContents(out), (Tree{{"linked/", "<folder>"},
-                                           {"linked/E.TXT", "E"},
-                                           {"sub/", "<folder>"},
-                                           {"sub/A.TXT", "A"}}));
+// A folder link could lead anywhere: out of the source, or out of the target.
+// It is noted and never entered, on either side, copying or in place; a link
+// to a file is copied as the file.
+TEST_F(PassTest, FolderLinksAreNeverEntered) {
+  const struct {
+    const char* label;
+    const char* target;  // relative to the case's folder, as the link is
+    const char* link;
+    const char* to;  // where the link leads
+    std::vector<FileOperation> reported;
+    Tree expected;  // the target afterwards
+  } cases[] = {
+      {"source link up and out",
+       "out",
+       "src/sub/up",
+       "../..",
+       {FileOperation::SkippedLink},
+       {{"A.TXT", "A"}, {"FILE-LINK", "A"}, {"sub/", "<folder>"}, {"sub/B.TXT", "B"}}},
+      {"source link to a sibling",
+       "out",
+       "src/linked",
+       "../victim",
+       {FileOperation::SkippedLink},
+       {{"A.TXT", "A"}, {"FILE-LINK", "A"}, {"sub/", "<folder>"}, {"sub/B.TXT", "B"}}},
+      {"in place",
+       "src",
+       "src/sub/linked",
+       "../../victim",
+       {FileOperation::SkippedLink},
+       {{"A.TXT", "A"},
+        {"FILE-LINK", "<link>"},
+        {"sub/", "<folder>"},
+        {"sub/B.TXT", "B"},
+        {"sub/linked", "<link>"}}},
+      {"target folder is a link",
+       "out",
+       "out/sub",
+       "../victim",
+       {FileOperation::CreateFolder, FileOperation::Copy},
+       {{"A.TXT", "A"}, {"FILE-LINK", "A"}, {"sub", "<link>"}}},
+  };
+  for (const auto& c : cases) {
+    test::TempTree root;  // each case on a tree of its own
+    src = root / "src";
+    test::WriteFile(src + "/a.txt", "A");
+    test::WriteFile(src + "/sub/b.txt", "B");
+    ASSERT_EQ(::symlink("a.txt", (src + "/file-link").c_str()), 0);
+    test::WriteFile(root / "victim/config.txt", "V");
+    ::chmod((root / "victim").c_str(), 0700);
+    test::MakeFolders(std::filesystem::path(root / c.link).parent_path());
+    ASSERT_EQ(::symlink(c.to, (root / c.link).c_str()), 0);
+    list.Clear();
+    Format(kUpperWholeName);
+    RunResult result = Pass(root / c.target);
+    std::vector<FileOperation> reported = Operations(result);
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(reported, c.reported) << c.label;
+    if (c.reported[0] == FileOperation::SkippedLink) {
+      EXPECT_EQ(result.failures[0].path, root / c.link) << c.label;
+    }
+    EXPECT_EQ(test::TreeContents(root / c.target), c.expected) << c.label;
+    EXPECT_EQ(test::TreeContents(root / "victim"), (Tree{{"config.txt", "V"}})) << c.label;
+    EXPECT_EQ(test::ModeOf(root / "victim"), 0700u) << c.label;
+  }
+}
+
+// A target folder that cannot be made: the folder is named with what stands in
+// its way, and its files, and nothing is written through it.
+TEST_F(PassTest, FilesOfATargetFolderThatCannotBeMadeAreReported) {
+  test::WriteFile(src + "/sub/b.txt", "B");
+  test::WriteFile(src + "/sub/deeper/c.txt", "C");
+  test::WriteFile(tmp / "elsewhere/x.txt", "X");
+  const struct {
+    const char* label;
+    bool link;  // else a file
+    const char* reason;
+  } cases[] = {{"a link", true, "symbolic link"}, {"a file", false, "Not a directory"}};
+  for (const auto& c : cases) {
+    const std::string target = out + "/" + c.label;
+    test::MakeFolders(target);
+    if (c.link) {
+      ASSERT_EQ(::symlink((tmp / "elsewhere").c_str(), (target + "/sub").c_str()), 0);
+    } else {
+      test::WriteFile(target + "/sub", "F");
+    }
+    const Tree before = test::TreeContents(target);
+    Format(kUpperWholeName);
+    sink = test::RecordingSink();
+    RunResult result = Pass(target);
+    EXPECT_EQ(test::TreeContents(target), before) << c.label;
+    EXPECT_EQ(test::TreeContents(tmp / "elsewhere"), (Tree{{"x.txt", "X"}})) << c.label;
+    std::map<std::string, FileOperation> reported;  // path -> operation
+    for (const auto& f : result.failures) reported[f.path] = f.operation;
+    EXPECT_EQ(reported, (std::map<std::string, FileOperation>{
+                            {target + "/sub", FileOperation::CreateFolder},
+                            {target + "/sub/deeper", FileOperation::CreateFolder},
+                            {src + "/sub/b.txt", FileOperation::Copy},
+                            {src + "/sub/deeper/c.txt", FileOperation::Copy}}))
+        << c.label;
+    for (const auto& f : result.failures) {
+      if (f.path == target + "/sub") {
+        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << f.reason;
+      } else if (f.operation == FileOperation::Copy) {
+        EXPECT_NE(f.reason.find(" could not be made"), std::string::npos) << f.reason;
+        EXPECT_EQ(f.reason.find("No such file"), std::string::npos) << f.reason;
+      }
+    }
+    EXPECT_EQ(sink.done, (std::vector<bool>{false, false})) << c.label;
+    EXPECT_EQ(result.filesHandled, 2);
+  }
 }
 
 // Opens (making with `create`) the chain of folders `levels` deep below `root`,

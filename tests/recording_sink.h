@@ -15,9 +15,12 @@ class RecordingSink : public ProgressSink {
   // Every call in order: "count 3", "source <path>", "target <path>", "begin 20000", "step", "end".
   std::vector<std::string> calls;
   int steps = 0;
+  // A pass's word on each handled file, in order: done (copied and renamed) or not.
+  std::vector<bool> done;
   // Asked before each entry: stop once this many files have been counted (-1: never).
   int stopAfterFiles = -1;
 
+  void SetFileDone(bool fileDone) override { done.push_back(fileDone); }
   void SetFileCount(int32_t count) override {
     calls.push_back("count " + std::to_string(count));
     ++files_;

@@ -143,19 +143,22 @@ TEST_F(SurveyTest, FolderThatCannotBeEnteredAddsNothing) {
   EXPECT_EQ(seen, ".txt failed:" + tmp / "closed" + " files:1");
 }
 
-TEST_F(SurveyTest, LinkBackUpIsReportedNotFollowed) {
+TEST_F(SurveyTest, FolderLinksAreReportedNotEntered) {
   test::WriteFile(tmp / "a/f.txt");
+  test::WriteFile(tmp / "b/g.jpg");
   ASSERT_EQ(::symlink("..", (tmp / "a/up").c_str()), 0);
   ASSERT_EQ(::symlink("../a", (tmp / "a/self").c_str()), 0);
-  RunResult result = Survey(tmp.path());
+  ASSERT_EQ(::symlink("../b", (tmp / "a/other").c_str()), 0);
+  RunResult result = Survey(tmp / "a");
   EXPECT_EQ(result.filesHandled, 1);
+  EXPECT_EQ(Texts(list), (std::vector<std::string>{".txt"}));
   std::vector<std::string> skipped;
   for (const auto& f : result.failures) {
-    EXPECT_EQ(f.operation, FileOperation::SkippedLoop);
+    EXPECT_EQ(f.operation, FileOperation::SkippedLink);
     skipped.push_back(f.path);
   }
   std::sort(skipped.begin(), skipped.end());
-  EXPECT_EQ(skipped, (std::vector<std::string>{tmp / "a/self", tmp / "a/up"}));
+  EXPECT_EQ(skipped, (std::vector<std::string>{tmp / "a/other", tmp / "a/self", tmp / "a/up"}));
 }
 
 TEST_F(SurveyTest, NameThatIsNotUtf8IsReportedEscaped) {

@@ -45,7 +45,8 @@ mode_t ModeOf(const std::string& path);  // permission bits, links followed
 bool Exists(const std::string& path);    // anything, links not followed
 
 // Every file below `root` (relative path -> content); a folder is listed as
-// "name/" -> "<folder>", so empty folders show too. Links are not followed.
+// "name/" -> "<folder>", so empty folders show too. Links are not followed
+// ("<link>"); pipes, sockets and devices show as "<other>".
 std::map<std::string, std::string> TreeContents(const std::string& root);
 
 inline TempTree::TempTree() {
@@ -110,11 +111,13 @@ inline bool Exists(const std::string& path) {
 inline std::map<std::string, std::string> TreeContents(const std::string& root) {
   std::map<std::string, std::string> contents;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    const std::string relative = std::filesystem::relative(entry.path(), root).string();
+    const std::string relative = entry.path().lexically_relative(root).string();
     if (entry.is_symlink()) {
       contents[relative] = "<link>";
     } else if (entry.is_directory()) {
       contents[relative + "/"] = "<folder>";
+    } else if (!entry.is_regular_file()) {
+      contents[relative] = "<other>";  // a pipe would block a read
     } else {
       contents[relative] = ReadFile(entry.path().string());
     }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "platform/unique_fd.h"
+
 namespace flarnom {
 
 class ExclusiveLockFile {
@@ -16,7 +18,6 @@ class ExclusiveLockFile {
   };
 
   explicit ExclusiveLockFile(QString path);
-  ~ExclusiveLockFile();
   ExclusiveLockFile(const ExclusiveLockFile&) = delete;
   ExclusiveLockFile& operator=(const ExclusiveLockFile&) = delete;
 
@@ -25,7 +26,7 @@ class ExclusiveLockFile {
 
  private:
   QString path_;
-  int fd_ = -1;
+  UniqueFd fd_;  // closing the last descriptor releases the lock
 };
 
 }  // namespace flarnom

@@ -39,7 +39,8 @@ QString OperationName(FileOperation operation) {
     case FileOperation::SetAttributes: return QStringLiteral("设置属性");
     case FileOperation::Unconvertible: return QStringLiteral("无法转换的文件名");
     case FileOperation::SkippedTarget: return QStringLiteral("跳过目标文件夹");
-    case FileOperation::SkippedLoop: return QStringLiteral("跳过循环链接");
+    case FileOperation::SkippedLoop: return QStringLiteral("跳过循环文件夹");
+    case FileOperation::SkippedLink: return QStringLiteral("跳过文件夹链接");
   }
   return {};
 }

@@ -1,0 +1,108 @@
+#include "platform/copy_attributes.h"
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace flarnom {
+namespace {
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr std::string_view kUserPrefix = "user.";
+
+// The kernel's form of an ACL: a version word, then entries of tag, permission and id.
+constexpr uint32_t kAclVersion = 2;
+constexpr uint32_t kAclGroupObj = 0x04;
+constexpr uint32_t kAclMask = 0x10;
+constexpr std::size_t kAclHeaderSize = 4;
+constexpr std::size_t kAclEntrySize = 8;
+
+bool Refused(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+
+// The kernel stores the ACL's words little-endian.
+uint32_t LittleEndian(const char* p, std::size_t bytes) {
+  uint32_t value = 0;
+  for (std::size_t i = bytes; i-- > 0;) value = value << 8 | static_cast<unsigned char>(p[i]);
+  return value;
+}
+
+// The value of attribute `name` of `fd`, read into `value`; false when it went away.
+bool ReadAttribute(int fd, const char* name, std::vector<char>& value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // ERANGE: it grew in between
+  }
+}
+
+// Copies the access ACL and the "user." attributes. A copy whose file system
+// takes no ACL gets group bits that grant what the ACL granted the owning
+// group, never the mask's (which may include named users' rights).
+int CopyExtendedAttributes(int from, int to, mode_t mode) {
+  ssize_t listSize = ::flistxattr(from, nullptr, 0);
+  if (listSize <= 0) return 0;  // none, or the source's file system has none
+  std::vector<char> names(static_cast<std::size_t>(listSize));
+  listSize = ::flistxattr(from, names.data(), names.size());
+  if (listSize <= 0) return 0;
+  std::vector<char> value;
+  for (std::size_t pos = 0; pos < static_cast<std::size_t>(listSize);) {
+    const char* name = names.data() + pos;
+    pos += std::strlen(name) + 1;
+    const bool acl = std::strcmp(name, kAccessAcl) == 0;
+    if (!acl && std::string_view(name).substr(0, kUserPrefix.size()) != kUserPrefix) continue;
+    if (!ReadAttribute(from, name, value)) continue;
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) == 0) continue;
+    const int error = errno;
+    if (!acl) continue;  // "user." attributes go where they are taken
+    if (!Refused(error)) return error;
+    const int groupBits = AclOwningGroupBits(value.data(), value.size());
+    if (groupBits >= 0 && ::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+mode_t CopyMode(const struct stat& source, uid_t copyOwner, gid_t copyGroup) {
+  mode_t mode = source.st_mode & 07777;
+  if (source.st_uid != copyOwner) {
+    mode &= ~mode_t{S_ISUID | S_ISGID};
+  } else if (source.st_gid != copyGroup) {
+    mode &= ~mode_t{S_ISGID};
+  }
+  return mode;
+}
+
+int AclOwningGroupBits(const char* acl, std::size_t size) {
+  if (size < kAclHeaderSize || (size - kAclHeaderSize) % kAclEntrySize != 0) return -1;
+  if (LittleEndian(acl, 4) != kAclVersion) return -1;
+  int group = -1, mask = -1;
+  for (std::size_t pos = kAclHeaderSize; pos < size; pos += kAclEntrySize) {
+    const uint32_t tag = LittleEndian(acl + pos, 2), perm = LittleEndian(acl + pos + 2, 2) & 07;
+    if (tag == kAclGroupObj) group = static_cast<int>(perm);
+    if (tag == kAclMask) mask = static_cast<int>(perm);
+  }
+  return group >= 0 && mask >= 0 ? (group & mask) : -1;
+}
+
+int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask) {
+  // Creation stripped the umask's bits (and the special bits may not survive it).
+  if ((mode & (umask | 07000)) && ::fchmod(to, mode) != 0) return errno;
+  if (const int error = CopyExtendedAttributes(from, to, mode)) return error;
+  const struct timespec times[2] = {source.st_atim, source.st_mtim};
+  return ::futimens(to, times) == 0 ? 0 : errno;
+}
+
+}  // namespace flarnom

@@ -1,0 +1,127 @@
+// flarnom-cli run stopped from outside: by a signal or by a closed output
+// pipe. It stops after the current file, reports what it did, and every file
+// it counted is in the target.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "temp_tree.h"
+
+namespace flarnom {
+namespace {
+
+constexpr int kFiles = 20000;
+
+class CliStopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(src);
+    for (int i = 0; i < kFiles; ++i) test::WriteFile(src + "/f" + std::to_string(i) + ".txt");
+  }
+
+  // Starts `flarnom-cli run` with stdout to `outFd` and stderr to a file.
+  pid_t StartRun(int outFd) {
+    std::vector<std::string> args = {FLARNOM_CLI_PATH, "run", "--name-mode", "after",
+                                     "--name",         "X",   src,           target};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(outFd, STDOUT_FILENO);
+      ::dup2(err, STDERR_FILENO);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    return child;
+  }
+
+  std::size_t FilesInTarget() const {
+    std::error_code ec;
+    std::size_t n = 0;
+    for (auto it = std::filesystem::directory_iterator(target, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+      ++n;
+    }
+    return n;
+  }
+
+  // Waits until the run has made some copies, so that a stop lands mid-way.
+  void WaitForSomeCopies() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (FilesInTarget() < 20 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  static int Wait(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The count in "files handled: N, failures: 0" of `text`.
+  static long HandledIn(const std::string& text) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex("files handled: (\\d+), failures: 0"))) return -1;
+    return std::stol(m[1]);
+  }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", target = tmp / "target", errPath = tmp / "stderr";
+};
+
+TEST_F(CliStopTest, ASignalStopsAfterTheCurrentFileWithTheSummary) {
+  const struct {
+    int signal;
+    int exitCode;
+    const char* name;
+  } cases[] = {{SIGINT, 130, "SIGINT"}, {SIGTERM, 143, "SIGTERM"}, {SIGHUP, 143, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(target);
+    const std::string outPath = tmp / "stdout";
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const pid_t child = StartRun(out);
+    ::close(out);
+    WaitForSomeCopies();
+    ::kill(child, c.signal);
+    EXPECT_EQ(Wait(child), c.exitCode);
+    const std::string stdoutText = test::ReadFile(outPath);
+    EXPECT_NE(test::ReadFile(errPath).find(std::string("stopped by ") + c.name), std::string::npos);
+    const long handled = HandledIn(stdoutText);
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(handled, kFiles);
+    // Each handled file is in the target under its new name, and only those.
+    EXPECT_EQ(static_cast<long>(FilesInTarget()), handled);
+  }
+}
+
+TEST_F(CliStopTest, AClosedOutputPipeStopsTheRunWithTheSummaryOnStderr) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);  // the run must not hold the reading end
+  const pid_t child = StartRun(pipeFds[1]);
+  ::close(pipeFds[1]);
+  char first[64];
+  ASSERT_GT(::read(pipeFds[0], first, sizeof first), 0);  // as `| head -c 64` would
+  ::close(pipeFds[0]);
+  EXPECT_EQ(Wait(child), 141);
+  const std::string err = test::ReadFile(errPath);
+  EXPECT_NE(err.find("the output cannot be written"), std::string::npos) << err;
+  const long handled = HandledIn(err);
+  EXPECT_GT(handled, 0);
+  EXPECT_LT(handled, kFiles);
+  EXPECT_EQ(static_cast<long>(FilesInTarget()), handled);
+}
+
+}  // namespace
+}  // namespace flarnom
