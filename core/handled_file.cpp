@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <optional>
 
 #include "core/pass_context.h"
 #include "formats/page_title.h"
@@ -134,20 +135,25 @@ void HandleFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& 
   const AtCopyPath at = CopyWithoutName(ctx, folders, file, copy);
 
   std::string newName;
+  std::optional<std::string> unreadablePage;  // this file's failure; the run goes on
   try {
     newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
                             folders.source.Ref(folders.sourcePath));
   } catch (const PageReadError& error) {
-    ctx.walk.result.error = error.what();  // the copy had no name yet: nothing is half-done
-    ctx.walk.ended = true;
-    return;
+    unreadablePage = error.what();
   }
 
   const bool renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
+  // A format that gives no new name (a file that is no web page, a page
+  // without a title) leaves the name as it is: that is no failure.
+  if (!renameOperation && newName.empty()) newName = file.name;
   const int renameError = GiveNewName(ctx, folders, file, newName, renameOperation, at, copy);
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(newName);
   if (renameError) {
     ReportRenameFailure(ctx, folders, file, newName, renameError, renameOperation, at, copy);
+  } else if (unreadablePage && at != AtCopyPath::Nothing) {  // else its copy's failure says it
+    ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, file.name),
+                    *unreadablePage + "; it keeps its old name");
   }
 
   ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);

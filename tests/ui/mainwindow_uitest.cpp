@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
@@ -1092,6 +1093,48 @@ class MainWindowTest : public QObject {
     QCOMPARE(errors_, (QStringList{said, said}));
     QCOMPARE(QApplication::focusWidget(), w.edit1);
     QVERIFY(!QFile::exists(target));
+  }
+
+  void pageTitleFormatOnAMixedFolder() {
+    const QString source = dir_.filePath(QStringLiteral("pages"));
+    const QString target = dir_.filePath(QStringLiteral("pages-out"));
+    MakeFiles(source, {"b.jpg"});
+    const auto page = [&source](const char* name, const char* content) {
+      QFile file(source + u'/' + QString::fromUtf8(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    };
+    page("a.htm", "<title>Alpha</title>");
+    page("c.htm", "<p>nothing to name it by</p>");
+    page("z.htm", "<title>Zed</title>");
+    // A page that cannot be read: its content is the process's memory, which reads as an error.
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), source + QStringLiteral("/broken.htm")));
+    Tfrmmain& w = OpenWithRealRuns();
+    w.edit2->setEditText(target);
+    w.edit1->setEditText(source);
+    Click(w.CheckBox3);
+    w.cb1->setCurrentIndex(9);  // 以网页标题为名 (its preview is cancelled)
+    Click(w.FlatButton4);
+    WaitForRunEnd();
+    QVERIFY(errors_.isEmpty());  // the run went through: no box
+    QStringList made = QDir(target).entryList(QDir::Files);
+    for (QString& name : made) {
+      if (name.startsWith(QStringLiteral("alpha")) || name.startsWith(QStringLiteral("zed"))) {
+        name.remove(QRegularExpression(QStringLiteral("[0-9]")));  // the counter
+      }
+    }
+    made.sort();
+    QCOMPARE(made, (QStringList{QStringLiteral("alpha.htm"), QStringLiteral("b.jpg"),
+                                QStringLiteral("c.htm"), QStringLiteral("zed.htm")}));
+    // One failure, the unreadable page's, and the summary says what was done.
+    QCOMPARE(w.lastFailures().size(), std::size_t(1));
+    QVERIFY(w.lastFailures()[0].path.ends_with("broken.htm"));
+    QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
+    flarnom::Codec codec;
+    flarnom::FailuresDialog dialog(w.lastFailures(), codec, &w);
+    QCOMPARE(dialog.table()->item(0, 2)->text(), QStringLiteral("无法读取：读写错误"));
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 5 个文件")),
+             qPrintable(w.RunSummary->text()));
   }
 
   void aNameTextThatCanNeverBeANameIsRefusedBeforeTheRun() {
