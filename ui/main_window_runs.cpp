@@ -199,6 +199,7 @@ void Tfrmmain::BeginRun(RunKind kind, int scale) {
   StopButton->setText(QStringLiteral("停止"));
   StopButton->setEnabled(true);
   StopButton->show();
+  StopButton->setFocus(Qt::OtherFocusReason);  // the one control that takes input now
   Label3->clear();  // a count from an earlier run would be taken for this one's
   progress_.Reset(scale);
   shown_ = ProgressReading{};

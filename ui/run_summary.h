@@ -19,7 +19,7 @@ struct RunSummaryText {
 RunSummaryText SummarizeRun(RunKind kind, const RunResult& result, int64_t elapsedMs,
                             const QString& lastFile);
 
-// "0.4 秒", "12.0 秒", "3 分 05 秒".
-QString DurationText(int64_t elapsedMs);
+// "用时不到 0.1 秒", "用时 0.4 秒", "用时 12.0 秒", "用时 3 分 05 秒".
+QString TimeTakenText(int64_t elapsedMs);
 
 }  // namespace flarnom

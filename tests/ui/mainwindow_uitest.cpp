@@ -920,7 +920,7 @@ class MainWindowTest : public QObject {
       const QString last = QStringLiteral("/src/f%1").arg(files->load());
       QCOMPARE(w.Label7->text(), last);
       QVERIFY2(w.RunSummary->text().startsWith(
-                   QStringLiteral("已停止：处理了 %1 个文件，用时 ").arg(files->load())),
+                   QStringLiteral("已停止：处理了 %1 个文件，用时").arg(files->load())),
                qPrintable(w.RunSummary->text()));
       QVERIFY(w.RunSummary->text().endsWith(QStringLiteral("，停在 ") + last));
       QVERIFY(w.RunSummary->isVisible());
@@ -996,7 +996,7 @@ class MainWindowTest : public QObject {
     StartPass(w);
     WaitForRunEnd();
     // Survey, then pass: the summary is the pass's.
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 120 个文件，用时 ")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 120 个文件，用时")),
              qPrintable(w.RunSummary->text()));
     QVERIFY(w.RunSummary->text().endsWith(QStringLiteral(" 秒")));
     QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
