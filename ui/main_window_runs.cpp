@@ -97,9 +97,14 @@ void Tfrmmain::SurveyRun(std::function<void()> then) {
               this] { return survey(source, *list, progress_); },
              [this, list, source = *source, then = std::move(then)](RunResult result) {
                EndRun(result);
-               FillClb1(*list);
-               listSource_ = source;
-               ApplyKeptUnticks(source);
+               // A stopped survey's list lacks what it did not reach, and a pass
+               // leaves out the files of an extension not in the list: none is kept,
+               // so that the next start surveys again.
+               if (!result.stopped) {
+                 FillClb1(*list);
+                 listSource_ = source;
+                 ApplyKeptUnticks(source);
+               }
                const bool complete = !result.error && !result.stopped;
                surveyedSource_ = complete ? source : std::string();
                surveySteps_ = complete ? progress_.steps() : 0;

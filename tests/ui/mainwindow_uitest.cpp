@@ -931,6 +931,35 @@ class MainWindowTest : public QObject {
     }
   }
 
+  void aStoppedSurveyLeavesNoListSoTheNextStartSurveysAgain() {
+    Tfrmmain& w = Open();
+    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink& sink) {
+      ++log->surveys;
+      list.Add(".txt");  // what it reached before it was stopped
+      while (!sink.StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return RunResult{1, {}, std::nullopt, true};
+    };
+    StartPass(w);
+    QVERIFY(w.IsRunning());
+    Click(w.StopButton);
+    WaitForRunEnd();
+    QCOMPARE(log_->passes, 0);
+    QCOMPARE(w.clb1->count(), 0);
+    QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：统计了 1 个文件")));
+    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink&) {
+      ++log->surveys;
+      list.Add(".txt");
+      list.Add(".jpg");
+      list.TickAll(true);
+      return RunResult{2, {}, std::nullopt, false};
+    };
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 2);
+    QCOMPARE(log_->passes, 1);
+    QCOMPARE(log_->passList.size(), std::size_t(2));  // the whole list, not the stopped one's
+  }
+
   void escWithoutARunDoesNothing() {
     Tfrmmain& w = Open();
     w.edit1->setEditText(QStringLiteral("/src"));
