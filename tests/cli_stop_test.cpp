@@ -13,6 +13,7 @@
 #include <regex>
 #include <thread>
 
+#include "cli_process.h"
 #include "temp_tree.h"
 
 namespace flarnom {
@@ -29,19 +30,10 @@ class CliStopTest : public ::testing::Test {
 
   // Starts `flarnom-cli run` with stdout to `outFd` and stderr to a file.
   pid_t StartRun(int outFd) {
-    std::vector<std::string> args = {FLARNOM_CLI_PATH, "run", "--name-mode", "after",
-                                     "--name",         "X",   src,           target};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(outFd, STDOUT_FILENO);
-      ::dup2(err, STDERR_FILENO);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
+    const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t child =
+        test::StartCli({"run", "--name-mode", "after", "--name", "X", src, target}, outFd, errFd);
+    ::close(errFd);
     return child;
   }
 
@@ -63,11 +55,7 @@ class CliStopTest : public ::testing::Test {
     }
   }
 
-  static int Wait(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  static int Wait(pid_t child) { return test::WaitForExit(child); }
 
   // The count in "files handled: N, failures: 0" of `text`.
   static long HandledIn(const std::string& text) {

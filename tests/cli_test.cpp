@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cli_process.h"
 #include "temp_tree.h"
 
 namespace flarnom {
@@ -38,28 +39,19 @@ class CliTest : public ::testing::Test {
 
   // Starts flarnom-cli without waiting for it; its output goes to files.
   pid_t Start(std::vector<std::string> args) {
-    const std::string outPath = tmp / "stdout", errPath = tmp / "stderr";
-    args.insert(args.begin(), FLARNOM_CLI_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, STDOUT_FILENO);
-      ::dup2(err, STDERR_FILENO);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
+    const int outFd =
+        ::open((tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errFd =
+        ::open((tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t child = test::StartCli(std::move(args), outFd, errFd);
+    ::close(outFd);
+    ::close(errFd);
     return child;
   }
 
   CliResult Wait(pid_t child) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
     CliResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitCode = test::WaitForExit(child);
     result.out = test::ReadFile(tmp / "stdout");
     result.err = test::ReadFile(tmp / "stderr");
     return result;
