@@ -373,17 +373,22 @@ class MainWindowTest : public QObject {
       file.write("<html><head><title>My Page</title></head></html>\n");
     }
     QString answer = page;
-    w.chooseOpenFile = [&answer](QFileDialog& dialog) {
-      // od1 offers web pages
-      return dialog.nameFilters() == QStringList{QStringLiteral("网页文件(*.htm *.html)")}
+    QString openedIn;
+    w.chooseOpenFile = [&answer, &openedIn](QFileDialog& dialog) {
+      openedIn = dialog.directory().absolutePath();
+      // od1 offers web pages, in Qt's own dialog, whose texts are translated
+      return dialog.nameFilters() == QStringList{QStringLiteral("网页文件(*.htm *.html)")} &&
+                     dialog.testOption(QFileDialog::DontUseNativeDialog)
                  ? answer
                  : QString();
     };
+    w.edit1->setEditText(QStringLiteral(" ") + dir_.path() + QStringLiteral(" "));
     Click(w.CheckBox3);
     w.se1->setValue(3);
     w.cb1->setCurrentIndex(9);
     QCOMPARE(w.Edit3->text(), QStringLiteral("my page3.htm"));  // titles come out in lower case
     QVERIFY(errors_.isEmpty());
+    QCOMPARE(openedIn, QDir(dir_.path()).absolutePath());  // where the files to rename are
 
     // A page that is there but cannot be read: an error box, and the box keeps its text.
     answer = QStringLiteral("/proc/self/mem");
