@@ -114,13 +114,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       const FolderEntry& entry = entries[end];
       if (entry.convertible && entry.isFolder) break;
       if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
-      try {
-        plans.push_back(PlanFile(ctx, folders, entry));
-      } catch (const PageReadError& error) {
-        // The files planned before it are still done; nothing of this one is half-done.
-        ctx.walk.result.error = error.what();
-        break;
-      }
+      plans.push_back(PlanFile(ctx, folders, entry));
     }
     // Do it, entry by entry, with the labels as each is met.
     auto plan = plans.begin();

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/pass_context.h"
+#include "formats/page_title.h"
 #include "platform/gb_text.h"
 
 namespace flarnom {
@@ -61,9 +62,16 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
-  plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
-                               folders.source.Ref(folders.sourcePath));
+  try {
+    plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
+                                 folders.source.Ref(folders.sourcePath));
+  } catch (const PageReadError& error) {
+    plan.unreadablePage = error.what();
+  }
   plan.renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
+  // A format that gives no new name (a file that is no web page, a page
+  // without a title) leaves the name as it is: that is no failure.
+  if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
   FileSystem& fs = ctx.walk.fs;
   plan.newDisk = fs.ToDiskName(plan.newName);
   const bool keepsOldName = plan.at != AtCopyPath::Nothing && plan.renameOperation &&

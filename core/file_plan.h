@@ -31,10 +31,12 @@ struct FilePlan {
   bool counterAdded = false;
   bool renameOperation = true;
   int renameError = 0;  // foreseen: 0, EEXIST or kInvalidName
+  // A page that is there but cannot be read: this file's failure; the run goes on.
+  std::optional<std::string> unreadablePage;
 };
 
 // Plans `file` (a handled file) and changes the target's names as doing the
-// plan would. Throws PageReadError as TransformName does; the counter is then unchanged.
+// plan would. A format that gives no new name leaves the name as it is.
 FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file);
 
 }  // namespace flarnom

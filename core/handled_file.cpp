@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <optional>
 
 #include "core/pass_context.h"
 
@@ -75,7 +76,13 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   MakeCopy(ctx, folders, plan, copy);
   const int renameError = Rename(ctx, folders, plan, copy);
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(plan.newName);
-  if (renameError) ReportRenameFailure(ctx, folders, plan, renameError, copy);
+  if (renameError) {
+    ReportRenameFailure(ctx, folders, plan, renameError, copy);
+  } else if (plan.unreadablePage && plan.at != AtCopyPath::Nothing) {
+    // Else its copy's failure says it.
+    ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
+                    *plan.unreadablePage + "; it keeps its old name");
+  }
 
   const bool done = ctx.walk.result.failures.size() == failuresBefore;
   const std::string sourcePath = ChildPath(folders.sourcePath, plan.file->name);

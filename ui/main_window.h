@@ -4,6 +4,7 @@
 // handlers keep their design names (edit1, FlatButton2Click, ...);
 // docs/design-names.md says what each one is for.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,7 @@
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
 #include "ui/plan_table_model.h"
+#include "ui/run_summary.h"
 #include "ui/shared_progress.h"
 
 class QAbstractButton;
@@ -37,6 +39,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -49,6 +52,7 @@ class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
 class PreviewDialog;
+class PathLabel;
 
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
@@ -63,6 +67,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
       std::function<QString(QWidget* owner, int root, int flags, QString& browseRoot)>;
   using FileChooser = std::function<QString(QFileDialog& dialog)>;
   using ErrorReporter = std::function<void(const QString& text)>;
+  // A yes-or-no question; true for yes.
+  using Question = std::function<bool(const QString& text)>;
 
   // `settingsFile`: the settings file to load and save; empty for the one
   // beside the program.
@@ -78,9 +84,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QLabel* Label2;
   QListWidget* clb1;
   QLabel* Label5;
-  QLabel* Label7;
+  PathLabel* Label7;
   QLabel* Label6;
-  QLabel* Label8;
+  PathLabel* Label8;
   QLabel* Label9;
   QLineEdit* Edit3;
   FlatButton* FlatButton2;
@@ -123,8 +129,12 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QAction* N1;
   QAction* N4;
   QFileDialog* od1 = nullptr;  // made by the first page-title preview
-  // Shown after a run whose report has entries: the failures counted by
-  // IsFailure (or the notes, when there are only notes); opens the report.
+  // While a run works: stops it after the current file (as Esc does).
+  FlatButton* StopButton;
+  // After a run: what it did, how long it took, where it stopped.
+  QLabel* RunSummary;
+  // After RunSummary, when the run's report has entries: the failures counted
+  // by IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
   // 预览全部: the full preview, from a button in free space and the preview's popup menu.
   QPushButton* PreviewAllButton;
@@ -134,6 +144,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   FolderPicker browseForFolder;
   FileChooser chooseOpenFile;
   ErrorReporter showError;
+  Question askQuestion;
   SurveyFunction runSurvey;
   PassFunction runPass;
   PassFunction runPlan;  // the dry run behind the full preview and the warning
@@ -170,6 +181,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RadioButton8Click() { UpdatePreview(); }
   void cb1Click(int index);
   void PreviewAllClick();
+  void StopButtonClick();
+
+  // A close asked for by a signal (SIGTERM, SIGINT, SIGHUP): as the close
+  // button, without the question, as nobody may be there to answer it.
+  void CloseBySignal();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -182,6 +198,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void AppendSourceHistory(std::string_view path) override;
   void ClearTargetHistory() override;
   void AppendTargetHistory(std::string_view path) override;
+  void SetKeptChoices(const KeptChoices& choices) override;
 
   // What SaveSettings writes: the window's state now.
   WindowSettings CurrentSettings();
@@ -201,7 +218,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -225,12 +241,22 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void PlanRun(std::function<void()> then);
   void PlanThenPass();
   void OpenFullPreview();
-  void BeginRun();
+  void BeginRun(RunKind kind, int scale = 0);
   void EndRun(const RunResult& result);
   void ShowProgress();
   void ShowRunError(const RunResult& result);
+  void ShowSummary(const RunResult& result);
+  void SetInputsInactive(bool inactive);
   void StopRunForClosing();
   void RestoreFocus();
+  bool ConfirmCloseDuringRun();
+
+  // What the start actions need, said and focused when it is missing.
+  bool ReadyToStart();
+  bool RequireFolder(QComboBox* box, std::string_view text, const QString& what);
+  bool RequireUsableNameTexts(const RenameOptions& options);
+  // Says so when the run could not open the source folder itself; true then.
+  bool ReportMissingSource(const RunResult& result, std::string_view source);
 
   // Values of the controls. The option controls and the RenameOptions field each one fills.
   using OptionTickFields = std::array<std::pair<QAbstractButton*, bool RenameOptions::*>, 11>;
@@ -242,6 +268,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
   int32_t CounterValue();
   ExtensionList ListFromClb1();
+  static std::string EntryKey(const QListWidgetItem* item);
   void FillClb1(const ExtensionList& list);
   std::array<GroupRadioButton*, 8> RadioButtons() const;
   void ClearHistory(QComboBox* box);
@@ -251,6 +278,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QString ToQt(std::string_view internal);
   void ReportError(const QString& text);
   void SaveOnDestroy();
+  KeptChoices CurrentKeptChoices();
+  void ApplyKeptFormat();
+  void ApplyKeptUnticks(std::string_view source);
 
   Codec codec_;
   OperationState state_;
@@ -260,12 +290,27 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved
   bool formShown_ = false;
   bool closing_ = false;
+  bool closeWithoutAsking_ = false;
   std::array<GroupRadioButton*, 4> nameButtons_{};
   std::array<GroupRadioButton*, 4> extensionButtons_{};
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
   QPointer<QWidget> focusBeforeRun_;
   std::shared_ptr<const PlanRows> lastPlan_;
+  RunKind runKind_ = RunKind::Survey;
+  QElapsedTimer runClock_;
+  std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before
+  // Kept choices: as loaded (for a text that cannot be saved), the format to
+  // choose once FormShow has cleared the list, and the unticked extensions of
+  // a source folder for its first survey.
+  KeptChoices loadedKept_;
+  int keptFormat_ = -1;
+  std::string pendingListSource_;
+  std::vector<std::string> pendingUnticked_;
+  std::string listSource_;  // the folder clb1's entries come from
+  // The survey's steps scale the bar of a pass over the same folder.
+  std::string surveyedSource_;
+  int surveySteps_ = 0;
 
   SharedProgress progress_;
   ProgressReading shown_;

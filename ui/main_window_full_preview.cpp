@@ -17,7 +17,7 @@ void Tfrmmain::PreviewAllClick() {
 void Tfrmmain::PlanRun(std::function<void()> then) {
   auto in = ReadPassInputs();  // the plan works on its own copy of the operation code
   if (!in) return;
-  BeginRun();
+  BeginRun(RunKind::Plan, in->source == surveyedSource_ ? surveySteps_ : 0);
   auto rows = std::make_shared<PlanRows>();
   run_.Start(
       [plan = runPlan, in = std::move(*in), rows, this] {
