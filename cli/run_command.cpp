@@ -7,6 +7,7 @@
 #include "cli/folder_argument.h"
 #include "cli/help_text.h"
 #include "cli/journal_argument.h"
+#include "cli/json_lines.h"
 #include "cli/rename_option_parser.h"
 #include "cli/run_report.h"
 #include "cli/stop_signals.h"
@@ -33,8 +34,10 @@ const char* OptionOfBox(NameTextBox box) {
 int RunRunCommand(const Args& args) {
   static constexpr OptionSpec kStep = {"--step", 0, "a whole number from 1 to 100"};
   static constexpr OptionSpec kSkip = {"--skip-ext", 0, "an extension list entry"};
+  static constexpr OptionSpec kDryRun = {"--dry-run", 'n', {}};
+  static constexpr OptionSpec kOutput = {"--output", 0, "text or json"};
   ParsedOptions parsed;
-  const OptionSpec own[] = {kStep, kSkip, kQuietOption, kHelpOption};
+  const OptionSpec own[] = {kStep, kSkip, kDryRun, kOutput, kQuietOption, kHelpOption};
   const std::vector<OptionSpec> specs = WithRenameOptions(own);
   if (auto done = ParseCommandArgs("run", args, specs, parsed)) return *done;
   Codec codec;
@@ -43,7 +46,14 @@ int RunRunCommand(const Args& args) {
     return UsageError("run", *error);
   }
   std::vector<std::string> skipped;
+  bool json = false;
   for (const GivenOption& option : parsed.options) {
+    if (option.spec->longName == kOutput.longName) {
+      if (option.value != "text" && option.value != "json") {
+        return UsageError("run", BadValue(option));
+      }
+      json = option.value == "json";
+    }
     if (option.spec->longName == kStep.longName) {
       auto step = ParseWholeNumber(option.value, 1, 100);
       if (!step) return UsageError("run", BadValue(option));
@@ -59,6 +69,7 @@ int RunRunCommand(const Args& args) {
   const auto target = FolderArgument(codec, parsed.positional[1]);
   if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
+  const bool dryRun = parsed.Has(kDryRun.longName);
   OperationState state;
   if (const auto unusable = FindUnusableNameText(options, state)) {
     // Every rename would fail after its copy was made: refuse before anything is written.
@@ -93,10 +104,14 @@ int RunRunCommand(const Args& args) {
   std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
   CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
   sink.ScaleToFiles(surveyedFiles);
+  if (json) sink.PrintJson();
+  if (dryRun) sink.NoteClashes();
   RunResult result;
   if (!StopSignals::Received()) {
-    result = RunJournaledPass({JournalFolderHere(codec), VersionText(), *source, *target}, options,
-                              state, list, sink);
+    // The dry run is the pass's own plan, with nothing done and no journal.
+    result = dryRun ? PlanPass(*source, *target, options, state, list, sink)
+                    : RunJournaledPass({JournalFolderHere(codec), VersionText(), *source, *target},
+                                       options, state, list, sink);
   } else {
     result.stopped = true;
   }
@@ -112,7 +127,14 @@ int RunRunCommand(const Args& args) {
     std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
                  StopSignals::Name());
   }
-  std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
+  if (json) {
+    std::fputs(JsonSummaryLine(dryRun, result.filesHandled, failed).c_str(), stdout);
+  } else if (dryRun) {
+    std::printf("dry run, nothing changed: files to handle: %d, failures foreseen: %d\n",
+                result.filesHandled, failed);
+  } else {
+    std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
+  }
   std::fflush(stdout);
   if (const int code = StopSignals::ExitCode()) return code;
   return failed > 0 || result.error ? kExitFailures : kExitOk;

@@ -11,7 +11,7 @@
 namespace flarnom::cli {
 namespace {
 
-std::string State(const RunSummary& run) {
+std::string State(const PastRun& run) {
   if (run.damaged) return "damaged";
   if (run.undone) return "undone";
   return run.cutShort ? "cut short, not undone" : "not undone";
@@ -26,9 +26,9 @@ int RunRunsCommand(const Args& args) {
   if (!parsed.positional.empty()) return UsageError("runs", "takes no arguments");
   Codec codec;
   const std::string folder = JournalFolderHere(codec);
-  const std::vector<RunSummary> runs = ListRuns(folder);
+  const std::vector<PastRun> runs = ListRuns(folder);
   std::printf("runs in %s, newest first:\n", ShowText(codec, folder).c_str());
-  for (const RunSummary& run : runs) {
+  for (const PastRun& run : runs) {
     const std::size_t slash = run.journal.rfind('/');
     const std::string name = ShowText(codec, run.journal.substr(slash + 1));
     if (run.damaged) {

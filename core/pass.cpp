@@ -22,8 +22,9 @@ bool TakeTarget(PassContext& ctx, const OpenFolder& top, const FolderStat& topSt
                             "; nothing was copied or renamed";
     return false;
   }
-  // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked.
-  if (fs.LockFolder(target) == EWOULDBLOCK) {
+  // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked. A dry
+  // run changes nothing, so it takes no lock.
+  if (!ctx.dryRun && fs.LockFolder(target) == EWOULDBLOCK) {
     ctx.walk.result.error = "another run is writing into the target folder " +
                             std::string(targetPath) + "; nothing was copied or renamed";
     return false;
@@ -54,8 +55,14 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   if (!ListFolder(ctx.walk, top, source, entries)) return;
   ctx.walk.sink.StepProgress();
 
+  TargetNames names;
   int created = 0;
-  if (!targetExisted) {
+  if (targetExisted) {
+    names.usable = true;
+    if (targetStat.id != topStat.id) ReadTargetNames(ctx, targetFolder, target, names);
+  } else if (ctx.dryRun) {
+    names.usable = true;  // it would be made, empty
+  } else {
     error = fs.CreateFolderPath(target, &created);
     if (!error) error = fs.OpenFolderPath(target, targetFolder);
     if (!error) error = fs.StatFolder(targetFolder, targetStat);
@@ -64,6 +71,8 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
       targetFolder = OpenFolder();
     } else if (!TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
       return;
+    } else {
+      names.usable = true;
     }
   }
   const bool inPlace = targetFolder.valid() && targetStat.id == topStat.id;
@@ -72,7 +81,22 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
     ctx.log.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created});
   }
   OnPath onPath(ctx.walk, topStat.id);
-  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace}, entries);
+  if (inPlace) names.Fill(entries);  // in place the target's names are the source's listing
+  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace, names}, entries);
+}
+
+RunResult Pass(std::string_view source, std::string_view target, const RenameOptions& options,
+               OperationState& state, const ExtensionList& list, ProgressSink& sink, bool dryRun,
+               OperationLog& log) {
+  RunResult result;
+  PassContext ctx{WalkContext(sink, result), options, state, list, log};
+  ctx.dryRun = dryRun;
+  sink.BeginProgress(kProgressMaximum);
+  // RunRenamePass: nothing at all for an empty source.
+  if (!source.empty()) CopyAndRenameTree(ctx, source, target);
+  log.RunEnded(result.filesHandled, result.stopped);
+  sink.EndProgress();
+  return result;
 }
 
 }  // namespace
@@ -80,20 +104,19 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
   NullOperationLog log;
-  return RunPassWithLog(source, target, options, state, list, sink, log);
+  return Pass(source, target, options, state, list, sink, false, log);
+}
+
+RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
+                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+  NullOperationLog log;
+  return Pass(source, target, options, state, list, sink, true, log);
 }
 
 RunResult RunPassWithLog(std::string_view source, std::string_view target,
                          const RenameOptions& options, OperationState& state,
                          const ExtensionList& list, ProgressSink& sink, OperationLog& log) {
-  RunResult result;
-  PassContext ctx{WalkContext(sink, result), options, state, list, log};
-  sink.BeginProgress(kProgressMaximum);
-  // RunRenamePass: nothing at all for an empty source.
-  if (!source.empty()) CopyAndRenameTree(ctx, source, target);
-  log.RunEnded(result.filesHandled, result.stopped);
-  sink.EndProgress();
-  return result;
+  return Pass(source, target, options, state, list, sink, false, log);
 }
 
 }  // namespace flarnom

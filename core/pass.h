@@ -20,7 +20,12 @@ namespace flarnom {
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
 
-// The same, reporting each operation done to `log`, for the run's journal.
+// The dry run: the pass's own walk and plan, reported to `sink` and in the
+// result as RunPass would do it, with nothing made, changed or locked on disk.
+RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
+                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
+
+// RunPass, reporting each operation done to `log`, for the run's journal.
 RunResult RunPassWithLog(std::string_view source, std::string_view target,
                          const RenameOptions& options, OperationState& state,
                          const ExtensionList& list, ProgressSink& sink, OperationLog& log);

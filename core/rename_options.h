@@ -30,6 +30,7 @@ struct RenameOptions {
   std::string Edit9 = "et";   // F2
   std::string Edit10 = "am";  // R2
   int32_t se1 = 1;            // counter step (1..100)
+  friend bool operator==(const RenameOptions&, const RenameOptions&) = default;
 };
 
 // A text box's value: every leading and trailing byte 0x00..0x20 removed.

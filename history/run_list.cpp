@@ -33,7 +33,7 @@ std::vector<std::string_view> CompleteLines(std::string_view tail, bool fromMidd
   return lines;
 }
 
-void FillFromJournal(const Journal& journal, RunSummary& run) {
+void FillFromJournal(const Journal& journal, PastRun& run) {
   run.files = 0;
   for (const JournalRecord& record : journal.records) {
     if (record.type == RecordType::Copy || record.type == RecordType::Rename) ++run.files;
@@ -45,7 +45,7 @@ void FillFromJournal(const Journal& journal, RunSummary& run) {
 
 // The end and undone records among the last lines. False when the lines
 // after the header are not both of them or one of them.
-bool FillFromLastLines(const std::vector<std::string_view>& lines, RunSummary& run) {
+bool FillFromLastLines(const std::vector<std::string_view>& lines, PastRun& run) {
   std::optional<JournalRecord> end, undone;
   for (std::size_t i = lines.size() >= 2 ? lines.size() - 2 : 0; i < lines.size(); ++i) {
     JournalRecord record;
@@ -60,9 +60,8 @@ bool FillFromLastLines(const std::vector<std::string_view>& lines, RunSummary& r
 }
 
 // One journal's summary; nullopt for the journal of an undo.
-std::optional<RunSummary> Summarize(Codec& codec, const std::string& folder,
-                                    const std::string& name) {
-  RunSummary run;
+std::optional<PastRun> Summarize(Codec& codec, const std::string& folder, const std::string& name) {
+  PastRun run;
   run.journal = JoinPath(folder, name);
   const auto disk = codec.InternalToUtf8(run.journal);
   const FileEnds ends = disk ? ReadFileEnds(*disk, kEndBytes) : FileEnds{};
@@ -103,9 +102,9 @@ std::optional<RunSummary> Summarize(Codec& codec, const std::string& folder,
 
 }  // namespace
 
-std::vector<RunSummary> ListRuns(const std::string& folder) {
+std::vector<PastRun> ListRuns(const std::string& folder) {
   Codec codec;
-  std::vector<RunSummary> runs;
+  std::vector<PastRun> runs;
   const std::vector<std::string> names = ListJournalFiles(folder);
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     if (auto run = Summarize(codec, folder, *it)) runs.push_back(std::move(*run));
@@ -113,7 +112,7 @@ std::vector<RunSummary> ListRuns(const std::string& folder) {
   return runs;
 }
 
-std::optional<RunSummary> LatestRunToUndo(const std::string& folder) {
+std::optional<PastRun> LatestRunToUndo(const std::string& folder) {
   Codec codec;
   const std::vector<std::string> names = ListJournalFiles(folder);
   for (auto it = names.rbegin(); it != names.rend(); ++it) {

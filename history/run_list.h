@@ -11,7 +11,7 @@
 
 namespace flarnom {
 
-struct RunSummary {
+struct PastRun {
   std::string journal;         // its path (internal code page)
   std::string started;         // UTC, as its header says
   std::string source, target;  // the file system's form
@@ -24,10 +24,10 @@ struct RunSummary {
 };
 
 // The runs of `folder` (internal code page), newest first; journals of undos are left out.
-std::vector<RunSummary> ListRuns(const std::string& folder);
+std::vector<PastRun> ListRuns(const std::string& folder);
 
 // The newest run of `folder` that can be undone: read whole, not undone yet.
-std::optional<RunSummary> LatestRunToUndo(const std::string& folder);
+std::optional<PastRun> LatestRunToUndo(const std::string& folder);
 
 // "2025-01-31 20:34:56" in local time for a header's UTC time; the text as
 // it is when it is not one.

@@ -1,6 +1,8 @@
 #include "platform/copy_attributes.h"
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -97,9 +99,32 @@ int AclOwningGroupBits(const char* acl, std::size_t size) {
   return group >= 0 && mask >= 0 ? (group & mask) : -1;
 }
 
+// What the target folder gave the copy that its source had not: an access ACL
+// inherited from the folder's default ACL, or the folder's group (a
+// set-group-ID folder). Either could let others read a copy its source kept
+// from them, so the ACL goes, and a group the copy cannot take over from its
+// source gets no permission bits.
+int UndoInheritedAccess(int from, const struct stat& source, int to, mode_t& mode) {
+  bool changed = false;
+  if (::fgetxattr(from, kAccessAcl, nullptr, 0) < 0 &&
+      ::fgetxattr(to, kAccessAcl, nullptr, 0) >= 0) {
+    if (::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) return errno;
+    changed = true;
+  }
+  struct stat copy;
+  if (::fstat(to, &copy) != 0) return errno;
+  if (copy.st_gid != source.st_gid) {
+    // A change of group clears the special bits: the mode is set again below.
+    if (::fchown(to, static_cast<uid_t>(-1), source.st_gid) != 0) mode &= ~mode_t{070};
+    changed = true;
+  }
+  return changed && ::fchmod(to, mode) != 0 ? errno : 0;
+}
+
 int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask) {
   // Creation stripped the umask's bits (and the special bits may not survive it).
   if ((mode & (umask | 07000)) && ::fchmod(to, mode) != 0) return errno;
+  if (const int error = UndoInheritedAccess(from, source, to, mode)) return error;
   if (const int error = CopyExtendedAttributes(from, to, mode)) return error;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   return ::futimens(to, times) == 0 ? 0 : errno;

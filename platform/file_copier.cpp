@@ -50,7 +50,12 @@ CopyError FileCopier::Copy(int fromDir, const char* fromName, int toDir, Unnamed
 }
 
 CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out) {
-  // O_NONBLOCK: opening a pipe must not wait for a writer; it is refused below.
+  // Looked at before it is opened: opening a device can have effects of its own
+  // (a tape rewinds, a watchdog starts). A link to a file counts as the file.
+  struct stat before;
+  if (::fstatat(fromDir, fromName, &before, 0) != 0) return {errno, CopyStep::OpenSource};
+  if (!S_ISREG(before.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
+  // O_NONBLOCK: a pipe put in its place since must not make the open wait; it is refused below.
   UniqueFd source(::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!source.valid()) return {errno, CopyStep::OpenSource};
   struct stat st;

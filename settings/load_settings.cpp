@@ -63,6 +63,7 @@ void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
   LoadHistory(
       file, layout::kTargetHistory, [&] { target.ClearTargetHistory(); },
       [&](const std::string& path) { target.AppendTargetHistory(path); });
+  target.SetKeptChoices(LoadKeptChoices(file));
 }
 
 void LoadSettings(std::string_view path, const SettingsDefaults& defaults, SettingsTarget& target) {

@@ -39,6 +39,7 @@ void SaveSettingsInto(ProfileFile& file, const WindowSettings& settings) {
   file.WriteString(layout::kSampleSection, layout::kSampleKey, settings.sampleName);
   SaveHistory(file, layout::kSourceHistory, settings.sourceHistory);
   SaveHistory(file, layout::kTargetHistory, settings.targetHistory);
+  SaveKeptChoicesInto(file, settings.kept);
 }
 
 std::optional<std::string> SaveSettings(std::string_view path, const WindowSettings& settings) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/kept_choices.h"
 #include "settings/settings_layout.h"
 
 namespace flarnom {
@@ -26,6 +27,8 @@ class SettingsTarget {
   virtual void AppendSourceHistory(std::string_view path) = 0;
   virtual void ClearTargetHistory() = 0;
   virtual void AppendTargetHistory(std::string_view path) = 0;
+  // Last: the choices of the program's own section.
+  virtual void SetKeptChoices(const KeptChoices& choices) = 0;
 };
 
 // Everything SaveSettings writes, taken from the window when it is destroyed.
@@ -41,6 +44,7 @@ struct WindowSettings {
   std::string sampleName;
   std::vector<std::string> sourceHistory;
   std::vector<std::string> targetHistory;
+  KeptChoices kept;
 };
 
 }  // namespace flarnom

@@ -8,6 +8,8 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <random>
 
 #include "platform/copy_attributes.h"
@@ -224,25 +226,29 @@ TEST_F(FileSystemTest, SetIdBitsAreKeptOnlyForTheSourcesOwnerAndGroup) {
   }
 }
 
-// The kernel's form of an access ACL: owner rw-, the owning group r--, user
-// "nobody" rw-, mask rw-, others ---.
-std::string AccessAcl() {
+// An ACL in the kernel's form: a version word, then per entry its tag, its
+// permission bits and its user or group (0xFFFFFFFF for none).
+std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
   std::string acl;
   const auto word = [&](uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>(value >> (8 * i)));
   };
   word(2, 4);
-  const uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
-                                 {0x02, 6, test::kNobody},
-                                 {0x04, 4, 0xFFFFFFFF},
-                                 {0x10, 6, 0xFFFFFFFF},
-                                 {0x20, 0, 0xFFFFFFFF}};
   for (const auto& e : entries) {
     word(e[0], 2);
     word(e[1], 2);
     word(e[2], 4);
   }
   return acl;
+}
+
+// An access ACL: owner rw-, the owning group r--, user "nobody" rw-, mask rw-, others ---.
+std::string AccessAcl() {
+  return AclBytes({{0x01, 6, 0xFFFFFFFF},
+                   {0x02, 6, test::kNobody},
+                   {0x04, 4, 0xFFFFFFFF},
+                   {0x10, 6, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}});
 }
 
 std::string Attribute(const std::string& path, const char* name) {
@@ -270,6 +276,45 @@ TEST_F(FileSystemTest, AccessAclAndUserAttributesGoWithTheCopy) {
   EXPECT_EQ(test::ModeOf(copy), 0660u);
   // "nobody" may write it, as the source's ACL says.
   EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), W_OK)); }), "0");
+}
+
+// A default ACL for a folder: owner rwx, user "nobody" r-x, the owning group
+// r-x, mask r-x, others ---. Files made in the folder inherit it.
+std::string DefaultAclGrantingNobody() {
+  return AclBytes({{0x01, 7, 0xFFFFFFFF},
+                   {0x02, 5, test::kNobody},
+                   {0x04, 5, 0xFFFFFFFF},
+                   {0x10, 5, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}});
+}
+
+TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
+  const std::string source = tmp / "secret.txt";
+  test::WriteFile(source, "S");
+  ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+  // A folder whose default ACL lets "nobody" read what is made in it.
+  test::MakeFolders(tmp / "acl");
+  const std::string acl = DefaultAclGrantingNobody();
+  if (::setxattr((tmp / "acl").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
+      0) {
+    GTEST_SKIP() << "no ACLs here: " << FsReason(errno);
+  }
+  // A set-group-ID folder of nobody's group: what is made in it takes that group.
+  test::MakeFolders(tmp / "sgid");
+  ASSERT_EQ(::chown((tmp / "sgid").c_str(), 0, test::kNobody), 0);
+  ASSERT_EQ(::chmod((tmp / "sgid").c_str(), 02775), 0);
+  for (const char* folder : {"acl", "sgid"}) {
+    SCOPED_TRACE(folder);
+    ASSERT_EQ(Copy(tmp.path(), "secret.txt", tmp / folder), 0);
+    const std::string copy = tmp / (std::string(folder) + "/secret.txt");
+    EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
+    EXPECT_EQ(test::ModeOf(copy), 0640u);
+    struct stat st;
+    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }),
+              "-1");
+  }
 }
 
 TEST(AclOwningGroupBits, AreTheGroupEntryLimitedByTheMask) {

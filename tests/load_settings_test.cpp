@@ -36,7 +36,8 @@ Calls DefaultCalls() {
           "radio8 0",
           "sample " + Gb("hi,您好I am Zorvik.Net"),
           "clear source",
-          "clear target"};
+          "clear target",
+          "kept"};
 }
 
 Calls Load(std::string content) {
@@ -84,7 +85,8 @@ TEST(LoadSettings, EveryKeyIsHandedOverInKeyOrder) {
                           "source+ /a",
                           "source+ /b",
                           "clear target",
-                          "target+ " + Gb("/目标")};
+                          "target+ " + Gb("/目标"),
+                          "kept"};
   EXPECT_EQ(Load(file), expected);
 }
 

@@ -1,6 +1,5 @@
 #include "core/pass.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -666,15 +665,6 @@ TEST_F(PassTest, Label8ShowsTheLastTargetOfTheFolderBeingWalked) {
   list.Add(".skip");
   Format(kUpperWholeName);
   Pass(out);
-  // Which of c.txt and d.skip the listing gives first decides what d.skip shows.
-  bool cFirst = false;
-  if (DIR* dir = ::opendir((src + "/sub").c_str())) {
-    for (dirent* e; (e = ::readdir(dir));) {
-      if (std::string(e->d_name) == "c.txt") cFirst = true;
-      if (std::string(e->d_name) == "d.skip") break;
-    }
-    ::closedir(dir);
-  }
   std::map<std::string, std::string> shown;  // Label7 -> the Label8 shown with it
   const auto sources = sink.Calls("source"), targets = sink.Calls("target");
   ASSERT_EQ(sources.size(), targets.size());
@@ -683,7 +673,7 @@ TEST_F(PassTest, Label8ShowsTheLastTargetOfTheFolderBeingWalked) {
             (std::map<std::string, std::string>{
                 {src + "/b.skip", ""},  // no file of the top folder handled, whatever came before
                 {src + "/sub/c.txt", out + "/sub/C.TXT"},
-                {src + "/sub/d.skip", cFirst ? out + "/sub/C.TXT" : ""}}));
+                {src + "/sub/d.skip", out + "/sub/C.TXT"}}));  // c.txt is listed first
 }
 
 TEST_F(PassTest, WhatCannotBeCopiedIsReportedAndLeavesNothing) {
@@ -704,20 +694,73 @@ TEST_F(PassTest, WhatCannotBeCopiedIsReportedAndLeavesNothing) {
   EXPECT_TRUE(target.count("n1.txt") || target.count("n2.txt"));
 }
 
-TEST_F(PassTest, UnreadablePageEndsTheRunWithItsPathAndNothingHalfDone) {
+// A mixed folder in the page-title format: files that are no web pages, or
+// pages without a title, keep their names and are no failures; a page that
+// cannot be read is that file's failure and the others are still renamed.
+TEST_F(PassTest, PageTitleOnAMixedFolder) {
   constexpr int kNameFromPageTitle = 9;
+  test::WriteFile(src + "/a.htm", "<title>Alpha</title>");
+  test::WriteFile(src + "/b.jpg", std::string("\xFF\xD8\xFF\xE0\0JFIF", 10));
+  test::WriteFile(src + "/c.htm", "<p>nothing to name it by</p>");
   test::WriteFile(src + "/locked.htm", "<title>L</title>");
+  test::WriteFile(src + "/z.htm", "<title>Zed</title>");
+  ASSERT_EQ(::chmod(src.c_str(), 0777), 0);                    // "nobody" renames in place
   ASSERT_EQ(::chmod((src + "/locked.htm").c_str(), 0600), 0);  // root's: "nobody" cannot read it
   // Its owner reads it: what fails below is the permission alone.
   ASSERT_EQ(NameFromPageTitle(Gb(src + "/locked.htm"), 1), "l1.htm");
   Format(kNameFromPageTitle);
-  list.SetTicked(list.Add(".htm"), true);
-  const std::string outcome = test::RunAsNobody([&] {
-    RunResult result = RunPass(Gb(src), Gb(out), options, state, list, sink);
-    return result.error.value_or("<no error>");
-  });
-  EXPECT_NE(outcome.find(Gb(src + "/locked.htm")), std::string::npos) << outcome;
-  EXPECT_EQ(test::TreeContents(out), Tree{});  // its copy was taken away again
+  for (const char* key : {".htm", ".jpg"}) list.SetTicked(list.Add(key), true);
+
+  struct Row {
+    const char* what;
+    std::string target;
+    Tree names;               // in the target, after the run
+    FileOperation failed;     // the one failure: the locked page's
+    std::string failedPath;   //
+    std::string reasonStart;  //
+  };
+  const Row rows[] = {
+      {"copies into another folder", out,
+       Tree{{"alpha.htm", "<title>Alpha</title>"},
+            {"b.jpg", std::string("\xFF\xD8\xFF\xE0\0JFIF", 10)},
+            {"c.htm", "<p>nothing to name it by</p>"},
+            {"zed.htm", "<title>Zed</title>"}},
+       FileOperation::Copy, src + "/locked.htm", "cannot open it: "},
+      {"renames in place", src,
+       Tree{{"alpha.htm", "<title>Alpha</title>"},
+            {"b.jpg", std::string("\xFF\xD8\xFF\xE0\0JFIF", 10)},
+            {"c.htm", "<p>nothing to name it by</p>"},
+            {"locked.htm", "<title>L</title>"},
+            {"zed.htm", "<title>Zed</title>"}},
+       FileOperation::Rename, src + "/locked.htm", "\xce\xde\xb7\xa8"},  // 无法读取网页文件
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    OperationState runState;
+    const std::string outcome = test::RunAsNobody([&] {
+      RunResult result = RunPass(Gb(src), Gb(row.target), options, runState, list, sink);
+      std::string text = "error:" + result.error.value_or("none") +
+                         " files:" + std::to_string(result.filesHandled);
+      for (const Failure& f : result.failures) {
+        text +=
+            "\n" + std::to_string(static_cast<int>(f.operation)) + " " + f.path + " " + f.reason;
+      }
+      return text;
+    });
+    const std::string failure = "\n" + std::to_string(static_cast<int>(row.failed)) + " " +
+                                row.failedPath + " " + row.reasonStart;
+    EXPECT_TRUE(outcome.starts_with("error:none files:5" + failure)) << outcome;
+    EXPECT_EQ(std::count(outcome.begin(), outcome.end(), '\n'), 1) << outcome;
+    // The counter goes by the order the folder lists its files in.
+    Tree names;
+    for (const auto& [stored, content] : test::TreeContents(row.target)) {
+      std::string name = stored;
+      if (name.starts_with("alpha") || name.starts_with("zed"))
+        std::erase_if(name, [](char c) { return c >= '0' && c <= '9'; });
+      names[name] = content;
+    }
+    EXPECT_EQ(names, row.names);
+  }
 }
 
 TEST_F(PassTest, TitleWithSlashCannotMoveTheFileAnywhere) {
@@ -745,6 +788,38 @@ TEST_F(PassTest, StopEndsThePassAfterTheCurrentFile) {
   EXPECT_EQ(result.filesHandled, 2);
   EXPECT_EQ(test::TreeContents(out).size(), 2u);
   EXPECT_EQ(sink.calls.back(), "end");
+}
+
+TEST_F(PassTest, AStoppedPassLeavesNoFolderOpenToOthers) {
+  // Each folder's copy is owner-only while it fills and takes its source's
+  // bits even when the run stops inside it.
+  for (const char* folder : {"private", "public"}) {
+    for (int i = 0; i < 3; ++i) {
+      test::WriteFile(src + "/" + folder + "/f" + std::to_string(i) + ".txt", "secret");
+    }
+  }
+  ASSERT_EQ(::chmod((src + "/private").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod((src + "/public").c_str(), 0755), 0);
+  Format(kUpperWholeName);
+  sink.stopAfterFiles = 1;
+  RunResult result = Pass(out);
+  ASSERT_TRUE(result.stopped);
+  // The folder of the file where it stopped has its final bits; "public" comes
+  // after "private" and was never made.
+  EXPECT_EQ(test::ModeOf(out + "/private"), 0700u);
+  EXPECT_FALSE(test::Exists(out + "/public"));
+}
+
+TEST_F(PassTest, PartialCopiesOfAKilledRunAreNeverTakenForFiles) {
+  // Where the file system has no unnamed files, a copy is written under a
+  // temporary name first; a killed run leaves it behind.
+  test::WriteFile(src + "/.flarnom-partial-999-1", "cut sh");
+  test::WriteFile(src + "/a.txt", "A");
+  Format(kUpperWholeName);
+  RunResult result = Pass(src);  // in place: every listed file is renamed
+  EXPECT_EQ(result.filesHandled, 1);
+  EXPECT_TRUE(test::Exists(src + "/.flarnom-partial-999-1"));
+  EXPECT_TRUE(test::Exists(src + "/A.TXT"));
 }
 
 }  // namespace

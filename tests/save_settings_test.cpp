@@ -42,6 +42,12 @@ WindowSettings Settings(std::string source, std::string root, std::string target
   return settings;
 }
 
+// The program's own section as a save writes it for choices left at their start values.
+const std::string kKeptDefaults =
+    "[flarnom]\r\nEdit4=\"txt\"\r\nEdit5=\"txt\"\r\nEdit7=\"am\"\r\nEdit8=\"was\"\r\n"
+    "Edit9=\"et\"\r\nEdit10=\"am\"\r\nse1=1\r\ncb1=-1\r\nlistSource=\"\"\r\n"
+    "untickedCount=0\r\n";
+
 TEST(SaveSettings, AFileWrittenFromNothingHoldsTheKeysInOrder) {
   WindowSettings settings =
       Settings(Gb("/home/u/照片/"), "/home/u/", "/home/u/tester", {true, false, false},
@@ -72,7 +78,8 @@ TEST(SaveSettings, KeepsWhatItDoesNotWrite) {
             "[xuanxiang]\r\nchkbox1=0\r\nchkbox3=1\r\nrdbtn1=0\r\nrdbtn3=1\r\nchkbox2=0\r\n"
             "rdbtn2=0\r\nrdbtn4=0\r\nrdbtn5=1\r\nrdbtn6=0\r\nrdbtn7=0\r\nrdbtn8=0\r\n"
             "[mine]\r\nnote=不要动\r\n"
-            "[zifu]\r\nyulanshi=s\r\n");
+            "[zifu]\r\nyulanshi=s\r\n" +
+                kKeptDefaults);
 }
 
 TEST(SaveSettings, ARunThatChangesNothingRewritesEveryKey) {
@@ -83,11 +90,13 @@ TEST(SaveSettings, ARunThatChangesNothingRewritesEveryKey) {
   LoadSettingsFrom(ProfileFile(original), {"/p/", "/h"}, loaded);
   ProfileFile file(original);
   SaveSettingsInto(file, loaded.settings);
+  // The history's count covers the one entry the file holds.
   EXPECT_EQ(file.Text(),
             "[LastPath]\r\nYuan=/a b/\r\nyuancount=1\r\n0.yuanpath=/x\r\nshroot=/p/\r\n"
             "mubiao=/h/tester\r\nmubiaocount=0\r\n[zifu]\r\nyulanshi=\r\n"
             "[xuanxiang]\r\nchkbox1=1\r\nchkbox2=1\r\nchkbox3=0\r\nrdbtn1=0\r\nrdbtn2=1\r\n"
-            "rdbtn3=0\r\nrdbtn4=0\r\nrdbtn5=1\r\nrdbtn6=0\r\nrdbtn7=0\r\nrdbtn8=0\r\n");
+            "rdbtn3=0\r\nrdbtn4=0\r\nrdbtn5=1\r\nrdbtn6=0\r\nrdbtn7=0\r\nrdbtn8=0\r\n" +
+                kKeptDefaults);
 }
 
 TEST(SaveSettings, ReplacesAnOldFileWhole) {

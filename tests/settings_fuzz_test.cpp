@@ -68,6 +68,14 @@ class RandomSettingsFiles {
                                                     "0.yuanpath",
                                                     "1.yuanpath",
                                                     "0.mubiaopath",
+                                                    "[flarnom]",
+                                                    "Edit4",
+                                                    "se1",
+                                                    "cb1",
+                                                    "untickedCount",
+                                                    "unticked0",
+                                                    "left",
+                                                    "top",
                                                     "=",
                                                     "=",
                                                     "=",
@@ -117,6 +125,15 @@ class RandomSettingsFiles {
     return text;
   }
 
+  // Any text a box may hold: blanks and quotes at the ends too.
+  std::string AnyText() {
+    static const std::vector<std::string> pieces = {"/", "a", " ", "\t",       "\"",
+                                                    "'", "=", ";", Gb("照片"), Gb("學")};
+    std::string text;
+    for (int i = Below(10); i > 0; --i) text += pieces[Below(static_cast<int>(pieces.size()))];
+    return text;
+  }
+
   WindowSettings Settings() {
     WindowSettings settings;
     settings.sourceText = Text();
@@ -128,6 +145,16 @@ class RandomSettingsFiles {
     // A history holds no empty entry: loading drops them.
     for (int i = Below(5); i > 0; --i) settings.sourceHistory.push_back(Text() + "h");
     for (int i = Below(5); i > 0; --i) settings.targetHistory.push_back(Text() + "h");
+    KeptChoices& kept = settings.kept;
+    for (std::string* text :
+         {&kept.options.Edit4, &kept.options.Edit5, &kept.options.Edit7, &kept.options.Edit8,
+          &kept.options.Edit9, &kept.options.Edit10, &kept.listSource}) {
+      *text = AnyText();
+    }
+    kept.options.se1 = 1 + Below(100);
+    kept.cb1 = Below(12) - 1;
+    for (int i = Below(4); i > 0; --i) kept.untickedExtensions.push_back("." + Text() + "x");
+    if (Below(2)) kept.position = WindowPosition{Below(3000) - 1000, Below(2000)};
     return settings;
   }
 
@@ -147,6 +174,7 @@ void ExpectSameSettings(const WindowSettings& got, const WindowSettings& want) {
   EXPECT_EQ(got.sampleName, want.sampleName);
   EXPECT_EQ(got.sourceHistory, want.sourceHistory);
   EXPECT_EQ(got.targetHistory, want.targetHistory);
+  EXPECT_EQ(got.kept, want.kept);
 }
 
 TEST(SettingsFuzz, RandomFilesLoadAndTakeASave) {
@@ -206,7 +234,7 @@ TEST(SettingsFuzz, TheLargestReadableFilesOfTinyLines) {
     test::SettingsRecorder recorder;
     ProfileFile file(content);
     LoadSettingsFrom(file, kDefaults, recorder);
-    EXPECT_EQ(recorder.calls.size(), 17u);
+    EXPECT_EQ(recorder.calls.size(), 18u);
     SaveSettingsInto(file, WindowSettings{});
     EXPECT_GT(file.Text().size(), content.size());
   }

@@ -28,6 +28,11 @@ class SettingsRecorder : public SettingsTarget {
   void AppendSourceHistory(std::string_view path) override { Add("source+", path); }
   void ClearTargetHistory() override { calls.push_back("clear target"); }
   void AppendTargetHistory(std::string_view path) override { Add("target+", path); }
+  void SetKeptChoices(const KeptChoices& choices) override {
+    kept = choices;
+    calls.push_back("kept");
+  }
+  KeptChoices kept;
 
   // The calls that start with `prefix`, e.g. "radio" or "source+".
   std::vector<std::string> Only(std::string_view prefix) const {
@@ -66,6 +71,7 @@ class SettingsSnapshot : public SettingsTarget {
   void AppendTargetHistory(std::string_view path) override {
     settings.targetHistory.emplace_back(path);
   }
+  void SetKeptChoices(const KeptChoices& choices) override { settings.kept = choices; }
 };
 
 }  // namespace flarnom::test

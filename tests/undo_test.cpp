@@ -367,7 +367,7 @@ TEST_F(UndoTest, TheLatestRunNotUndoneIsOffered) {
   latest = LatestRunToUndo(Gb(runs));
   ASSERT_TRUE(latest);
   EXPECT_EQ(latest->journal, Gb(first));
-  const std::vector<RunSummary> listed = ListRuns(Gb(runs));
+  const std::vector<PastRun> listed = ListRuns(Gb(runs));
   ASSERT_EQ(listed.size(), 2u);  // the undo's own journal is not a run
   EXPECT_TRUE(listed[0].undone);
   EXPECT_FALSE(listed[1].undone);

@@ -1,9 +1,32 @@
 #include "ui/failures_dialog.h"
 
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
 #include "ui/qt_text.h"
-#include "ui/text_dialog.h"
+#include "ui/reason_text.h"
 
 namespace flarnom {
+namespace {
+
+enum Column { kPathColumn, kOperationColumn, kReasonColumn, kColumnCount };
+
+QTableWidgetItem* Cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+  item->setToolTip(text);
+  return item;
+}
+
+}  // namespace
 
 QString OperationName(FileOperation operation) {
   switch (operation) {
@@ -23,18 +46,87 @@ QString OperationName(FileOperation operation) {
   return {};
 }
 
-QString DescribeFailures(const std::vector<Failure>& failures, Codec& codec) {
+FailuresDialog::FailuresDialog(const std::vector<Failure>& failures, Codec& codec, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("FailuresDialog"));
+  setWindowTitle(QStringLiteral("失败的文件操作"));
+  resize(760, 360);
+
+  table_ = new QTableWidget(static_cast<int>(failures.size()), kColumnCount, this);
+  table_->setObjectName(QStringLiteral("FailuresTable"));
+  table_->setHorizontalHeaderLabels(
+      {QStringLiteral("路径"), QStringLiteral("操作"), QStringLiteral("原因")});
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setTextElideMode(Qt::ElideMiddle);  // a long path keeps its start and its name
+  table_->setWordWrap(false);
+  for (int row = 0; row < static_cast<int>(failures.size()); ++row) {
+    const Failure& failure = failures[row];
+    table_->setItem(row, kPathColumn, Cell(ToShownQString(codec, failure.path)));
+    table_->setItem(row, kOperationColumn, Cell(OperationName(failure.operation)));
+    table_->setItem(row, kReasonColumn, Cell(ChineseReason(ToShownQString(codec, failure.reason))));
+  }
+  QHeaderView* header = table_->horizontalHeader();
+  header->setSectionResizeMode(kPathColumn, QHeaderView::Interactive);
+  header->setSectionResizeMode(kOperationColumn, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(kReasonColumn, QHeaderView::Stretch);
+  table_->resizeColumnToContents(kPathColumn);
+  table_->setColumnWidth(kPathColumn, qMin(table_->columnWidth(kPathColumn), 400));
+  // The order they happened in until a heading is clicked.
+  header->setSortIndicatorClearable(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  table_->setSortingEnabled(true);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* copy = buttons->addButton(QStringLiteral("复制全部"), QDialogButtonBox::ActionRole);
+  copy->setObjectName(QStringLiteral("CopyAllButton"));
+  QPushButton* save =
+      buttons->addButton(QStringLiteral("保存为文件"), QDialogButtonBox::ActionRole);
+  save->setObjectName(QStringLiteral("SaveButton"));
+  QPushButton* close = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+  close->setDefault(true);
+  connect(copy, &QPushButton::clicked, this, [this] { CopyAll(); });
+  connect(save, &QPushButton::clicked, this, [this] { SaveToFile(); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(table_);
+  layout->addWidget(buttons);
+
+  chooseSaveFile = [](QWidget* owner) {
+    return QFileDialog::getSaveFileName(owner, QStringLiteral("保存为文件"),
+                                        QStringLiteral("失败的文件操作.txt"),
+                                        QStringLiteral("文本文件 (*.txt)"));
+  };
+  showError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+}
+
+QString FailuresDialog::AllText() const {
   QString text;
-  for (const Failure& failure : failures) {
-    text += ToQString(codec, failure.path) + u'\t' + OperationName(failure.operation) + u'\t' +
-            ToQString(codec, failure.reason) + u'\n';
+  for (int column = 0; column < kColumnCount; ++column) {
+    text +=
+        table_->horizontalHeaderItem(column)->text() + (column + 1 < kColumnCount ? u'\t' : u'\n');
+  }
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    for (int column = 0; column < kColumnCount; ++column) {
+      text += table_->item(row, column)->text() + (column + 1 < kColumnCount ? u'\t' : u'\n');
+    }
   }
   return text;
 }
 
-void ShowFailuresDialog(QWidget* parent, const std::vector<Failure>& failures, Codec& codec) {
-  ShowTextDialog(parent, QStringLiteral("FailuresDialog"), QStringLiteral("失败的文件操作"),
-                 DescribeFailures(failures, codec));
+void FailuresDialog::CopyAll() { QGuiApplication::clipboard()->setText(AllText()); }
+
+void FailuresDialog::SaveToFile() {
+  const QString path = chooseSaveFile ? chooseSaveFile(this) : QString();
+  if (path.isEmpty()) return;
+  QSaveFile file(path);
+  const QByteArray bytes = AllText().toUtf8();
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (showError) showError(QStringLiteral("无法保存到 %1：%2").arg(path, file.errorString()));
+  }
 }
 
 }  // namespace flarnom

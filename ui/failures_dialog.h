@@ -1,25 +1,46 @@
 #pragma once
-// The list of file operations that failed in a run, in a dialog whose text can
-// be selected and copied.
+// The report of a run in a table: path, operation and reason, one row each,
+// sortable by any column, with buttons that copy it all or save it to a file.
 
+#include <QDialog>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "core/run_result.h"
 
-class QWidget;
+class QTableWidget;
 
 namespace flarnom {
 
 class Codec;
 
-// The operation's name as the list shows it.
+// The operation's name as the table shows it.
 QString OperationName(FileOperation operation);
 
-// One line per failure: path, operation and reason, separated by tabs.
-QString DescribeFailures(const std::vector<Failure>& failures, Codec& codec);
+class FailuresDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Asks where to save; an empty answer saves nothing. Replaceable for tests.
+  using SaveFileChooser = std::function<QString(QWidget* owner)>;
+  using ErrorReporter = std::function<void(const QString& text)>;
 
-// Opens the modal dialog with that list.
-void ShowFailuresDialog(QWidget* parent, const std::vector<Failure>& failures, Codec& codec);
+  FailuresDialog(const std::vector<Failure>& failures, Codec& codec, QWidget* parent);
+
+  QTableWidget* table() const { return table_; }
+
+  // The table as shown, in its current order: a heading line, then one line a
+  // row, the columns separated by tabs.
+  QString AllText() const;
+
+  void CopyAll();
+  void SaveToFile();
+
+  SaveFileChooser chooseSaveFile;
+  ErrorReporter showError;
+
+ private:
+  QTableWidget* table_;
+};
 
 }  // namespace flarnom

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace flarnom {
@@ -50,8 +51,14 @@ void InputBlocker::SetActive(bool active) {
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
   if (!IsUserInput(event->type()) || !watched->isWidgetType()) return false;
-  const auto* widget = static_cast<QWidget*>(watched);
-  return widget->window() == window_;
+  auto* widget = static_cast<QWidget*>(watched);
+  if (widget->window() != window_) return false;
+  if (allowed_ && (widget == allowed_ || allowed_->isAncestorOf(widget))) return false;
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && onEscape) {
+    onEscape();
+  }
+  return true;
 }
 
 }  // namespace flarnom

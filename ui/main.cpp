@@ -17,6 +17,8 @@ namespace {
 // Destroying the window saves its settings (FormDestroy).
 std::unique_ptr<QWidget> CreateMainWindow() { return std::make_unique<flarnom::Tfrmmain>(); }
 
+void CloseBySignal(QWidget* window) { static_cast<flarnom::Tfrmmain*>(window)->CloseBySignal(); }
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -28,5 +30,6 @@ int main(int argc, char* argv[]) {
   flarnom::SingleInstanceGuard guard(flarnom::GuardKeyFor(QString::fromLatin1(flarnom::kGuardClass),
                                                           QString::fromLatin1(flarnom::kGuardTitle),
                                                           flarnom::GuardFolder()));
-  return flarnom::RunStartUp(guard, {&flarnom::ShowAlreadyRunningMessage, &CreateMainWindow});
+  return flarnom::RunStartUp(
+      guard, {&flarnom::ShowAlreadyRunningMessage, &CreateMainWindow, &CloseBySignal});
 }

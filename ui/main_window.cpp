@@ -20,15 +20,20 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/pass.h"
 #include "core/survey.h"
 #include "platform/program_location.h"
 #include "settings/load_settings.h"
 #include "settings/settings_location.h"
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
+#include "ui/folder_drop.h"
 #include "ui/folder_picker.h"
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
+#include "ui/path_label.h"
+#include "ui/preview_dialog.h"
+#include "ui/problem_question.h"
 #include "ui/qt_text.h"
 #include "ui/start_up.h"
 
@@ -49,10 +54,21 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
     QMessageBox::critical(isVisible() ? this : nullptr,
                           title.isEmpty() ? QString::fromLatin1(kGuardTitle) : title, text);
   };
+  askQuestion = [this](const QString& text) {
+    QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                    this);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  };
   runSurvey = RunSurvey;
+  runPlan = PlanPass;
+  execPreview = [](PreviewDialog& dialog) { return dialog.exec(); };
+  askAboutProblems = [this](int problems) { return AskAboutProblems(this, problems); };
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(33);  // about 30 repaints a second
   inputBlocker_ = new InputBlocker(this);
+  inputBlocker_->Allow(StopButton);
+  inputBlocker_->onEscape = [this] { StopButtonClick(); };
   ConnectHandlers();
   SetUpUndo();
 }
@@ -77,6 +93,10 @@ void Tfrmmain::ConnectHandlers() {
   connect(cb1, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) cb1Click(index);
   });
+  // The sample follows the name and extension texts as they are typed.
+  for (QLineEdit* edit : {Edit4, Edit7, Edit8, Edit5, Edit9, Edit10}) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });
+  }
   connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
   connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
   connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
@@ -89,11 +109,25 @@ void Tfrmmain::ConnectHandlers() {
           [this](const QPoint& at) { PopupMenu1->popup(clb1->viewport()->mapToGlobal(at)); });
   connect(Edit3, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(Edit3->mapToGlobal(at)); });
-  connect(FailuresButton, &QPushButton::clicked, this,
-          [this] { ShowFailuresDialog(this, lastFailures_, codec_); });
+  connect(PreviewAllButton, &QPushButton::clicked, this, [this] { PreviewAllClick(); });
+  connect(PreviewAllAction, &QAction::triggered, this, [this] { PreviewAllClick(); });
+  connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(); });
+  connect(FailuresButton, &QPushButton::clicked, this, [this] {
+    FailuresDialog dialog(lastFailures_, codec_, this);
+    dialog.exec();
+  });
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
-  // The combo box keeps the focus and hands keys on to its line edit itself.
-  edit1->installEventFilter(this);
+  // The combo box keeps the focus and hands keys on to its line edit, which
+  // tells of Enter once. (A filter on the combo box can see one key twice: Qt
+  // calls its filters again when the focus it gives installs one more.)
+  connect(edit1->lineEdit(), &QLineEdit::returnPressed, this,
+          [this] { Edit1KeyDown(Qt::Key_Return); });
+  // A folder dropped from a file manager: as typed, and on the source box surveyed as Enter does.
+  new FolderDrop(edit1, [this](const QString& folder) {
+    edit1->setEditText(folder);
+    SurveyRun();
+  });
+  new FolderDrop(edit2, [this](const QString& folder) { edit2->setEditText(folder); });
 }
 
 void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)()) {
@@ -108,13 +142,6 @@ void Tfrmmain::ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*han
   });
 }
 
-bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit1 && event->type() == QEvent::KeyPress) {
-    Edit1KeyDown(static_cast<QKeyEvent*>(event)->key());
-  }
-  return QWidget::eventFilter(watched, event);  // the key is not consumed
-}
-
 void Tfrmmain::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (!formShown_) {
@@ -124,13 +151,29 @@ void Tfrmmain::showEvent(QShowEvent* event) {
 }
 
 void Tfrmmain::closeEvent(QCloseEvent* event) {
+  if (!closeWithoutAsking_ && !ConfirmCloseDuringRun()) {
+    event->ignore();
+    return;
+  }
   StopRunForClosing();
   event->accept();
 }
 
+bool Tfrmmain::ConfirmCloseDuringRun() {
+  // A survey only reads: stopping it loses nothing. A pass stopped half-way has
+  // done half a job, so the user decides.
+  if (!IsRunning() || runKind_ != RunKind::Pass || !askQuestion) return true;
+  return askQuestion(QStringLiteral("正在改名，停止并退出？"));
+}
+
+void Tfrmmain::CloseBySignal() {
+  closeWithoutAsking_ = true;
+  close();
+}
+
 void Tfrmmain::FormShow() {
-  Label8->clear();
-  Label7->clear();
+  Label8->setFullText({});
+  Label7->setFullText({});
   Label3->clear();
   const ProgramLocation where = QueryProgramLocation(codec_);
   if (settingsFile_.empty()) settingsFile_ = SettingsFilePath(where);
@@ -140,6 +183,7 @@ void Tfrmmain::FormShow() {
   CheckBox1Click();
   CheckBox2Click();
   cb1->setCurrentIndex(-1);
+  ApplyKeptFormat();
   ShowPreview(sampleName_);
 }
 

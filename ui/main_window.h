@@ -4,11 +4,13 @@
 // handlers keep their design names (edit1, FlatButton2Click, ...);
 // docs/design-names.md says what each one is for.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,8 @@
 #include "platform/codec.h"
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
+#include "ui/plan_table_model.h"
+#include "ui/run_summary.h"
 #include "ui/shared_progress.h"
 
 class QAbstractButton;
@@ -36,6 +40,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -47,6 +52,8 @@ namespace flarnom {
 class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
+class PreviewDialog;
+class PathLabel;
 
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
@@ -61,7 +68,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
       std::function<QString(QWidget* owner, int root, int flags, QString& browseRoot)>;
   using FileChooser = std::function<QString(QFileDialog& dialog)>;
   using ErrorReporter = std::function<void(const QString& text)>;
-  using Confirmer = std::function<bool(const QString& question)>;
+  // A yes-or-no question; true for yes.
+  using Question = std::function<bool(const QString& text)>;
   using TextShower = std::function<void(const QString& text)>;
 
   // `settingsFile`: the settings file to load and save; empty for the one
@@ -78,9 +86,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QLabel* Label2;
   QListWidget* clb1;
   QLabel* Label5;
-  QLabel* Label7;
+  PathLabel* Label7;
   QLabel* Label6;
-  QLabel* Label8;
+  PathLabel* Label8;
   QLabel* Label9;
   QLineEdit* Edit3;
   FlatButton* FlatButton2;
@@ -123,20 +131,33 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QAction* N1;
   QAction* N4;
   QFileDialog* od1 = nullptr;  // made by the first page-title preview
-  // Shown after a run whose report has entries: the failures counted by
-  // IsFailure (or the notes, when there are only notes); opens the report.
+  // While a run works: stops it after the current file (as Esc does).
+  FlatButton* StopButton;
+  // After a run: what it did, how long it took, where it stopped.
+  QLabel* RunSummary;
+  // After RunSummary, when the run's report has entries: the failures counted
+  // by IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
-  // 撤销上次改名 (not in the design): takes the last run not undone yet back;
-  // enabled only while there is one and no run is going.
+  // 预览全部: the full preview, from a button in free space and the preview's popup menu.
+  QPushButton* PreviewAllButton;
+  QAction* PreviewAllAction;
+  // 撤销上次改名 (not in the design): takes the last run not undone yet back
+  // once askQuestion confirms it; enabled only while there is one and no run works.
   QPushButton* UndoButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
   FileChooser chooseOpenFile;
   ErrorReporter showError;
+  Question askQuestion;
   SurveyFunction runSurvey;
   PassFunction runPass;  // by default the pass with its journal
-  Confirmer confirmUndo;
+  PassFunction runPlan;  // the dry run behind the full preview and the warning
+  // Shows the full preview modally: QDialog::Accepted starts the run.
+  std::function<int(PreviewDialog& dialog)> execPreview;
+  enum class ProblemChoice { Preview, GoOn, Cancel };
+  // Asked when the start button's plan foresees `problems` problems.
+  std::function<ProblemChoice(int problems)> askAboutProblems;
   TextShower showUndoReport;
 
   // Handlers.
@@ -167,6 +188,12 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void cb1Click(int index);
   void UndoButtonClick();
   void UpdateUndoButton();
+  void PreviewAllClick();
+  void StopButtonClick();
+
+  // A close asked for by a signal (SIGTERM, SIGINT, SIGHUP): as the close
+  // button, without the question, as nobody may be there to answer it.
+  void CloseBySignal();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -179,6 +206,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void AppendSourceHistory(std::string_view path) override;
   void ClearTargetHistory() override;
   void AppendTargetHistory(std::string_view path) override;
+  void SetKeptChoices(const KeptChoices& choices) override;
 
   // What SaveSettings writes: the window's state now.
   WindowSettings CurrentSettings();
@@ -188,6 +216,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   const std::string& sampleName() const { return sampleName_; }
   const QString& browseRoot() const { return browseRoot_; }
   const std::vector<Failure>& lastFailures() const { return lastFailures_; }
+  // The plan of the last full preview or start button, while it is kept.
+  const std::shared_ptr<const PlanRows>& lastPlan() const { return lastPlan_; }
 
  signals:
   // A survey or pass has ended and the window shows its outcome.
@@ -196,7 +226,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
@@ -208,14 +237,35 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Runs.
   void SurveyRun(std::function<void()> then = {});
   void EnsureSurvey(std::function<void()> then);
+  // What a pass or its plan runs on, read from the controls (with any message shown).
+  struct PassInputs {
+    std::string source, target;
+    RenameOptions options;
+    std::shared_ptr<OperationState> state;
+    std::shared_ptr<const ExtensionList> list;
+  };
+  std::optional<PassInputs> ReadPassInputs();
   void PassRun();
-  void BeginRun();
+  void PlanRun(std::function<void()> then);
+  void PlanThenPass();
+  void OpenFullPreview();
+  void BeginRun(RunKind kind, int scale = 0);
   void EndRun(const RunResult& result);
   void ShowProgress();
   void ShowRunError(const RunResult& result);
+  void ShowSummary(const RunResult& result);
+  void SetInputsInactive(bool inactive);
   void StopRunForClosing();
   void RestoreFocus();
   void SetUpUndo();
+  bool ConfirmCloseDuringRun();
+
+  // What the start actions need, said and focused when it is missing.
+  bool ReadyToStart();
+  bool RequireFolder(QComboBox* box, std::string_view text, const QString& what);
+  bool RequireUsableNameTexts(const RenameOptions& options);
+  // Says so when the run could not open the source folder itself; true then.
+  bool ReportMissingSource(const RunResult& result, std::string_view source);
 
   // Values of the controls. The option controls and the RenameOptions field each one fills.
   using OptionTickFields = std::array<std::pair<QAbstractButton*, bool RenameOptions::*>, 11>;
@@ -227,6 +277,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::optional<std::string> TrimmedFolder(QComboBox* box, const QString& what);
   int32_t CounterValue();
   ExtensionList ListFromClb1();
+  static std::string EntryKey(const QListWidgetItem* item);
   void FillClb1(const ExtensionList& list);
   std::array<GroupRadioButton*, 8> RadioButtons() const;
   void ClearHistory(QComboBox* box);
@@ -236,6 +287,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QString ToQt(std::string_view internal);
   void ReportError(const QString& text);
   void SaveOnDestroy();
+  KeptChoices CurrentKeptChoices();
+  void ApplyKeptFormat();
+  void ApplyKeptUnticks(std::string_view source);
 
   Codec codec_;
   OperationState state_;
@@ -245,12 +299,28 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved
   bool formShown_ = false;
   bool closing_ = false;
+  bool closeWithoutAsking_ = false;
   std::array<GroupRadioButton*, 4> nameButtons_{};
   std::array<GroupRadioButton*, 4> extensionButtons_{};
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
   std::string journalFolder_;  // where the run journals are kept; empty when no home is known
   QPointer<QWidget> focusBeforeRun_;
+  std::shared_ptr<const PlanRows> lastPlan_;
+  RunKind runKind_ = RunKind::Survey;
+  QElapsedTimer runClock_;
+  std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before
+  // Kept choices: as loaded (for a text that cannot be saved), the format to
+  // choose once FormShow has cleared the list, and the unticked extensions of
+  // a source folder for its first survey.
+  KeptChoices loadedKept_;
+  int keptFormat_ = -1;
+  std::string pendingListSource_;
+  std::vector<std::string> pendingUnticked_;
+  std::string listSource_;  // the folder clb1's entries come from
+  // The survey's steps scale the bar of a pass over the same folder.
+  std::string surveyedSource_;
+  int surveySteps_ = 0;
 
   SharedProgress progress_;
   ProgressReading shown_;

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -21,12 +22,14 @@
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
+#include "ui/path_label.h"
 
 namespace flarnom {
 namespace {
 
 constexpr int kClientWidth = 539;
 constexpr int kClientHeight = 385;
+constexpr int kPathLabelHeight = 16;
 
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
@@ -131,13 +134,10 @@ void Tfrmmain::CreateControls() {
   clb1->setContextMenuPolicy(Qt::CustomContextMenu);
   clb1->setUniformItemSizes(true);
   Label5 = MakeLabel(this, "Label5", "源文件：", 129, 45, 48, 12);
-  Label7 = MakeLabel(this, "Label7", "", 178, 44, 344, 12);
-  Label7->setWordWrap(true);
-  Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The path labels are 16 pixels high, not 12, so that "_", "g" and "p" keep their descenders.
+  Label7 = Place(new PathLabel(this), "Label7", 178, 44, 344, kPathLabelHeight);
   Label6 = MakeLabel(this, "Label6", "目标文件：", 124, 94, 60, 12);
-  Label8 = MakeLabel(this, "Label8", "", 189, 94, 337, 12);
-  Label8->setWordWrap(true);
-  Label8->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label8 = Place(new PathLabel(this), "Label8", 189, 94, 337, kPathLabelHeight);
   Label9 = MakeLabel(this, "Label9", "预览修改效果", 117, 151, 72, 12);
   SetTextColor(Label9, QPalette::WindowText, blue);
   Edit3 = MakeEdit(this, "Edit3", 199, 147, 243, 20);
@@ -195,7 +195,16 @@ void Tfrmmain::CreateControls() {
   cb1->setMaxVisibleItems(static_cast<int>(kFormatNames.size()));
   FlatButton4 = MakeFlatButton(GroupBox3, "FlatButton4", "格式化字符串", 169, 14, 83, 23);
 
-  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 112, 200, 16);
+  PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), this), "PreviewAllButton",
+                           456, 124, 75, 20);
+  // The free row under the target file: the stop button while a run works (in
+  // the full preview button's place), its summary after it.
+  StopButton = MakeFlatButton(this, "StopButton", "停止", 456, 124, 75, 20);
+  StopButton->setToolTip(QStringLiteral("在当前文件之后停止 (Esc)"));
+  StopButton->hide();
+  RunSummary = MakeLabel(this, "RunSummary", "", 124, 118, 326, kPathLabelHeight);
+  RunSummary->setTextFormat(Qt::PlainText);
+  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 118, 200, kPathLabelHeight);
   FailuresButton->setFlat(true);
   FailuresButton->setCursor(Qt::PointingHandCursor);
   FailuresButton->setStyleSheet(
@@ -215,6 +224,9 @@ void Tfrmmain::CreateControls() {
   N1->setObjectName(QStringLiteral("N1"));
   N4 = PopupMenu2->addAction(QStringLiteral("给个默认(无扩展名)"));
   N4->setObjectName(QStringLiteral("N4"));
+  PopupMenu2->addSeparator();
+  PreviewAllAction = PopupMenu2->addAction(QStringLiteral("预览全部..."));
+  PreviewAllAction->setObjectName(QStringLiteral("PreviewAllAction"));
 
   for (const auto& [box, field] : OptionTicks()) box->setChecked(start.*field);
   for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(start.*field));
@@ -230,7 +242,13 @@ QFileDialog& Tfrmmain::PageDialog() {
     od1->setObjectName(QStringLiteral("od1"));
     od1->setFileMode(QFileDialog::ExistingFile);
     od1->setNameFilter(QStringLiteral("网页文件(*.htm *.html)"));
+    od1->setWindowTitle(QStringLiteral("选择网页文件"));
+    // Qt's own dialog, whose texts come from its Chinese translation.
+    od1->setOption(QFileDialog::DontUseNativeDialog);
   }
+  // It opens where the files to be renamed are.
+  const QString source = edit1->currentText().trimmed();
+  if (!source.isEmpty() && QFileInfo(source).isDir()) od1->setDirectory(source);
   return *od1;
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 // The design has 12 pixels; the tick boxes of this platform need a little more.
 constexpr int kClb1EntryHeight = 14;
+// Where an entry of clb1 keeps its extension key (internal code page).
+constexpr int kEntryKeyRole = Qt::UserRole;
 
 // Qt replaces an editable box's text when its list is emptied or gets its
 // first entry; the folder boxes keep theirs.
@@ -79,14 +81,17 @@ std::optional<std::string> Tfrmmain::TrimmedFolder(QComboBox* box, const QString
   return TrimControlBytes(*text);
 }
 
+std::string Tfrmmain::EntryKey(const QListWidgetItem* item) {
+  // The entry's own bytes: its text may show a control character escaped.
+  const QByteArray key = item->data(kEntryKeyRole).toByteArray();
+  return std::string(key.constData(), key.size());
+}
+
 ExtensionList Tfrmmain::ListFromClb1() {
   ExtensionList list;
   for (int i = 0; i < clb1->count(); ++i) {
     const QListWidgetItem* item = clb1->item(i);
-    // Entries come from a survey, so they always convert.
-    if (const auto text = ToInternal(codec_, item->text())) {
-      list.SetTicked(list.Add(*text), item->checkState() == Qt::Checked);
-    }
+    list.SetTicked(list.Add(EntryKey(item)), item->checkState() == Qt::Checked);
   }
   return list;
 }
@@ -94,7 +99,8 @@ ExtensionList Tfrmmain::ListFromClb1() {
 void Tfrmmain::FillClb1(const ExtensionList& list) {
   clb1->clear();
   for (const ExtensionList::Entry& entry : list.entries()) {
-    auto* item = new QListWidgetItem(ToQt(entry.text), clb1);
+    auto* item = new QListWidgetItem(ToShownQString(codec_, entry.text), clb1);
+    item->setData(kEntryKeyRole, QByteArray(entry.text.data(), entry.text.size()));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
     item->setSizeHint(QSize(0, kClb1EntryHeight));

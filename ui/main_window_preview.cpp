@@ -11,6 +11,7 @@
 #include "formats/page_title.h"
 #include "ui/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/reason_text.h"
 
 namespace flarnom {
 
@@ -43,7 +44,7 @@ void Tfrmmain::cb1Click(int index) {
       try {
         ShowPreview(NameFromPageTitle(*page, counter));
       } catch (const PageReadError& error) {
-        ReportError(ToQt(error.what()));  // the box keeps its text
+        ReportError(ChineseReason(ToShownQString(codec_, error.what())));  // the box keeps its text
       }
       return;
     }

@@ -1,27 +1,36 @@
 // The survey and the pass as frmmain starts them: on a worker thread, with the
 // action controls off and the user's input held back until the run has ended,
-// and the progress shown from a timer.
+// the progress shown from a timer, a stop button, and a summary at the end.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <memory>
 
+#include "core/name_text_check.h"
 #include "core/survey.h"
 #include "core/texts.h"
+#include "ui/flat_button.h"
 #include "ui/folder_picker.h"
+#include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
 #include "ui/main_window.h"
+#include "ui/path_label.h"
+#include "ui/qt_text.h"
+#include "ui/reason_text.h"
 
 namespace flarnom {
 
 void Tfrmmain::Edit1KeyDown(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
-  if (source && !source->empty()) SurveyRun();
+  if (source && RequireFolder(edit1, *source, QStringLiteral("源目录"))) SurveyRun();
 }
 
 void Tfrmmain::FlatButton1Click() {
@@ -43,13 +52,27 @@ void Tfrmmain::FlatButton3Click() {
 }
 
 void Tfrmmain::FlatButton2Click() {
-  EnsureSurvey([this] { PassRun(); });
+  if (!ReadyToStart()) return;
+  EnsureSurvey([this] { PlanThenPass(); });
 }
 
 void Tfrmmain::FlatButton4Click() {
+  if (!ReadyToStart()) return;
   EnsureSurvey([this] {
-    if (cb1->currentIndex() >= 0) PassRun();
+    if (cb1->currentIndex() >= 0) {
+      PlanThenPass();
+    } else {
+      ReportError(QStringLiteral("请先在列表中选择一种格式。"));
+      cb1->setFocus(Qt::OtherFocusReason);
+    }
   });
+}
+
+void Tfrmmain::StopButtonClick() {
+  if (!IsRunning()) return;
+  progress_.RequestStop();  // the run ends after its current file
+  StopButton->setEnabled(false);
+  StopButton->setText(QStringLiteral("正在停止"));
 }
 
 void Tfrmmain::EnsureSurvey(std::function<void()> then) {
@@ -67,66 +90,163 @@ void Tfrmmain::SurveyRun(std::function<void()> then) {
   if (IsRunning()) return;
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
   if (!source) return;
-  BeginRun();
+  BeginRun(RunKind::Survey);
   clb1->clear();
   auto list = std::make_shared<ExtensionList>();
   run_.Start([survey = runSurvey, source = *source, list,
               this] { return survey(source, *list, progress_); },
-             [this, list, then = std::move(then)](RunResult result) {
+             [this, list, source = *source, then = std::move(then)](RunResult result) {
                EndRun(result);
-               FillClb1(*list);
+               // A stopped survey's list lacks what it did not reach, and a pass
+               // leaves out the files of an extension not in the list: none is kept,
+               // so that the next start surveys again.
+               if (!result.stopped) {
+                 FillClb1(*list);
+                 listSource_ = source;
+                 ApplyKeptUnticks(source);
+               }
+               const bool complete = !result.error && !result.stopped;
+               surveyedSource_ = complete ? source : std::string();
+               surveySteps_ = complete ? progress_.steps() : 0;
                ShowRunError(result);
                SetControlsEnabled(true);
                CheckBox1Click();
                CheckBox2Click();
                RestoreFocus();
+               const bool missing = ReportMissingSource(result, source);
                emit RunFinished();
-               if (then && !result.error && !result.stopped && !closing_) then();
+               if (then && complete && !missing && !closing_) then();
              });
+}
+
+std::optional<Tfrmmain::PassInputs> Tfrmmain::ReadPassInputs() {
+  if (IsRunning()) return std::nullopt;
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  const auto target = source ? TrimmedFolder(edit2, QStringLiteral("目标目录")) : std::nullopt;
+  if (!source || !target || source->empty() || target->empty()) return std::nullopt;
+  const auto options = ReadOptions();
+  if (!options) return std::nullopt;
+  // The worker changes its own copy of the operation code.
+  return PassInputs{*source, *target, *options, std::make_shared<OperationState>(state_),
+                    std::make_shared<const ExtensionList>(ListFromClb1())};
 }
 
 void Tfrmmain::PassRun() {
-  if (IsRunning()) return;
-  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
-  const auto target = source ? TrimmedFolder(edit2, QStringLiteral("目标目录")) : std::nullopt;
-  if (!source || !target || source->empty() || target->empty()) return;
-  const auto options = ReadOptions();
-  if (!options) return;
-  BeginRun();
-  auto list = std::make_shared<const ExtensionList>(ListFromClb1());
-  // The worker changes its own copy of the operation code; it comes back at the end.
-  auto state = std::make_shared<OperationState>(state_);
-  run_.Start([pass = runPass, source = *source, target = *target, options = *options, state, list,
-              this] { return pass(source, target, options, *state, *list, progress_); },
-             [this, state](RunResult result) {
-               state_ = *state;
-               EndRun(result);
-               ShowRunError(result);
-               SetControlsEnabled(true);
-               RestoreFocus();
-               emit RunFinished();
-             });
+  auto in = ReadPassInputs();
+  if (!in) return;
+  BeginRun(RunKind::Pass, in->source == surveyedSource_ ? surveySteps_ : 0);
+  auto state = in->state;  // comes back at the end
+  const std::string source = in->source;
+  run_.Start(
+      [pass = runPass, in = std::move(*in), this] {
+        return pass(in.source, in.target, in.options, *in.state, *in.list, progress_);
+      },
+      [this, state, source](RunResult result) {
+        state_ = *state;
+        EndRun(result);
+        ShowRunError(result);
+        SetControlsEnabled(true);
+        RestoreFocus();
+        ReportMissingSource(result, source);
+        emit RunFinished();
+      });
 }
 
-void Tfrmmain::BeginRun() {
+bool Tfrmmain::ReadyToStart() {
+  if (IsRunning()) return false;
+  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
+  if (!source || !RequireFolder(edit1, *source, QStringLiteral("源目录"))) return false;
+  const auto target = TrimmedFolder(edit2, QStringLiteral("目标目录"));
+  if (!target || !RequireFolder(edit2, *target, QStringLiteral("目标目录"))) return false;
+  const auto options = ReadOptions();
+  return options && RequireUsableNameTexts(*options);
+}
+
+bool Tfrmmain::RequireFolder(QComboBox* box, std::string_view text, const QString& what) {
+  if (!text.empty()) return true;
+  ReportError(QStringLiteral("请填写%1。").arg(what));
+  box->setFocus(Qt::OtherFocusReason);
+  return false;
+}
+
+bool Tfrmmain::RequireUsableNameTexts(const RenameOptions& options) {
+  const auto unusable = FindUnusableNameText(options, state_);
+  if (!unusable) return true;
+  QLineEdit* edit = nullptr;
+  QString name;
+  switch (unusable->box) {
+    case NameTextBox::Edit4: edit = Edit4, name = QStringLiteral("新文件名"); break;
+    case NameTextBox::Edit5: edit = Edit5, name = QStringLiteral("新扩展名"); break;
+    case NameTextBox::Edit8: edit = Edit8, name = QStringLiteral("文件名部分替换的新文字"); break;
+    case NameTextBox::Edit10: edit = Edit10, name = QStringLiteral("扩展名部分替换的新文字"); break;
+  }
+  const QString found = unusable->found == '/' ? QStringLiteral("“/”") : QStringLiteral("空字符");
+  ReportError(QStringLiteral("“%1”框中有%2，文件名里不能有它，改名不会成功。请改正后再开始。")
+                  .arg(name, found));
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+  return false;
+}
+
+bool Tfrmmain::ReportMissingSource(const RunResult& result, std::string_view source) {
+  if (closing_ || result.failures.empty()) return false;
+  const Failure& first = result.failures.front();
+  if (first.operation != FileOperation::EnterFolder || first.path != source) return false;
+  ReportError(QStringLiteral("无法打开源目录“%1”：%2")
+                  .arg(ToShownQString(codec_, source),
+                       ChineseReason(ToShownQString(codec_, first.reason))));
+  edit1->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void Tfrmmain::BeginRun(RunKind kind, int scale) {
+  runKind_ = kind;
   // Disabling the focused button moves the focus on; it comes back after the run.
   focusBeforeRun_ = focusWidget();
   SetControlsEnabled(false);
   UndoButton->setEnabled(false);
+  SetInputsInactive(true);
   lastFailures_.clear();
   FailuresButton->hide();
-  progress_.Reset();
+  RunSummary->clear();
+  RunSummary->setToolTip({});
+  RunSummary->hide();
+  StopButton->setText(QStringLiteral("停止"));
+  StopButton->setEnabled(true);
+  PreviewAllButton->hide();
+  StopButton->show();
+  StopButton->setFocus(Qt::OtherFocusReason);  // the one control that takes input now
+  Label3->clear();  // a count from an earlier run would be taken for this one's
+  progress_.Reset(scale);
   shown_ = ProgressReading{};
   ProgressBar1->setVisible(true);
+  ProgressBar1->setValue(0);
   inputBlocker_->SetActive(true);
+  runClock_.start();
   progressTimer_->start();
 }
 
 void Tfrmmain::EndRun(const RunResult& result) {
   progressTimer_->stop();
-  ShowProgress();  // the final values
+  ShowProgress();  // the final values, kept until the next run
+  // A run that went through to its end has done all it was to do, whichever
+  // files the extension list left out.
+  if (!result.error && !result.stopped) ProgressBar1->setValue(ProgressBar1->maximum());
   inputBlocker_->SetActive(false);
+  StopButton->hide();
+  PreviewAllButton->show();
+  SetInputsInactive(false);
   lastFailures_ = result.failures;
+  ShowSummary(result);
+}
+
+void Tfrmmain::ShowSummary(const RunResult& result) {
+  const RunSummaryText summary =
+      SummarizeRun(runKind_, result, runClock_.elapsed(), Label7->fullText());
+  const QFontMetrics metrics = RunSummary->fontMetrics();
+  const int left = RunSummary->x();
+  const int right = Label8->geometry().right();
+  int room = right - left;
   if (!lastFailures_.empty()) {
     // Counted by the rule the command line counts by; a report of notes alone says so.
     const int failed = CountFailures(lastFailures_);
@@ -134,7 +254,39 @@ void Tfrmmain::EndRun(const RunResult& result) {
     FailuresButton->setText(failed > 0 ? QStringLiteral("%1 项操作失败").arg(failed)
                                        : QStringLiteral("%1 项提示").arg(notes));
     FailuresButton->resize(FailuresButton->sizeHint().width(), FailuresButton->height());
+    room -= FailuresButton->width() + 6;
+  }
+  QString text = metrics.elidedText(summary.text, Qt::ElideRight, room);
+  if (!summary.lastFile.isEmpty() && text == summary.text) {
+    text += metrics.elidedText(summary.lastFile, Qt::ElideMiddle,
+                               room - metrics.horizontalAdvance(text));
+  }
+  RunSummary->setText(text);
+  RunSummary->setToolTip(summary.text + summary.lastFile);
+  RunSummary->resize(metrics.horizontalAdvance(text) + 2, RunSummary->height());
+  RunSummary->show();
+  if (!lastFailures_.empty()) {
+    FailuresButton->move(left + RunSummary->width() + 6, RunSummary->y());
     FailuresButton->show();
+  }
+}
+
+void Tfrmmain::SetInputsInactive(bool inactive) {
+  // Input to them is held back during a run; they look it. Their own enabled
+  // states (a rename group that is off) come back afterwards.
+  if (inactive) {
+    if (!inactiveInputs_.empty()) return;
+    QWidget* const inputs[] = {edit1,        edit2,        clb1,         Edit4,        se1,
+                               Edit5,        Edit7,        Edit8,        Edit9,        Edit10,
+                               CheckBox3,    RadioButton1, RadioButton2, RadioButton3, RadioButton7,
+                               RadioButton4, RadioButton5, RadioButton6, RadioButton8};
+    for (QWidget* input : inputs) {
+      inactiveInputs_.emplace_back(input, input->isEnabled());
+      input->setEnabled(false);
+    }
+  } else {
+    for (const auto& [input, enabled] : inactiveInputs_) input->setEnabled(enabled);
+    inactiveInputs_.clear();
   }
 }
 
@@ -154,14 +306,18 @@ void Tfrmmain::ShowProgress() {
     Label3->setText(ToQt(kFileCountPrefix) + QString::number(shown_.fileCount));
     Label3->resize(Label3->sizeHint().width(), Label3->height());  // sizes itself to its text
   }
-  if (shown_.sourceVersion != shownSource) Label7->setText(ToQt(shown_.sourcePath));
-  if (shown_.targetVersion != shownTarget) Label8->setText(ToQt(shown_.targetPath));
+  if (shown_.sourceVersion != shownSource) {
+    Label7->setFullText(ToShownQString(codec_, shown_.sourcePath));
+  }
+  if (shown_.targetVersion != shownTarget) {
+    Label8->setFullText(ToShownQString(codec_, shown_.targetPath));
+  }
   if (ProgressBar1->maximum() != shown_.maximum) ProgressBar1->setMaximum(shown_.maximum);
   ProgressBar1->setValue(shown_.position);
 }
 
 void Tfrmmain::ShowRunError(const RunResult& result) {
-  if (result.error) ReportError(ToQt(*result.error));
+  if (result.error && !closing_) ReportError(ChineseReason(ToShownQString(codec_, *result.error)));
 }
 
 void Tfrmmain::StopRunForClosing() {

@@ -3,6 +3,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QSpinBox>
+#include <algorithm>
+#include <utility>
 
 #include "settings/save_settings.h"
 #include "ui/group_radio_button.h"
@@ -10,6 +17,7 @@
 #include "ui/qt_text.h"
 
 namespace flarnom {
+
 void Tfrmmain::SetSourceText(std::string_view text) {
   loaded_.sourceText = text;
   edit1->setEditText(ToQt(text));
@@ -44,6 +52,63 @@ void Tfrmmain::ClearTargetHistory() { ClearHistory(edit2); }
 
 void Tfrmmain::AppendTargetHistory(std::string_view path) { AppendHistory(edit2, ToQt(path)); }
 
+void Tfrmmain::SetKeptChoices(const KeptChoices& choices) {
+  loadedKept_ = choices;
+  for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(choices.options.*field));
+  se1->setValue(choices.options.se1);
+  keptFormat_ = choices.cb1;
+  pendingListSource_ = choices.listSource;
+  pendingUnticked_ = choices.untickedExtensions;
+  if (choices.position) {
+    // Only where its title bar is on a screen of this session.
+    const QPoint at(choices.position->left, choices.position->top);
+    if (QGuiApplication::screenAt(at + QPoint(40, 10))) move(at);
+  }
+}
+
+void Tfrmmain::ApplyKeptFormat() {
+  if (keptFormat_ < 0) return;
+  // Chosen again without its preview: that of the page title would open a dialog.
+  const QSignalBlocker quiet(cb1);
+  cb1->setCurrentIndex(keptFormat_);
+}
+
+void Tfrmmain::ApplyKeptUnticks(std::string_view source) {
+  if (!pendingUnticked_.empty() && source == pendingListSource_) {
+    for (int i = 0; i < clb1->count(); ++i) {
+      QListWidgetItem* item = clb1->item(i);
+      if (std::find(pendingUnticked_.begin(), pendingUnticked_.end(), EntryKey(item)) !=
+          pendingUnticked_.end()) {
+        item->setCheckState(Qt::Unchecked);
+      }
+    }
+  }
+  // Once: from now on the list on screen is what is kept.
+  pendingUnticked_.clear();
+  pendingListSource_.clear();
+}
+
+KeptChoices Tfrmmain::CurrentKeptChoices() {
+  KeptChoices kept;
+  for (const auto& [edit, field] : OptionTexts()) {
+    kept.options.*field = ToInternal(codec_, edit->text()).value_or(loadedKept_.options.*field);
+  }
+  kept.options.se1 = std::clamp(CounterValue(), se1->minimum(), se1->maximum());
+  kept.cb1 = cb1->currentIndex();
+  if (clb1->count() > 0) {
+    kept.listSource = listSource_;
+    for (int i = 0; i < clb1->count(); ++i) {
+      const QListWidgetItem* item = clb1->item(i);
+      if (item->checkState() != Qt::Checked) kept.untickedExtensions.push_back(EntryKey(item));
+    }
+  } else {
+    kept.listSource = pendingListSource_;
+    kept.untickedExtensions = pendingUnticked_;
+  }
+  kept.position = WindowPosition{pos().x(), pos().y()};
+  return kept;
+}
+
 WindowSettings Tfrmmain::CurrentSettings() {
   // A text that has no form in the file's code page keeps the value it was loaded with.
   const auto internalOr = [this](const QString& text, const std::string& fallback) {
@@ -68,6 +133,7 @@ WindowSettings Tfrmmain::CurrentSettings() {
   settings.sampleName = sampleName_;
   settings.sourceHistory = history(edit1);
   settings.targetHistory = history(edit2);
+  settings.kept = CurrentKeptChoices();
   return settings;
 }
 

@@ -2,7 +2,6 @@
 // user has confirmed its summary, on the worker thread as a run is; what was
 // reversed and what could not is shown after.
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <memory>
 
@@ -33,18 +32,15 @@ void Tfrmmain::SetUpUndo() {
     return RunJournaledPass({folder, kProgram, std::string(source), std::string(target)}, options,
                             state, list, sink);
   };
-  confirmUndo = [this](const QString& question) {
-    return QMessageBox::question(this, QStringLiteral("撤销上次改名"), question) ==
-           QMessageBox::Yes;
-  };
   showUndoReport = [this](const QString& text) {
     ShowTextDialog(this, QStringLiteral("UndoReport"), QStringLiteral("撤销上次改名"), text);
   };
 
-  // In the free space above the start button, where no control of the design is.
+  // In the free band between the source and the target file, where no
+  // control of the design is, right-aligned with the start button.
   UndoButton = new FlatButton(QStringLiteral("撤销上次改名"), this);
   UndoButton->setObjectName(QStringLiteral("UndoButton"));
-  UndoButton->setGeometry(446, 128, 85, 17);
+  UndoButton->setGeometry(448, 66, 83, 20);
   connect(UndoButton, &QPushButton::clicked, this, [this] { UndoButtonClick(); });
   connect(this, &Tfrmmain::RunFinished, this, [this] { UpdateUndoButton(); });
   UpdateUndoButton();
@@ -57,17 +53,20 @@ void Tfrmmain::UpdateUndoButton() {
 
 void Tfrmmain::UndoButtonClick() {
   if (IsRunning() || journalFolder_.empty()) return;
-  const std::optional<RunSummary> run = LatestRunToUndo(journalFolder_);
-  if (!run || !confirmUndo(UndoQuestion(*run))) {
+  const std::optional<PastRun> run = LatestRunToUndo(journalFolder_);
+  if (!run || !askQuestion(UndoQuestion(*run))) {
     UpdateUndoButton();
     return;
   }
-  BeginRun();
+  BeginRun(RunKind::Undo);
+  StopButton->setEnabled(false);  // an undo goes through to its end
   auto report = std::make_shared<UndoReport>();
   run_.Start(
       [report, request = UndoRequest{run->journal, journalFolder_, kProgram}] {
         *report = UndoRun(request);
-        return RunResult();
+        RunResult result;
+        result.filesHandled = report->Reversed();
+        return result;
       },
       [this, report](RunResult result) {
         EndRun(result);

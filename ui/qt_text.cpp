@@ -1,5 +1,6 @@
 #include "ui/qt_text.h"
 
+#include "core/shown_text.h"
 #include "platform/codec.h"
 
 namespace flarnom {
@@ -15,6 +16,10 @@ QString ToQString(Codec& codec, std::string_view internal) {
   const auto utf8 = codec.InternalToUtf8(internal);
   const std::string shown = utf8 ? *utf8 : EscapeBytes(internal);
   return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
+QString ToShownQString(Codec& codec, std::string_view internal) {
+  return ToQString(codec, ShownText(internal));
 }
 
 }  // namespace flarnom

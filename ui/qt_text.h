@@ -19,4 +19,8 @@ std::optional<std::string> ToInternal(Codec& codec, const QString& text);
 // escaped rather than guessed at.
 QString ToQString(Codec& codec, std::string_view internal);
 
+// A name, title or reason for display: ToQString of its ShownText, so that
+// control characters appear escaped instead of acting.
+QString ToShownQString(Codec& codec, std::string_view internal);
+
 }  // namespace flarnom

@@ -1,11 +1,15 @@
 #include "ui/shared_progress.h"
 
+#include <climits>
+
 namespace flarnom {
 
-void SharedProgress::Reset() {
+void SharedProgress::Reset(int scale) {
+  scale_ = scale;
   fileCount_.store(0);
   position_.store(0);
-  maximum_.store(kProgressMaximum);
+  steps_.store(0);
+  maximum_.store(scale > 0 ? scale : kProgressMaximum);
   stop_.store(false);
   std::lock_guard lock(pathsMutex_);
   sourceVersion_ = targetVersion_ = 0;
@@ -45,18 +49,19 @@ void SharedProgress::SetTargetPath(std::string_view path) {
 }
 
 void SharedProgress::BeginProgress(int maximum) {
-  maximum_.store(maximum, std::memory_order_relaxed);
+  maximum_.store(scale_ > 0 ? scale_ : maximum, std::memory_order_relaxed);
   position_.store(0, std::memory_order_relaxed);
 }
 
 void SharedProgress::StepProgress() {
   // One writer: a load and a store are enough.
+  if (const int steps = steps_.load(std::memory_order_relaxed); steps < INT_MAX) {
+    steps_.store(steps + 1, std::memory_order_relaxed);
+  }
   const int position = position_.load(std::memory_order_relaxed);
   if (position < maximum_.load(std::memory_order_relaxed)) {
     position_.store(position + 1, std::memory_order_relaxed);
   }
 }
-
-void SharedProgress::EndProgress() { position_.store(0, std::memory_order_relaxed); }
 
 }  // namespace flarnom

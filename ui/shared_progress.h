@@ -26,8 +26,10 @@ struct ProgressReading {
 
 class SharedProgress : public ProgressSink {
  public:
-  // Before a run, while no worker is running.
-  void Reset();
+  // Before a run, while no worker is running. A `scale` above 0 replaces the
+  // range the run asks for: the steps of the survey that listed the folder, so
+  // that the bar of a pass is full at its end however many files there are.
+  void Reset(int scale = 0);
   void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
 
   // Copies the latest values into `reading`; the path strings only when their
@@ -39,14 +41,20 @@ class SharedProgress : public ProgressSink {
   void SetTargetPath(std::string_view path) override;
   void BeginProgress(int maximum) override;
   void StepProgress() override;
-  void EndProgress() override;
+  // Keeps the last position: the window shows a run's final state until the next.
+  void EndProgress() override {}
   bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
+
+  // The steps taken since Reset, not held at the maximum.
+  int steps() const { return steps_.load(std::memory_order_relaxed); }
 
  private:
   std::atomic<int32_t> fileCount_{0};
   std::atomic<int> position_{0};
   std::atomic<int> maximum_{kProgressMaximum};
+  std::atomic<int> steps_{0};
   std::atomic<bool> stop_{false};
+  int scale_ = 0;  // set while no worker runs
   mutable std::mutex pathsMutex_;
   uint64_t sourceVersion_ = 0;  // guarded by pathsMutex_
   uint64_t targetVersion_ = 0;

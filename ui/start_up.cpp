@@ -6,18 +6,30 @@
 #include <QWidget>
 
 #include "ui/bring_window_forward.h"
+#include "ui/close_on_signals.h"
 #include "ui/single_instance_guard.h"
 
 namespace flarnom {
 
 int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps) {
+  // From the start: a signal is handled once an event loop runs (the message
+  // box's, or the window's), never by the default action that loses the settings.
+  std::unique_ptr<QWidget> window;
+  CloseOnSignals closeOnSignals([&steps, &window] {
+    if (window && steps.closeBySignal) {
+      steps.closeBySignal(window.get());
+    } else if (window) {
+      window->close();
+    }
+    QCoreApplication::exit(0);
+  });
   if (!guard.Claim()) {
     steps.showAlreadyRunningMessage();
     guard.AskRunningCopyToComeForward();
     return 0;
   }
   QCoreApplication::setApplicationName(QString::fromLatin1(kGuardTitle));
-  std::unique_ptr<QWidget> window = steps.createMainWindow();
+  window = steps.createMainWindow();
   AnswerComeForwardRequests(guard, window.get());
   window->show();
   int exitCode = QApplication::exec();

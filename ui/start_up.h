@@ -20,13 +20,16 @@ struct StartUpSteps {
   std::function<void()> showAlreadyRunningMessage;
   // Creates the main window. Destroying it writes the settings back.
   std::function<std::unique_ptr<QWidget>()> createMainWindow;
+  // Closes the window for SIGTERM, SIGINT or SIGHUP; its close() when not given.
+  std::function<void(QWidget* window)> closeBySignal = nullptr;
 };
 
 // When another copy holds the guard: shows the message, then asks that copy
 // to bring its window to the front, and returns 0 without creating a window.
 // Otherwise sets the application title to the guard title, creates and shows
-// the main window, runs the message loop until the window is closed, destroys
-// the window and returns the loop's exit code.
+// the main window, runs the message loop until the window is closed (or a
+// signal closes it and ends every loop, a modal dialog's too), destroys the
+// window and returns the loop's exit code.
 int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps);
 
 // Brings `window` forward whenever a later copy asks the guard for it.

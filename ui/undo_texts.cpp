@@ -26,7 +26,7 @@ QString StepLine(const UndoStep& step) {
 
 }  // namespace
 
-QString UndoQuestion(const RunSummary& run) {
+QString UndoQuestion(const PastRun& run) {
   return QStringLiteral("撤销这次改名吗？\n\n时间：%1\n目标目录：%2\n文件数：%3\n方式：%4")
       .arg(Disk(LocalTimeText(run.started)), Disk(run.target))
       .arg(run.files)

@@ -10,7 +10,7 @@
 namespace flarnom {
 
 // 撤销 ... 吗？ with the run's time, target, mode and file count.
-QString UndoQuestion(const RunSummary& run);
+QString UndoQuestion(const PastRun& run);
 
 // What was reversed and what could not, one line each, or why nothing was done.
 QString UndoReportText(const UndoReport& report);

@@ -10,14 +10,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
@@ -33,10 +38,13 @@
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
+#include "ui/path_label.h"
+#include "ui/preview_dialog.h"
 #include "ui/qt_text.h"
 
 using flarnom::ExtensionList;
 using flarnom::OperationState;
+using flarnom::PreviewDialog;
 using flarnom::ProgressSink;
 using flarnom::RenameOptions;
 using flarnom::RunResult;
@@ -84,6 +92,14 @@ struct RunLog {
   std::string passTarget;
   RenameOptions passOptions;
   std::vector<ExtensionList::Entry> passList;
+  int plans = 0;
+  int questions = 0;  // the warning before a clash, with the problems it named
+  int problemsNamed = 0;
+  Tfrmmain::ProblemChoice answer = Tfrmmain::ProblemChoice::GoOn;
+  int previewsShown = 0;
+  std::vector<QStringList> previewRows;  // the full preview's table, row by row
+  QString previewCounts;
+  int previewResult = QDialog::Rejected;
 };
 
 }  // namespace
@@ -95,6 +111,8 @@ class MainWindowTest : public QObject {
   QTemporaryDir dir_;
   std::unique_ptr<Tfrmmain> w_;
   QStringList errors_;
+  QStringList questions_;      // asked of the user, in order
+  bool answer_ = true;         // the fake user's answer to every question
   QStringList pickedFolders_;  // answers of the fake folder picker, in order
   std::shared_ptr<RunLog> log_;
 
@@ -107,6 +125,11 @@ class MainWindowTest : public QObject {
     errors_.clear();
     log_ = std::make_shared<RunLog>();
     w_->showError = [this](const QString& text) { errors_ << text; };
+    questions_.clear();
+    w_->askQuestion = [this](const QString& text) {
+      questions_ << text;
+      return answer_;
+    };
     w_->browseForFolder = [this](QWidget*, int, int, QString& root) {
       const QString chosen = pickedFolders_.isEmpty() ? QString() : pickedFolders_.takeFirst();
       if (!chosen.isEmpty()) root = chosen;
@@ -140,10 +163,65 @@ class MainWindowTest : public QObject {
       log->passList = list.entries();
       return RunResult{};
     };
+    w_->runPlan = [log = log_](std::string_view, std::string_view, const RenameOptions&,
+                               OperationState&, const ExtensionList&, ProgressSink&) {
+      ++log->plans;
+      return RunResult{};
+    };
+    w_->askAboutProblems = [log = log_](int problems) {
+      ++log->questions;
+      log->problemsNamed = problems;
+      return log->answer;
+    };
+    w_->execPreview = [log = log_](PreviewDialog& dialog) {
+      ++log->previewsShown;
+      log->previewCounts = dialog.counts->text();
+      const QAbstractItemModel& model = *dialog.table->model();
+      log->previewRows.clear();
+      for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c) row << model.index(r, c).data().toString();
+        log->previewRows.push_back(row);
+      }
+      return log->previewResult;
+    };
     w_->show();
     w_->activateWindow();
     if (!QTest::qWaitForWindowActive(w_.get())) qWarning("the window did not become active");
     return *w_;
+  }
+
+  // Open on no settings file: a window of an earlier case in a loop saves its own.
+  Tfrmmain& OpenAfresh(std::vector<std::string> surveyEntries = {".txt", ".jpg"}) {
+    w_.reset();
+    QFile::remove(SettingsFile());
+    return Open(std::move(surveyEntries));
+  }
+
+  // A window whose survey and pass are the real ones.
+  Tfrmmain& OpenWithRealRuns() {
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    return w;
+  }
+
+  // Files of one byte, in `folder` and below it (folders made as needed).
+  static void MakeFiles(const QString& folder, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const QString path = folder + u'/' + QString::fromUtf8(name);
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("x");
+    }
+  }
+
+  // Types a source folder and presses Enter; back when its survey has ended.
+  void SurveyTyped(const QString& folder) {
+    w_->edit1->setEditText(folder);
+    QTest::keyClick(w_->edit1, Qt::Key_Return);
+    WaitForRunEnd();
   }
 
   void WaitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!w_->IsRunning(), 10000); }
@@ -164,6 +242,7 @@ class MainWindowTest : public QObject {
     QVERIFY(dir_.isValid());
     QFile::remove(SettingsFile());
     pickedFolders_.clear();
+    answer_ = true;
   }
   void cleanup() { w_.reset(); }
 
@@ -259,21 +338,25 @@ class MainWindowTest : public QObject {
     }
   }
 
-  void previewFollowsRadioButtonsOnly() {
+  void previewFollowsRadioButtonsAndTyping() {
     Tfrmmain& w = Open();
     Click(w.CheckBox2);  // only the name changes
     Click(w.RadioButton1);
     QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
     QCOMPARE(w.operationState().OperationCode, 1);
 
-    // Editing an option, the counter or a check box leaves the snapshot alone.
+    // Typing in a name or extension box updates it as each key goes in.
     w.Edit4->setFocus();
     w.Edit4->selectAll();
-    QTest::keyClicks(w.Edit4, QStringLiteral("new"));
+    QTest::keyClicks(w.Edit4, QStringLiteral("ne"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("ne1.Net"));
+    QTest::keyClicks(w.Edit4, QStringLiteral("w"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
+    // The counter and the check boxes leave the snapshot alone.
     w.se1->setValue(5);
     Click(w.CheckBox2);
     Click(w.CheckBox2);
-    QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
 
     Click(w.RadioButton2);
     QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorviknew5.Net"));
@@ -329,17 +412,22 @@ class MainWindowTest : public QObject {
       file.write("<html><head><title>My Page</title></head></html>\n");
     }
     QString answer = page;
-    w.chooseOpenFile = [&answer](QFileDialog& dialog) {
-      // od1 offers web pages
-      return dialog.nameFilters() == QStringList{QStringLiteral("网页文件(*.htm *.html)")}
+    QString openedIn;
+    w.chooseOpenFile = [&answer, &openedIn](QFileDialog& dialog) {
+      openedIn = dialog.directory().absolutePath();
+      // od1 offers web pages, in Qt's own dialog, whose texts are translated
+      return dialog.nameFilters() == QStringList{QStringLiteral("网页文件(*.htm *.html)")} &&
+                     dialog.testOption(QFileDialog::DontUseNativeDialog)
                  ? answer
                  : QString();
     };
+    w.edit1->setEditText(QStringLiteral(" ") + dir_.path() + QStringLiteral(" "));
     Click(w.CheckBox3);
     w.se1->setValue(3);
     w.cb1->setCurrentIndex(9);
     QCOMPARE(w.Edit3->text(), QStringLiteral("my page3.htm"));  // titles come out in lower case
     QVERIFY(errors_.isEmpty());
+    QCOMPARE(openedIn, QDir(dir_.path()).absolutePath());  // where the files to rename are
 
     // A page that is there but cannot be read: an error box, and the box keeps its text.
     answer = QStringLiteral("/proc/self/mem");
@@ -407,24 +495,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.clb1->item(1)->checkState(), Qt::Checked);
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:2"));
     QCOMPARE(w.Label7->text(), QStringLiteral("/data/photos/f.jpg"));
-    QCOMPARE(w.ProgressBar1->value(), 0);
+    QCOMPARE(w.ProgressBar1->value(), w.ProgressBar1->maximum());  // done: full, and kept
   }
 
   void surveyAndPassOnARealFolder() {
     const QString source = dir_.filePath(QStringLiteral("源"));
     const QString target = dir_.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
-    for (const char* name : {"a.TXT", "b.txt", "sub/c.jpg", "README"}) {
-      QFile file(source + u'/' + QString::fromUtf8(name));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write("x");
-    }
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.edit1->setEditText(source);
-    QTest::keyClick(w.edit1, Qt::Key_Return);
-    WaitForRunEnd();
+    MakeFiles(source, {"a.TXT", "b.txt", "sub/c.jpg", "README"});
+    Tfrmmain& w = OpenWithRealRuns();
+    SurveyTyped(source);
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:4"));
     QStringList entries;
     for (int i = 0; i < w.clb1->count(); ++i) {
@@ -450,8 +529,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(made, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT"),
                                 QStringLiteral("README"), QStringLiteral("sub")}));
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:3"));
-    QVERIFY(w.Label8->text().startsWith(target));
-    QCOMPARE(w.ProgressBar1->value(), 0);
+    // In listing order the last file met is sub/c.jpg, left out in a folder where nothing was
+    // handled.
+    QCOMPARE(w.Label7->text(), source + QStringLiteral("/sub/c.jpg"));
+    QVERIFY(w.Label8->text().isEmpty());
+    // Scaled to the survey of this folder: 4 files and 2 folders listed.
+    QCOMPARE(w.ProgressBar1->maximum(), 6);
+    QCOMPARE(w.ProgressBar1->value(), 6);
     QVERIFY(!w.FailuresButton->isVisible());
     QCOMPARE(w.operationState().OperationCode, 26);
     QCOMPARE(QApplication::focusWidget(),
@@ -618,7 +702,7 @@ class MainWindowTest : public QObject {
     w.edit2->setEditText(QStringLiteral("/out"));
     Click(w.FlatButton2);
     WaitForRunEnd();
-    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: Input/output error")});
+    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: 读写错误")});  // in Chinese
     QVERIFY(w.FlatButton1->isEnabled() && w.FlatButton2->isEnabled());
     QVERIFY(w.CheckBox1->isVisible());
   }
@@ -640,9 +724,10 @@ class MainWindowTest : public QObject {
     QVERIFY(w.FailuresButton->isVisible());
     QVERIFY(w.FailuresButton->text().startsWith(QStringLiteral("2 ")));
     flarnom::Codec codec;
-    QCOMPARE(flarnom::DescribeFailures(w.lastFailures(), codec),
-             QStringLiteral("/src/a.txt\t复制\tPermission denied\n"
-                            "/out/名.txt\t改名\tFile exists\n"));
+    flarnom::FailuresDialog dialog(w.lastFailures(), codec, &w);
+    QCOMPARE(dialog.AllText(), QStringLiteral("路径\t操作\t原因\n"
+                                              "/src/a.txt\t复制\t没有权限\n"
+                                              "/out/名.txt\t改名\t文件已存在\n"));
 
     w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
                    const ExtensionList&, ProgressSink&) { return RunResult{}; };
@@ -653,6 +738,137 @@ class MainWindowTest : public QObject {
 
   // One tree whose pass skips folders (notes) and fails on files: the window
   // and flarnom-cli count the same failures.
+  // The full preview holds the rows the command line's dry run prints, and
+  // starting from it makes exactly those files; the start button asks first
+  // only when the plan foresees problems.
+  void fullPreviewIsTheDryRunAndStartsIt() {
+    const QString source = dir_.filePath(QStringLiteral("预览/源"));
+    const QString target = dir_.filePath(QStringLiteral("预览/out"));
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+    QVERIFY(QDir().mkpath(target));
+    for (const QString& name :
+         {source + QStringLiteral("/a.txt"), source + QStringLiteral("/b.jpg"),
+          source + QStringLiteral("/sub/c.txt"), target + QStringLiteral("/n1.txt"),
+          target + QStringLiteral("/b.jpg")}) {
+      QFile file(name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox2);  // the name only
+    Click(w.RadioButton1);
+    w.Edit4->setText(QStringLiteral("n"));
+
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 1);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("b.jpg"), QStringLiteral("n1.txt")}));  // nothing done
+
+    QProcess cli;
+    cli.start(QStringLiteral(FLARNOM_CLI_PATH),
+              {QStringLiteral("run"), QStringLiteral("--dry-run"), QStringLiteral("--output"),
+               QStringLiteral("json"), QStringLiteral("--name-mode"), QStringLiteral("replace"),
+               QStringLiteral("--name"), QStringLiteral("n"), source, target});
+    QVERIFY(cli.waitForFinished(60000));
+    const QMap<QString, QString> stateTexts = {
+        {QStringLiteral("renamed"), QStringLiteral("将复制并改名")},
+        {QStringLiteral("counter_added"), QStringLiteral("名字已被占用，加计数器")},
+        {QStringLiteral("existing_renamed"), QStringLiteral("目标中已有的文件将被改名")}};
+    std::vector<QStringList> expected;
+    for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
+      const QJsonObject o = QJsonDocument::fromJson(line).object();
+      if (!o.contains(QStringLiteral("source"))) continue;
+      expected.push_back({o[QStringLiteral("source")].toString(),
+                          o[QStringLiteral("target")].toString(),
+                          stateTexts.value(o[QStringLiteral("state")].toString())});
+    }
+    QCOMPARE(expected.size(), std::size_t{3});
+    QCOMPARE(log_->previewRows, expected);
+    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);     // a.txt: n1 is taken
+    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")]);  // b.jpg is there
+    QVERIFY(log_->previewCounts.startsWith(QStringLiteral("共 3 个文件")));
+    QCOMPARE(log_->questions, 0);
+
+    // 开始改名 in the preview runs that plan.
+    log_->previewResult = QDialog::Accepted;
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 2);
+    QCOMPARE(log_->previewRows, expected);
+    for (const QStringList& row : expected) QVERIFY2(QFile::exists(row[1]), qPrintable(row[1]));
+    QVERIFY(!w.FailuresButton->isVisible());
+
+    // A second run would add counters: asked, and cancelled, nothing is done.
+    log_->answer = Tfrmmain::ProblemChoice::Cancel;
+    const QStringList before = QDir(target).entryList(QDir::Files);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->questions, 1);
+    QCOMPARE(log_->problemsNamed, 3);
+    QCOMPARE(QDir(target).entryList(QDir::Files), before);
+
+    // Into a fresh target the plan is clean: no question, the run goes ahead.
+    const QString fresh = dir_.filePath(QStringLiteral("预览/fresh"));
+    w.edit2->setEditText(fresh);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->questions, 1);
+    QVERIFY(QFile::exists(fresh + QStringLiteral("/n1.txt")));
+    QVERIFY(QFile::exists(fresh + QStringLiteral("/sub/n3.txt")));
+  }
+
+  // Not a check: saves pictures of the full preview, a clean plan and one with
+  // problems, into the folder FLARNOM_PREVIEW_SCREENSHOTS names (scripts/preview-screenshots).
+  void previewScreenshots() {
+    const QString folder = qEnvironmentVariable("FLARNOM_PREVIEW_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("no screenshot asked for");
+    const QString source = dir_.filePath(QStringLiteral("照片整理"));
+    const QString target = dir_.filePath(QStringLiteral("整理后"));
+    for (const char* name : {"会议纪要.txt", "会议纪要.docx", "旅行/西湖.jpg", "旅行/西湖 2.jpg",
+                             "旅行/灵隐寺.JPG", "README", "笔记/读书笔记.md", "笔记/草稿.tmp"}) {
+      const QString path = source + u'/' + QString::fromUtf8(name);
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
+    QString shot;
+    w.execPreview = [&shot](PreviewDialog& dialog) {
+      dialog.show();
+      if (!QTest::qWaitForWindowExposed(&dialog)) qWarning("the preview was not shown");
+      dialog.grab().save(shot);
+      return int(QDialog::Rejected);
+    };
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox2);
+    Click(w.RadioButton2);  // after the name
+    w.Edit4->setText(QStringLiteral("_备份"));
+    shot = folder + QStringLiteral("/preview-clean.png");
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QVERIFY(QFile::exists(shot));
+
+    // A target that holds a taken name, a file of a source name and a folder in the way.
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/README")));
+    QFile taken(target + QStringLiteral("/会议纪要_备份3.txt"));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    QFile old(target + QStringLiteral("/会议纪要.docx"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    shot = folder + QStringLiteral("/preview-problems.png");
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QVERIFY(QFile::exists(shot));
+  }
+
   void windowAndCommandLineCountTheSameFailures() {
     // Qt cannot remove a name that is not UTF-8 along with the temporary folder.
     struct RawNames {
@@ -788,29 +1004,565 @@ class MainWindowTest : public QObject {
     QVERIFY(!QFile::exists(SettingsFile()));
   }
 
-  void closingDuringARunStopsIt() {
-    Tfrmmain& w = Open();
-    auto files = std::make_shared<std::atomic<int>>(0);
-    w.runPass = [files](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                        const ExtensionList&, ProgressSink& sink) {
+  // A pass that handles files "/src/f1", "/src/f2", ... until it is asked to stop.
+  static Tfrmmain::PassFunction EndlessPass(std::shared_ptr<std::atomic<int>> files) {
+    return [files](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&, ProgressSink& sink) {
       RunResult result;
       while (!sink.StopRequested()) {
-        sink.SetFileCount(++*files);
+        const int file = ++*files;
+        sink.SetSourcePath("/src/f" + std::to_string(file));
+        sink.SetFileCount(file);
+        sink.StepProgress();
+        result.filesHandled = file;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       result.stopped = true;
       return result;
     };
+  }
+
+  void StartPass(Tfrmmain& w) {
     w.edit1->setEditText(QStringLiteral("/src"));
     w.edit2->setEditText(QStringLiteral("/out"));
     Click(w.FlatButton2);
+  }
+
+  void closingDuringAPassAsksFirst() {
+    Tfrmmain& w = Open();
+    auto files = std::make_shared<std::atomic<int>>(0);
+    w.runPass = EndlessPass(files);
+    StartPass(w);
     QTRY_VERIFY(files->load() > 3);
-    QVERIFY(w.IsRunning());
+
+    answer_ = false;  // go on renaming
+    QVERIFY(!w.close());
+    QCOMPARE(questions_, QStringList{QStringLiteral("正在改名，停止并退出？")});
+    QVERIFY(w.IsRunning() && w.isVisible());
+    const int before = files->load();
+    QTRY_VERIFY(files->load() > before);  // still working
+
+    answer_ = true;  // stop and quit
     QVERIFY(w.close());
+    QCOMPARE(questions_.size(), 2);
     QVERIFY(!w.IsRunning());
     QVERIFY(errors_.isEmpty());
     w_.reset();  // then the settings are saved as usual
     QVERIFY(QFile::exists(SettingsFile()));
+  }
+
+  void closingDuringASurveyOrBySignalAsksNothing() {
+    Tfrmmain& w = Open();
+    auto gate = std::make_shared<Gate>();
+    w.runSurvey = [gate](std::string_view, ExtensionList&, ProgressSink&) {
+      gate->Wait();
+      return RunResult{};
+    };
+    w.edit1->setEditText(QStringLiteral("/src"));
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    QVERIFY(w.IsRunning());
+    gate->Open();
+    QVERIFY(w.close());  // a survey only reads: nothing is left half done
+    QVERIFY(questions_.isEmpty());
+
+    Tfrmmain& again = OpenAfresh();
+    auto files = std::make_shared<std::atomic<int>>(0);
+    again.runPass = EndlessPass(files);
+    StartPass(again);
+    QTRY_VERIFY(files->load() > 3);
+    again.CloseBySignal();  // nobody may be there to answer
+    QVERIFY(!again.isVisible() && !again.IsRunning());
+    QVERIFY(questions_.isEmpty());
+  }
+
+  void stopByButtonOrEscAfterTheCurrentFile() {
+    for (const bool byEsc : {false, true}) {
+      Tfrmmain& w = OpenAfresh();
+      auto files = std::make_shared<std::atomic<int>>(0);
+      w.runPass = EndlessPass(files);
+      QVERIFY(!w.StopButton->isVisible());
+      StartPass(w);
+      QTRY_VERIFY(files->load() > 3);
+      QVERIFY(w.StopButton->isVisible() && w.StopButton->isEnabled());
+      QCOMPARE(w.StopButton->text(), QStringLiteral("停止"));
+      QVERIFY(!w.RunSummary->isVisible());
+      if (byEsc) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                        Qt::Key_Escape);
+      } else {
+        Click(w.StopButton);
+      }
+      WaitForRunEnd();
+      QVERIFY2(!w.StopButton->isVisible(), byEsc ? "Esc" : "button");
+      // It says where it stopped: after the last file handled, which Label7 keeps.
+      const QString last = QStringLiteral("/src/f%1").arg(files->load());
+      QCOMPARE(w.Label7->text(), last);
+      QVERIFY2(w.RunSummary->text().startsWith(
+                   QStringLiteral("已停止：处理了 %1 个文件，用时").arg(files->load())),
+               qPrintable(w.RunSummary->text()));
+      QVERIFY(w.RunSummary->text().endsWith(QStringLiteral("，停在 ") + last));
+      QVERIFY(w.RunSummary->isVisible());
+      // The bar keeps where it stopped.
+      QCOMPARE(w.ProgressBar1->value(), std::min(files->load(), w.ProgressBar1->maximum()));
+      QVERIFY(w.FlatButton2->isEnabled());
+      QVERIFY(questions_.isEmpty() && errors_.isEmpty());
+    }
+  }
+
+  void aStoppedSurveyLeavesNoListSoTheNextStartSurveysAgain() {
+    Tfrmmain& w = Open();
+    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink& sink) {
+      ++log->surveys;
+      list.Add(".txt");  // what it reached before it was stopped
+      while (!sink.StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return RunResult{1, {}, std::nullopt, true};
+    };
+    StartPass(w);
+    QVERIFY(w.IsRunning());
+    Click(w.StopButton);
+    WaitForRunEnd();
+    QCOMPARE(log_->passes, 0);
+    QCOMPARE(w.clb1->count(), 0);
+    QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：统计了 1 个文件")));
+    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink&) {
+      ++log->surveys;
+      list.Add(".txt");
+      list.Add(".jpg");
+      list.TickAll(true);
+      return RunResult{2, {}, std::nullopt, false};
+    };
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->surveys, 2);
+    QCOMPARE(log_->passes, 1);
+    QCOMPARE(log_->passList.size(), std::size_t(2));  // the whole list, not the stopped one's
+  }
+
+  void escWithoutARunDoesNothing() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral("/src"));
+    QTest::keyClick(w.edit1, Qt::Key_Escape);
+    QVERIFY(!w.IsRunning() && w.isVisible());
+    QCOMPARE(w.edit1->currentText(), QStringLiteral("/src"));
+  }
+
+  void theBarOfAPassIsScaledToTheSurveyedCount() {
+    // More files than the survey's own fixed range: its bar is full long before the end.
+    constexpr int kSurveySteps = 30000;
+    Tfrmmain& w = Open();
+    w.runSurvey = [](std::string_view, ExtensionList& list, ProgressSink& sink) {
+      sink.BeginProgress(flarnom::kProgressMaximum);
+      list.Add(".jpg");
+      for (int i = 0; i < kSurveySteps; ++i) sink.StepProgress();
+      list.TickAll(true);
+      return RunResult{kSurveySteps - 1, {}, std::nullopt, false};
+    };
+    auto gate = std::make_shared<Gate>();
+    auto waiting = std::make_shared<std::atomic<bool>>(false);
+    w.runPass = [gate, waiting](std::string_view, std::string_view, const RenameOptions&,
+                                OperationState&, const ExtensionList&, ProgressSink& sink) {
+      sink.BeginProgress(flarnom::kProgressMaximum);
+      for (int i = 0; i < flarnom::kProgressMaximum; ++i) sink.StepProgress();
+      *waiting = true;
+      gate->Wait();
+      for (int i = flarnom::kProgressMaximum; i < kSurveySteps; ++i) sink.StepProgress();
+      sink.EndProgress();
+      return RunResult{};
+    };
+    StartPass(w);  // surveys first, then passes
+    QTRY_VERIFY(waiting->load());
+    QTRY_COMPARE(w.ProgressBar1->maximum(), kSurveySteps);
+    QTRY_COMPARE(w.ProgressBar1->value(), flarnom::kProgressMaximum);  // two thirds, not full
+    gate->Open();
+    WaitForRunEnd();
+    QCOMPARE(w.ProgressBar1->value(), kSurveySteps);  // the end's value is kept
+
+    // A folder that was not surveyed: the pass has no count, and keeps the fixed range.
+    w.edit1->setEditText(QStringLiteral("/elsewhere"));
+    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&, ProgressSink& sink) {
+      sink.BeginProgress(flarnom::kProgressMaximum);
+      sink.StepProgress();
+      return RunResult{};
+    };
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(w.ProgressBar1->maximum(), flarnom::kProgressMaximum);
+  }
+
+  void theEndOfARunIsSummedUp() {
+    Tfrmmain& w = Open();
+    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&, ProgressSink&) {
+      RunResult result;
+      result.filesHandled = 120;
+      result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
+      result.failures.push_back({flarnom::FileOperation::SkippedTarget, "/src/out", "note"});
+      return result;
+    };
+    StartPass(w);
+    WaitForRunEnd();
+    // Survey, then pass: the summary is the pass's.
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 120 个文件，用时")),
+             qPrintable(w.RunSummary->text()));
+    QVERIFY(w.RunSummary->text().endsWith(QStringLiteral(" 秒")));
+    QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
+    // The link follows the text on its line, inside the window.
+    QCOMPARE(w.FailuresButton->y(), w.RunSummary->y());
+    QVERIFY(w.FailuresButton->x() > w.RunSummary->geometry().right());
+    QVERIFY(w.FailuresButton->geometry().right() < w.width());
+
+    w.edit1->setEditText(QStringLiteral("/other"));
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    WaitForRunEnd();
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("统计完成：统计了 2 个文件")),
+             qPrintable(w.RunSummary->text()));
+    QVERIFY(!w.FailuresButton->isVisible());
+
+    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
+                   const ExtensionList&,
+                   ProgressSink&) -> RunResult { throw std::runtime_error("disk on fire"); };
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("因错误而中止：处理了 0 个文件")),
+             qPrintable(w.RunSummary->text()));
+    QCOMPARE(errors_, QStringList{QStringLiteral("disk on fire")});
+  }
+
+  void emptyBoxesAreNamedAndFocused() {
+    struct Case {
+      const char* what;
+      QString source;
+      QString target;
+      bool format;
+      QString error;
+      const char* focus;
+    };
+    const Case cases[] = {
+        {"no source, rename", QStringLiteral("  "), QStringLiteral("/out"), false,
+         QStringLiteral("请填写源目录。"), "edit1"},
+        {"no target, rename", QStringLiteral("/src"), QString(), false,
+         QStringLiteral("请填写目标目录。"), "edit2"},
+        {"no source, format", QString(), QStringLiteral("/out"), true,
+         QStringLiteral("请填写源目录。"), "edit1"},
+        {"no target, format", QStringLiteral("/src"), QStringLiteral(" \t"), true,
+         QStringLiteral("请填写目标目录。"), "edit2"},
+    };
+    for (const Case& c : cases) {
+      Tfrmmain& w = OpenAfresh();
+      w.edit1->setEditText(c.source);
+      w.edit2->setEditText(c.target);
+      if (c.format) {
+        Click(w.CheckBox3);
+        w.cb1->setCurrentIndex(0);
+      }
+      Click(c.format ? w.FlatButton4 : w.FlatButton2);
+      WaitForRunEnd();
+      QVERIFY2(log_->surveys == 0 && log_->passes == 0, c.what);  // not even a survey
+      QCOMPARE(errors_, QStringList{c.error});
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+    }
+    // Enter in an empty source box says so too.
+    Tfrmmain& w = OpenAfresh();
+    w.edit1->setEditText(QString());
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    QCOMPARE(errors_, QStringList{QStringLiteral("请填写源目录。")});
+    // And a format pass without a format chosen, after its survey.
+    w.edit1->setEditText(QStringLiteral("/src"));
+    Click(w.CheckBox3);
+    Click(w.FlatButton4);
+    WaitForRunEnd();
+    QCOMPARE(log_->passes, 0);
+    QCOMPARE(errors_.last(), QStringLiteral("请先在列表中选择一种格式。"));
+    QCOMPARE(QApplication::focusWidget(), w.cb1);
+  }
+
+  void aMissingSourceFolderIsNamedAndItsOldCountCleared() {
+    const QString source = dir_.filePath(QStringLiteral("src"));
+    MakeFiles(source, {"a.txt"});
+    Tfrmmain& w = OpenWithRealRuns();
+    SurveyTyped(source);
+    QCOMPARE(w.Label3->text(), QStringLiteral("文件数:1"));
+
+    const QString missing = dir_.filePath(QStringLiteral("gone"));
+    const QString said = QStringLiteral("无法打开源目录“%1”：文件或文件夹不存在").arg(missing);
+    SurveyTyped(missing);
+    QCOMPARE(errors_, QStringList{said});
+    QVERIFY(w.Label3->text().isEmpty());  // not the count of the folder before
+    QCOMPARE(w.clb1->count(), 0);
+
+    // The start button surveys the empty list first; it says so once and makes nothing.
+    const QString target = dir_.filePath(QStringLiteral("out-of-nothing"));
+    w.edit2->setEditText(target);
+    w.FlatButton1->setFocus();
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(errors_, (QStringList{said, said}));
+    QCOMPARE(QApplication::focusWidget(), w.edit1);
+    QVERIFY(!QFile::exists(target));
+  }
+
+  void pageTitleFormatOnAMixedFolder() {
+    const QString source = dir_.filePath(QStringLiteral("pages"));
+    const QString target = dir_.filePath(QStringLiteral("pages-out"));
+    MakeFiles(source, {"b.jpg"});
+    const auto page = [&source](const char* name, const char* content) {
+      QFile file(source + u'/' + QString::fromUtf8(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    };
+    page("a.htm", "<title>Alpha</title>");
+    page("c.htm", "<p>nothing to name it by</p>");
+    page("z.htm", "<title>Zed</title>");
+    // A page that cannot be read: its content is the process's memory, which reads as an error.
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), source + QStringLiteral("/broken.htm")));
+    Tfrmmain& w = OpenWithRealRuns();
+    w.edit2->setEditText(target);
+    w.edit1->setEditText(source);
+    Click(w.CheckBox3);
+    w.cb1->setCurrentIndex(9);  // 以网页标题为名 (its preview is cancelled)
+    Click(w.FlatButton4);
+    WaitForRunEnd();
+    QVERIFY(errors_.isEmpty());  // the run went through: no box
+    QStringList made = QDir(target).entryList(QDir::Files);
+    for (QString& name : made) {
+      if (name.startsWith(QStringLiteral("alpha")) || name.startsWith(QStringLiteral("zed"))) {
+        name.remove(QRegularExpression(QStringLiteral("[0-9]")));  // the counter
+      }
+    }
+    made.sort();
+    QCOMPARE(made, (QStringList{QStringLiteral("alpha.htm"), QStringLiteral("b.jpg"),
+                                QStringLiteral("c.htm"), QStringLiteral("zed.htm")}));
+    // One failure, the unreadable page's, and the summary says what was done.
+    QCOMPARE(w.lastFailures().size(), std::size_t(1));
+    QVERIFY(w.lastFailures()[0].path.ends_with("broken.htm"));
+    QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
+    flarnom::Codec codec;
+    flarnom::FailuresDialog dialog(w.lastFailures(), codec, &w);
+    QCOMPARE(dialog.table()->item(0, 2)->text(), QStringLiteral("无法读取：读写错误"));
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 5 个文件")),
+             qPrintable(w.RunSummary->text()));
+  }
+
+  void aNameTextThatCanNeverBeANameIsRefusedBeforeTheRun() {
+    struct Case {
+      QCheckBox* Tfrmmain::*group;  // the group that stays ticked
+      QLineEdit* Tfrmmain::*edit;
+      flarnom::GroupRadioButton* Tfrmmain::*button;
+      QString text;
+      QString named;
+    };
+    const Case cases[] = {
+        {&Tfrmmain::CheckBox1, &Tfrmmain::Edit4, &Tfrmmain::RadioButton1,
+         QStringLiteral("照片/2024"), QStringLiteral("“新文件名”框中有“/”")},
+        {&Tfrmmain::CheckBox2, &Tfrmmain::Edit5, &Tfrmmain::RadioButton5, QStringLiteral("a/b"),
+         QStringLiteral("“新扩展名”框中有“/”")},
+        {&Tfrmmain::CheckBox1, &Tfrmmain::Edit8, &Tfrmmain::RadioButton7, QStringLiteral("/"),
+         QStringLiteral("“文件名部分替换的新文字”框中有“/”")},
+        {&Tfrmmain::CheckBox2, &Tfrmmain::Edit10, &Tfrmmain::RadioButton8, QStringLiteral("x/"),
+         QStringLiteral("“扩展名部分替换的新文字”框中有“/”")},
+    };
+    for (const Case& c : cases) {
+      Tfrmmain& w = OpenAfresh();
+      // Only the case's group is ticked.
+      Click(c.group == &Tfrmmain::CheckBox1 ? w.CheckBox2 : w.CheckBox1);
+      Click(w.*c.button);
+      (w.*c.edit)->setText(c.text);
+      StartPass(w);
+      WaitForRunEnd();
+      QCOMPARE(log_->surveys + log_->passes, 0);
+      QCOMPARE(errors_.size(), 1);
+      QVERIFY2(errors_[0].startsWith(c.named), qPrintable(errors_[0]));
+      QCOMPARE(QApplication::focusWidget(), w.*c.edit);
+    }
+    // The same text where the operation does not use it: the run starts.
+    Tfrmmain& w = OpenAfresh();
+    Click(w.CheckBox2);  // names only
+    Click(w.RadioButton1);
+    w.Edit5->setText(QStringLiteral("a/b"));
+    StartPass(w);
+    WaitForRunEnd();
+    QCOMPARE(log_->passes, 1);
+    QVERIFY(errors_.isEmpty());
+  }
+
+  void pathLabelsShowALongPathOnOneLine() {
+    Tfrmmain& w = Open();
+    const QString path = QStringLiteral(
+        "/data/photos/2024/假期/第一天/上午/海边/很长的文件夹名字/"
+        "文件014201_备份100000.jpg");
+    w.runSurvey = [path](std::string_view, ExtensionList& list, ProgressSink& sink) {
+      list.Add(".jpg");
+      sink.SetFileCount(1);
+      sink.SetSourcePath(Internal(path));
+      list.TickAll(true);
+      return RunResult{1, {}, std::nullopt, false};
+    };
+    w.edit1->setEditText(QStringLiteral("/data"));
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    WaitForRunEnd();
+    QCOMPARE(w.Label7->fullText(), path);
+    QCOMPARE(w.Label7->toolTip(), path);
+    const QString shown = w.Label7->text();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));  // elided ...
+    QVERIFY(shown.startsWith(QStringLiteral("/data")));          // ... in the middle:
+    QVERIFY(shown.endsWith(QStringLiteral("备份100000.jpg")));   // its name stays whole
+    const QFontMetrics metrics = w.Label7->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(shown) <= w.Label7->contentsRect().width());
+    QVERIFY(!w.Label7->wordWrap());
+    QVERIFY(w.Label7->height() >= metrics.height());  // descenders of "_" and "p" inside
+    QVERIFY(w.Label8->height() >= metrics.height());
+  }
+
+  void controlCharactersAreShownEscaped() {
+    Tfrmmain& w = Open({".t\x1Bx", ".jpg"});
+    w.runSurvey = [inner = w.runSurvey](std::string_view source, ExtensionList& list,
+                                        ProgressSink& sink) {
+      RunResult result = inner(source, list, sink);
+      sink.SetSourcePath("/src/\x1B[31mred\n.txt");
+      return result;
+    };
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    WaitForRunEnd();
+    QCOMPARE(w.clb1->item(0)->text(), QStringLiteral(".t\\x1Bx"));
+    QCOMPARE(w.Label7->text(), QStringLiteral("/src/\\x1B[31mred\\x0A.txt"));
+    // The pass gets the entry's real key, with its tick.
+    w.clb1->item(1)->setCheckState(Qt::Unchecked);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->passList.size(), std::size_t(2));
+    QCOMPARE(log_->passList[0].text, std::string(".t\x1Bx"));
+    QVERIFY(log_->passList[0].ticked && !log_->passList[1].ticked);
+  }
+
+  void aDroppedFolderIsTakenLikeATypedOne() {
+    const QString folder = dir_.filePath(QStringLiteral("拖来的"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = dir_.filePath(QStringLiteral("a.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    Tfrmmain& w = Open();
+    const auto drop = [](QComboBox* box, const QList<QUrl>& urls) {
+      QMimeData data;
+      data.setUrls(urls);
+      QWidget* target = box->lineEdit();
+      const QPoint at = target->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &enter);
+      if (!enter.isAccepted()) return false;
+      QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &dropped);
+      return dropped.isAccepted();
+    };
+    w.edit1->setEditText(QStringLiteral("/before"));
+    // A file, two folders, a remote folder: refused, the box keeps its text.
+    QVERIFY(!drop(w.edit1, {QUrl::fromLocalFile(file)}));
+    QVERIFY(!drop(w.edit1, {QUrl::fromLocalFile(folder), QUrl::fromLocalFile(dir_.path())}));
+    QVERIFY(!drop(w.edit1, {QUrl(QStringLiteral("sftp://host/folder"))}));
+    QCOMPARE(w.edit1->currentText(), QStringLiteral("/before"));
+    QCOMPARE(log_->surveys, 0);
+
+    QVERIFY(drop(w.edit1, {QUrl::fromLocalFile(folder)}));
+    WaitForRunEnd();
+    QCOMPARE(w.edit1->currentText(), folder);
+    QCOMPARE(log_->surveys, 1);  // surveyed, as Enter does
+    QCOMPARE(log_->surveySource, Internal(folder));
+    QVERIFY(drop(w.edit2, {QUrl::fromLocalFile(folder)}));
+    QCOMPARE(w.edit2->currentText(), folder);
+    QCOMPARE(log_->surveys, 1);
+    QCOMPARE(w.edit1->count() + w.edit2->count(), 0);  // histories untouched
+  }
+
+  void choicesAreKeptAcrossARestart() {
+    const QString source = QStringLiteral("/pics");
+    {
+      Tfrmmain& w = Open({".jpg", ".png", ".txt"});
+      w.edit1->setEditText(source);
+      QTest::keyClick(w.edit1, Qt::Key_Return);
+      WaitForRunEnd();
+      w.clb1->item(1)->setCheckState(Qt::Unchecked);  // .png
+      w.Edit4->setText(QStringLiteral(" 新名 "));
+      w.Edit5->setText(QString());
+      w.Edit7->setText(QStringLiteral("\"a\""));
+      w.Edit8->setText(QStringLiteral("b'"));
+      w.Edit9->setText(QStringLiteral(".e"));
+      w.Edit10->setText(QStringLiteral(".f"));
+      w.se1->setValue(7);
+      Click(w.CheckBox3);
+      w.chooseOpenFile = [](QFileDialog&) { return QString(); };
+      w.cb1->setCurrentIndex(9);  // the page title: its preview asks for a page
+      w.move(40, 50);
+      w_.reset();
+    }
+    int pagesAsked = 0;
+    Tfrmmain& w = Open({".jpg", ".png", ".txt"});
+    w.chooseOpenFile = [&pagesAsked](QFileDialog&) {
+      ++pagesAsked;
+      return QString();
+    };
+    QCOMPARE(w.Edit4->text(), QStringLiteral(" 新名 "));
+    QCOMPARE(w.Edit5->text(), QString());
+    QCOMPARE(w.Edit7->text(), QStringLiteral("\"a\""));
+    QCOMPARE(w.Edit8->text(), QStringLiteral("b'"));
+    QCOMPARE(w.Edit9->text(), QStringLiteral(".e"));
+    QCOMPARE(w.Edit10->text(), QStringLiteral(".f"));
+    QCOMPARE(w.se1->value(), 7);
+    QVERIFY(w.CheckBox3->isChecked());
+    QCOMPARE(w.cb1->currentIndex(), 9);
+    QCOMPARE(pagesAsked, 0);  // chosen again without its dialog
+    QCOMPARE(w.Edit3->text(), kSample);
+    QCOMPARE(w.pos(), QPoint(40, 50));
+    // The unticked extension comes back for the same folder's survey.
+    w.edit1->setEditText(source);
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    WaitForRunEnd();
+    QCOMPARE(w.clb1->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(w.clb1->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(w.clb1->item(2)->checkState(), Qt::Checked);
+    w_.reset();
+
+    // The specified keys keep their form; the new ones are in a section of their own.
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("[xuanxiang]\r\nchkbox1=0\r\nchkbox2=0\r\nchkbox3=1\r\n"));
+    QVERIFY(saved.contains("[flarnom]\r\n"));
+    QVERIFY(saved.indexOf("[flarnom]") > saved.indexOf("[zifu]"));
+
+    // A settings file from before, and a position off every screen: the start values.
+    WriteSettings("[lastpath]\r\nyuan=/x\r\n[flarnom]\r\nleft=30000\r\ntop=30000\r\n");
+    Tfrmmain& fresh = Open();
+    QCOMPARE(fresh.Edit4->text(), QStringLiteral("txt"));
+    QCOMPARE(fresh.se1->value(), 1);
+    QCOMPARE(fresh.cb1->currentIndex(), -1);
+    QCOMPARE(fresh.pos(), QPoint(185, 102));
+  }
+
+  void inputsLookInactiveDuringARun() {
+    Tfrmmain& w = Open();
+    auto gate = std::make_shared<Gate>();
+    w.runSurvey = [gate](std::string_view, ExtensionList&, ProgressSink&) {
+      gate->Wait();
+      return RunResult{};
+    };
+    Click(w.CheckBox2);  // its group's radio buttons are off before the run
+    QVERIFY(!w.RadioButton4->isEnabled());
+    w.edit1->setFocus();
+    w.edit1->setEditText(QStringLiteral("/src"));
+    QTest::keyClick(w.edit1, Qt::Key_Return);
+    QVERIFY(w.IsRunning());
+    for (QWidget* input : {static_cast<QWidget*>(w.edit1), static_cast<QWidget*>(w.edit2),
+                           static_cast<QWidget*>(w.clb1), static_cast<QWidget*>(w.Edit4),
+                           static_cast<QWidget*>(w.se1), static_cast<QWidget*>(w.CheckBox3),
+                           static_cast<QWidget*>(w.RadioButton1)}) {
+      QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
+    }
+    gate->Open();
+    WaitForRunEnd();
+    QVERIFY(w.edit1->isEnabled() && w.Edit4->isEnabled() && w.RadioButton1->isEnabled());
+    QVERIFY(!w.RadioButton4->isEnabled());  // as it was
+    QCOMPARE(QApplication::focusWidget(), w.edit1);
   }
 };
 

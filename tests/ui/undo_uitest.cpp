@@ -29,7 +29,7 @@ class UndoWindowTest : public QObject {
   Tfrmmain& Open() {
     w_ = std::make_unique<Tfrmmain>(dir_.filePath(QStringLiteral("flarnom.ini")));
     w_->showError = [](const QString& text) { QFAIL(qPrintable(text)); };
-    w_->confirmUndo = [this](const QString& question) {
+    w_->askQuestion = [this](const QString& question) {
       questions_ << question;
       return answer_;
     };

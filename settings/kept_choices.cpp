@@ -1,0 +1,95 @@
+#include "settings/kept_choices.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "settings/profile_file.h"
+#include "settings/profile_value.h"
+#include "settings/settings_layout.h"
+
+namespace flarnom {
+namespace {
+
+constexpr std::string_view kSection = "flarnom";
+constexpr std::string_view kFormatKey = "cb1";
+constexpr std::string_view kCounterKey = "se1";
+constexpr std::string_view kListSourceKey = "listSource";
+constexpr std::string_view kUntickedCountKey = "untickedCount";
+constexpr std::string_view kLeftKey = "left";
+constexpr std::string_view kTopKey = "top";
+constexpr int kFormatCount = 11;
+constexpr int32_t kCounterMin = 1;
+constexpr int32_t kCounterMax = 100;
+
+constexpr std::pair<std::string_view, std::string RenameOptions::*> kTexts[] = {
+    {"Edit4", &RenameOptions::Edit4}, {"Edit5", &RenameOptions::Edit5},
+    {"Edit7", &RenameOptions::Edit7}, {"Edit8", &RenameOptions::Edit8},
+    {"Edit9", &RenameOptions::Edit9}, {"Edit10", &RenameOptions::Edit10},
+};
+
+std::string UntickedKey(int position) { return "unticked" + std::to_string(position); }
+
+// A stored value loses its surrounding blanks and one pair of quotes when it is
+// read; quoted, a text comes back exactly as it was.
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::optional<std::string> ReadText(const ProfileFile& file, std::string_view key) {
+  constexpr std::string_view kAbsent = "\n";  // a stored value never holds a line break
+  std::string value = file.ReadString(kSection, key, kAbsent);
+  if (value == kAbsent) return std::nullopt;
+  return value;
+}
+
+std::optional<int32_t> ReadNumber(const ProfileFile& file, std::string_view key) {
+  const auto text = ReadText(file, key);
+  return text ? ParseProfileInteger(*text) : std::nullopt;
+}
+
+}  // namespace
+
+KeptChoices LoadKeptChoices(const ProfileFile& file) {
+  KeptChoices choices;
+  for (const auto& [key, field] : kTexts) {
+    if (auto text = ReadText(file, key)) choices.options.*field = std::move(*text);
+  }
+  if (const auto step = ReadNumber(file, kCounterKey);
+      step && *step >= kCounterMin && *step <= kCounterMax) {
+    choices.options.se1 = *step;
+  }
+  if (const auto format = ReadNumber(file, kFormatKey);
+      format && *format >= -1 && *format < kFormatCount) {
+    choices.cb1 = *format;
+  }
+  choices.listSource = ReadText(file, kListSourceKey).value_or(std::string());
+  const int count = std::min(ReadNumber(file, kUntickedCountKey).value_or(0),
+                             settings_layout::kMaxHistoryEntries);
+  for (int position = 0; position < count; ++position) {
+    const auto entry = ReadText(file, UntickedKey(position));
+    if (entry && !entry->empty()) choices.untickedExtensions.push_back(*entry);
+  }
+  const auto left = ReadNumber(file, kLeftKey);
+  const auto top = ReadNumber(file, kTopKey);
+  if (left && top) choices.position = WindowPosition{*left, *top};
+  return choices;
+}
+
+void SaveKeptChoicesInto(ProfileFile& file, const KeptChoices& choices) {
+  for (const auto& [key, field] : kTexts)
+    file.WriteString(kSection, key, Quoted(choices.options.*field));
+  file.WriteInteger(kSection, kCounterKey, choices.options.se1);
+  file.WriteInteger(kSection, kFormatKey, choices.cb1);
+  file.WriteString(kSection, kListSourceKey, Quoted(choices.listSource));
+  const auto count = static_cast<int>(std::min<std::size_t>(choices.untickedExtensions.size(),
+                                                            settings_layout::kMaxHistoryEntries));
+  file.WriteInteger(kSection, kUntickedCountKey, count);
+  for (int position = 0; position < count; ++position) {
+    file.WriteString(kSection, UntickedKey(position), Quoted(choices.untickedExtensions[position]));
+  }
+  if (choices.position) {
+    file.WriteInteger(kSection, kLeftKey, choices.position->left);
+    file.WriteInteger(kSection, kTopKey, choices.position->top);
+  }
+}
+
+}  // namespace flarnom

@@ -1,0 +1,83 @@
+#include "settings/kept_choices.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/profile_file.h"
+#include "test_support.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+
+KeptChoices Load(const std::string& content) { return LoadKeptChoices(ProfileFile(content)); }
+
+TEST(KeptChoices, AFileWithoutTheSectionGivesTheStartValues) {
+  EXPECT_EQ(Load(""), KeptChoices{});
+  EXPECT_EQ(Load("[lastpath]\r\nyuan=/a\r\n[xuanxiang]\r\nchkbox1=1\r\nEdit4=x\r\n"),
+            KeptChoices{});
+  const KeptChoices start;
+  EXPECT_EQ(start.options.Edit4, "txt");
+  EXPECT_EQ(start.options.Edit8, "was");
+  EXPECT_EQ(start.options.se1, 1);
+  EXPECT_EQ(start.cb1, -1);
+  EXPECT_FALSE(start.position);
+}
+
+TEST(KeptChoices, TextsComeBackExactly) {
+  KeptChoices choices;
+  choices.options.Edit4 = Gb(" 新 名 ");
+  choices.options.Edit5 = "\"q\"";
+  choices.options.Edit7 = "'";
+  choices.options.Edit8 = "";
+  choices.options.Edit9 = "a=b;c";
+  choices.options.Edit10 = Gb("學\t");
+  choices.options.se1 = 100;
+  choices.cb1 = 10;
+  choices.listSource = Gb("/照片/ 2024 ");
+  choices.untickedExtensions = {".jpg", Gb(".文本")};
+  choices.position = WindowPosition{-20, 700};
+  ProfileFile file("; mine\r\n[zifu]\r\nyulanshi=s\r\n");
+  SaveKeptChoicesInto(file, choices);
+  EXPECT_EQ(LoadKeptChoices(ProfileFile(file.Text())), choices);
+  EXPECT_TRUE(file.Text().starts_with("; mine\r\n[zifu]\r\nyulanshi=s\r\n[flarnom]\r\n"));
+}
+
+TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
+  struct Row {
+    const char* what;
+    std::string lines;
+    KeptChoices expected;
+  };
+  KeptChoices stepTwo;
+  stepTwo.options.se1 = 2;
+  KeptChoices format;
+  format.cb1 = 9;
+  KeptChoices placed;
+  placed.position = WindowPosition{10, 0};
+  KeptChoices twoUnticked;
+  twoUnticked.untickedExtensions = {".a", ".c"};
+  const Row rows[] = {
+      {"a step below the range", "se1=0", {}},
+      {"a step above the range", "se1=101", {}},
+      {"a step that is a word", "se1=two", {}},
+      {"a step in hexadecimal", "se1=0x2", stepTwo},
+      {"a format past the list", "cb1=11", {}},
+      {"a format below none", "cb1=-2", {}},
+      {"a format", "cb1=9", format},
+      {"a position without its top", "left=10", {}},
+      {"a position", "left=10\r\ntop=0", placed},
+      {"a position that is a word", "left=10\r\ntop=x", {}},
+      {"unticked entries past the count and empty ones",
+       "untickedCount=3\r\nunticked0=.a\r\nunticked1=\r\nunticked2=.c\r\nunticked3=.d",
+       twoUnticked},
+      {"a huge unticked count", "untickedCount=2147483647\r\nunticked0=.a\r\nunticked5=.c",
+       twoUnticked},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Load("[flarnom]\r\n" + row.lines + "\r\n"), row.expected) << row.what;
+  }
+}
+
+}  // namespace
+}  // namespace flarnom
