@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/json_lines.h"
 #include "cli/run_report.h"
 #include "cli/stop_signals.h"
 
@@ -19,7 +20,24 @@ CliProgressSink::CliProgressSink(Codec& codec, bool printHandledFiles, bool draw
 
 void CliProgressSink::SetFileCount(int32_t count) {
   files_ = count;
-  handledFilePending_ = printHandledFiles_ && lastFileDone_;
+  handledFilePending_ = printHandledFiles_ && !json_ && lastFileDone_;
+}
+
+void CliProgressSink::FileFinished(const FileRecord& record) {
+  if (noteClashes_ && !json_ &&
+      (record.outcome == FileOutcome::CounterAdded ||
+       record.outcome == FileOutcome::ExistingRenamed)) {
+    std::fprintf(stderr, "flarnom-cli run: note: %s: %s -> %s\n",
+                 record.outcome == FileOutcome::CounterAdded
+                     ? "its new name is taken, the counter goes in"
+                     : "a file of its name in the target is renamed in place of the copy",
+                 ShowText(codec_, record.sourcePath).c_str(),
+                 ShowText(codec_, record.targetPath).c_str());
+  }
+  if (!printHandledFiles_ || !json_) return;
+  const std::string line = JsonFileLine(codec_, record);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  if (std::ferror(stdout)) outputFailed_ = true;
 }
 
 void CliProgressSink::SetSourcePath(std::string_view path) {

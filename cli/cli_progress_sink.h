@@ -15,6 +15,12 @@ class CliProgressSink : public ProgressSink {
  public:
   CliProgressSink(Codec& codec, bool printHandledFiles, bool drawBar);
 
+  // Each file as a JSON line instead of "SOURCE -> TARGET" (handled files only).
+  void PrintJson() { json_ = true; }
+  // A dry run: a taken name and a target file to be renamed are noted on stderr.
+  void NoteClashes() { noteClashes_ = true; }
+  void FileFinished(const FileRecord& record) override;
+
   // A pass sets the file count only for a handled file, just before showing
   // its source and target path: that pair makes the file's line, when the
   // file was done (a failed one is reported with its reason instead).
@@ -40,6 +46,8 @@ class CliProgressSink : public ProgressSink {
   Codec& codec_;
   const bool printHandledFiles_;
   const bool drawBar_;
+  bool json_ = false;
+  bool noteClashes_ = false;
   bool handledFilePending_ = false;
   bool lastFileDone_ = true;
   std::string pendingSource_;

@@ -18,7 +18,7 @@ constexpr std::string_view kSurveyUsage = R"(  flarnom-cli survey [-q] SOURCE
 )";
 
 constexpr std::string_view kRunUsage =
-    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-q] SOURCE TARGET
+    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-n] [--output json] [-q] SOURCE TARGET
       Copies every file of SOURCE into the same folders under TARGET and gives
       each copy its new name: surveys SOURCE, leaves out the files of each
       --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
@@ -30,6 +30,10 @@ constexpr std::string_view kRunUsage =
       so is a TARGET another run is writing into. A text that no file name
       can hold ("/" in --name, --ext or a replacement) is refused up front.
       SIGINT, SIGTERM or SIGHUP stop the run after the current file.
+      -n, --dry-run   print what the run would do, with the problems it can
+                      foresee, and change nothing (exit 1 when it foresees one)
+      --output json   one JSON object a line: each file with its source, target,
+                      state and reason, then the summary
 )";
 
 constexpr std::string_view kRenameOptions =

@@ -5,6 +5,7 @@
 #include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
+#include "cli/json_lines.h"
 #include "cli/rename_option_parser.h"
 #include "cli/run_report.h"
 #include "cli/stop_signals.h"
@@ -30,8 +31,10 @@ const char* OptionOfBox(NameTextBox box) {
 int RunRunCommand(const Args& args) {
   static constexpr OptionSpec kStep = {"--step", 0, "a whole number from 1 to 100"};
   static constexpr OptionSpec kSkip = {"--skip-ext", 0, "an extension list entry"};
+  static constexpr OptionSpec kDryRun = {"--dry-run", 'n', {}};
+  static constexpr OptionSpec kOutput = {"--output", 0, "text or json"};
   ParsedOptions parsed;
-  const OptionSpec own[] = {kStep, kSkip, kQuietOption, kHelpOption};
+  const OptionSpec own[] = {kStep, kSkip, kDryRun, kOutput, kQuietOption, kHelpOption};
   const std::vector<OptionSpec> specs = WithRenameOptions(own);
   if (auto done = ParseCommandArgs("run", args, specs, parsed)) return *done;
   Codec codec;
@@ -40,7 +43,14 @@ int RunRunCommand(const Args& args) {
     return UsageError("run", *error);
   }
   std::vector<std::string> skipped;
+  bool json = false;
   for (const GivenOption& option : parsed.options) {
+    if (option.spec->longName == kOutput.longName) {
+      if (option.value != "text" && option.value != "json") {
+        return UsageError("run", BadValue(option));
+      }
+      json = option.value == "json";
+    }
     if (option.spec->longName == kStep.longName) {
       auto step = ParseWholeNumber(option.value, 1, 100);
       if (!step) return UsageError("run", BadValue(option));
@@ -56,6 +66,7 @@ int RunRunCommand(const Args& args) {
   const auto target = FolderArgument(codec, parsed.positional[1]);
   if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
+  const bool dryRun = parsed.Has(kDryRun.longName);
   OperationState state;
   if (const auto unusable = FindUnusableNameText(options, state)) {
     // Every rename would fail after its copy was made: refuse before anything is written.
@@ -90,9 +101,12 @@ int RunRunCommand(const Args& args) {
   std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
   CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
   sink.ScaleToFiles(surveyedFiles);
+  if (json) sink.PrintJson();
+  if (dryRun) sink.NoteClashes();
   RunResult result;
   if (!StopSignals::Received()) {
-    result = RunPass(*source, *target, options, state, list, sink);
+    // The dry run is the pass's own plan, with nothing done.
+    result = (dryRun ? PlanPass : RunPass)(*source, *target, options, state, list, sink);
   } else {
     result.stopped = true;
   }
@@ -108,7 +122,14 @@ int RunRunCommand(const Args& args) {
     std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
                  StopSignals::Name());
   }
-  std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
+  if (json) {
+    std::fputs(JsonSummaryLine(dryRun, result.filesHandled, failed).c_str(), stdout);
+  } else if (dryRun) {
+    std::printf("dry run, nothing changed: files to handle: %d, failures foreseen: %d\n",
+                result.filesHandled, failed);
+  } else {
+    std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
+  }
   std::fflush(stdout);
   if (const int code = StopSignals::ExitCode()) return code;
   return failed > 0 || result.error ? kExitFailures : kExitOk;

@@ -12,6 +12,38 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
   return i >= 0 && list.at(static_cast<std::size_t>(i)).ticked;
 }
 
+// The target sub-folder: made (or in a dry run, found or foreseen as made)
+// unless a folder of that name is there; its names read unless it is new.
+void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
+                         const std::string& targetPath, OpenFolder& target, TargetNames& names) {
+  if (parent.inPlace && ctx.dryRun) {
+    names.usable = true;  // the source sub-folder itself; its names are its listing
+    return;
+  }
+  FileSystem& fs = ctx.walk.fs;
+  if (!parent.names.usable) {
+    ctx.walk.Report(FileOperation::CreateFolder, targetPath,
+                    "not made: the folder above it could not be made");
+    return;
+  }
+  const bool present = parent.names.KindOf(entry.diskName) != EntryKind::None;
+  bool created = !present;
+  int error = 0;
+  if (!ctx.dryRun) {
+    error = fs.MakeSubFolder(parent.target, entry.diskName, target, &created);
+  } else if (present) {
+    error = fs.OpenSubFolder(parent.target, entry.diskName, target);
+  }
+  if (error) {
+    ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
+    target = OpenFolder();
+    return;
+  }
+  names.usable = true;
+  parent.names.names[entry.diskName] = EntryKind::Folder;
+  if (!created && !parent.inPlace) ReadTargetNames(ctx, target, targetPath, names);
+}
+
 void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry) {
   const std::string sourcePath = ChildPath(parent.sourcePath, entry.name);
   SubFolder sub = EnterSubFolder(ctx.walk, parent.source, entry, sourcePath, ctx.target);
@@ -19,29 +51,20 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
   OpenFolder target;
-  bool created = false;
-  if (!parent.target.valid()) {
-    ctx.walk.Report(FileOperation::CreateFolder, targetPath,
-                    "not made: the folder above it could not be made");
-  } else if (const int error =
-                 ctx.walk.fs.MakeSubFolder(parent.target, entry.diskName, target, &created)) {
-    ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
-  } else if (parent.made) {
-    (*parent.made)[entry.diskName] = EntryKind::Folder;
-  }
-  MadeEntries made;
+  TargetNames names;
+  MakeTargetSubFolder(ctx, parent, entry, targetPath, target, names);
   if (sub.verdict == SubFolderVerdict::Walk) {
     std::vector<FolderEntry> entries;
     if (ListFolder(ctx.walk, sub.folder, sourcePath, entries)) {
       ctx.walk.sink.StepProgress();
+      if (parent.inPlace) names.Fill(entries);  // in place the target is this folder
       OnPath onPath(ctx.walk, sub.stat.id);
-      CopyAndRenameEntries(ctx,
-                           FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
-                                      created ? &made : nullptr},
-                           entries);
+      CopyAndRenameEntries(
+          ctx, FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace, names},
+          entries);
     }
   }
-  if (ctx.walk.ended || !target.valid()) return;
+  if (ctx.walk.ended || !target.valid() || ctx.dryRun) return;
   // A folder that could not be entered still passes its permission bits on.
   if (sub.verdict == SubFolderVerdict::CannotEnter) {
     if (const int error = ctx.walk.fs.StatEntry(parent.source, entry.diskName, sub.stat)) {
@@ -55,33 +78,74 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   }
 }
 
+// Labels for one file of the folder, handled or left out.
+void ShowFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& entry,
+              const std::string& lastTargetPath, std::string& sourcePath) {
+  sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
+  ctx.walk.sink.SetSourcePath(sourcePath);
+  ctx.walk.sink.SetTargetPath(lastTargetPath);
+}
+
 }  // namespace
 
+void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,
+                     TargetNames& names) {
+  std::vector<FolderEntry> entries;
+  if (const int error = ctx.walk.fs.List(folder, entries)) {
+    ctx.walk.ReportError(FileOperation::ListFolder, std::string(path), error);
+  }
+  names.Fill(entries);
+}
+
+// The files between two sub-folders are planned together, then done: a
+// sub-folder's files take their counters where its entry turns up.
 void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           const std::vector<FolderEntry>& entries) {
   std::string lastTargetPath;  // Label8: empty until a file of this folder is handled
   std::string sourcePath;
-  for (const FolderEntry& entry : entries) {
+  std::vector<FilePlan> plans;
+  for (std::size_t next = 0; next < entries.size();) {
+    // Plan the run of files up to the next sub-folder.
+    std::size_t end = next;
+    plans.clear();
+    for (; end < entries.size(); ++end) {
+      const FolderEntry& entry = entries[end];
+      if (entry.convertible && entry.isFolder) break;
+      if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
+      plans.push_back(PlanFile(ctx, folders, entry));
+    }
+    // Do it, entry by entry, with the labels as each is met.
+    auto plan = plans.begin();
+    for (; next < end; ++next) {
+      const FolderEntry& entry = entries[next];
+      if (ctx.walk.ended || ctx.walk.StopRequested()) return;
+      if (!entry.convertible) {
+        ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
+        const Failure& failure = ctx.walk.result.failures.back();
+        ctx.walk.sink.FileFinished(
+            FileRecord{failure.path, "", failure.reason, FileOutcome::Failed});
+        continue;
+      }
+      if (plan != plans.end() && plan->file == &entry) {
+        DoFile(ctx, folders, *plan++, lastTargetPath);
+      } else {
+        ctx.walk.sink.FileFinished(
+            FileRecord{ChildPath(folders.sourcePath, entry.name), "", "", FileOutcome::LeftOut});
+      }
+      ShowFile(ctx, folders, entry, lastTargetPath, sourcePath);
+    }
+    if (ctx.walk.result.error) {
+      ctx.walk.ended = true;
+      return;
+    }
+    if (next == entries.size()) return;
+    const FolderEntry& folder = entries[next++];
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
-    if (!entry.convertible) {
-      ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
-      continue;
+    if (folder.isLink) {
+      ReportFolderLink(ctx.walk, folders.sourcePath, folder);
+    } else {
+      CopyAndRenameSubFolder(ctx, folders, folder);
     }
-    if (entry.isFolder && entry.isLink) {
-      ReportFolderLink(ctx.walk, folders.sourcePath, entry);
-      continue;
-    }
-    if (entry.isFolder) {
-      CopyAndRenameSubFolder(ctx, folders, entry);
-      continue;
-    }
-    if (IsSelected(ctx.list, entry.name)) {
-      HandleFile(ctx, folders, entry, lastTargetPath);
-      if (ctx.walk.ended) return;  // an error ended the run inside the file's steps
-    }
-    sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
-    ctx.walk.sink.SetSourcePath(sourcePath);
-    ctx.walk.sink.SetTargetPath(lastTargetPath);
   }
 }
 

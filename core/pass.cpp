@@ -22,8 +22,9 @@ bool TakeTarget(PassContext& ctx, const OpenFolder& top, const FolderStat& topSt
                             "; nothing was copied or renamed";
     return false;
   }
-  // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked.
-  if (fs.LockFolder(target) == EWOULDBLOCK) {
+  // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked. A dry
+  // run changes nothing, so it takes no lock.
+  if (!ctx.dryRun && fs.LockFolder(target) == EWOULDBLOCK) {
     ctx.walk.result.error = "another run is writing into the target folder " +
                             std::string(targetPath) + "; nothing was copied or renamed";
     return false;
@@ -54,7 +55,13 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   if (!ListFolder(ctx.walk, top, source, entries)) return;
   ctx.walk.sink.StepProgress();
 
-  if (!targetExisted) {
+  TargetNames names;
+  if (targetExisted) {
+    names.usable = true;
+    if (targetStat.id != topStat.id) ReadTargetNames(ctx, targetFolder, target, names);
+  } else if (ctx.dryRun) {
+    names.usable = true;  // it would be made, empty
+  } else {
     error = fs.CreateFolderPath(target);
     if (!error) error = fs.OpenFolderPath(target, targetFolder);
     if (!error) error = fs.StatFolder(targetFolder, targetStat);
@@ -63,25 +70,39 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
       targetFolder = OpenFolder();
     } else if (!TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
       return;
+    } else {
+      names.usable = true;
     }
   }
   if (targetFolder.valid()) ctx.target = targetStat.id;  // known only now that it exists
   const bool inPlace = targetFolder.valid() && targetStat.id == topStat.id;
   OnPath onPath(ctx.walk, topStat.id);
-  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace}, entries);
+  if (inPlace) names.Fill(entries);  // in place the target's names are the source's listing
+  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace, names}, entries);
+}
+
+RunResult Pass(std::string_view source, std::string_view target, const RenameOptions& options,
+               OperationState& state, const ExtensionList& list, ProgressSink& sink, bool dryRun) {
+  RunResult result;
+  PassContext ctx{WalkContext(sink, result), options, state, list};
+  ctx.dryRun = dryRun;
+  sink.BeginProgress(kProgressMaximum);
+  // RunRenamePass: nothing at all for an empty source.
+  if (!source.empty()) CopyAndRenameTree(ctx, source, target);
+  sink.EndProgress();
+  return result;
 }
 
 }  // namespace
 
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
-  RunResult result;
-  PassContext ctx{WalkContext(sink, result), options, state, list};
-  sink.BeginProgress(kProgressMaximum);
-  // RunRenamePass: nothing at all for an empty source.
-  if (!source.empty()) CopyAndRenameTree(ctx, source, target);
-  sink.EndProgress();
-  return result;
+  return Pass(source, target, options, state, list, sink, false);
+}
+
+RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
+                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+  return Pass(source, target, options, state, list, sink, true);
 }
 
 }  // namespace flarnom

@@ -19,4 +19,9 @@ namespace flarnom {
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
 
+// The dry run: the pass's own walk and plan, reported to `sink` and in the
+// result as RunPass would do it, with nothing made, changed or locked on disk.
+RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
+                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
+
 }  // namespace flarnom

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/file_record.h"
+
 namespace flarnom {
 
 inline constexpr int kProgressMaximum = 20000;
@@ -28,6 +30,9 @@ class ProgressSink {
   virtual void StepProgress() = 0;
   // ProgressBar1: position back to 0 at the end of a run.
   virtual void EndProgress() = 0;
+  // A pass only, for every file it handles or leaves out, after its steps (in
+  // a dry run, what they would do). The record's texts live only for the call.
+  virtual void FileFinished(const FileRecord& /*record*/) {}
   // Asked before each file: true stops the run cleanly after the current file.
   virtual bool StopRequested() { return false; }
 };

@@ -23,6 +23,9 @@ _flarnom_cli() {
     --name | --ext | --find-name | --replace-name | --find-ext | --replace-ext | --counter | \
       --step | --skip-ext)
       return ;;
+    --output)
+      COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+      return ;;
   esac
   $split && return
 
@@ -43,7 +46,7 @@ _flarnom_cli() {
       fi ;;
     run)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$rename --step --skip-ext --quiet --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "$rename --step --skip-ext --dry-run --output --quiet --help" -- "$cur"))
       else
         _filedir -d
       fi ;;

@@ -30,6 +30,8 @@ _flarnom_cli_command() {
       _arguments -S $rename_options \
         '--step=[the counter step, 1 to 100]:number:' \
         '*--skip-ext=[leave out an extension list entry]:extension:' \
+        '(-n --dry-run)'{-n,--dry-run}'[print what the run would do and change nothing]' \
+        '--output=[how files are printed]:format:(text json)' \
         '(-q --quiet)'{-q,--quiet}'[print only the summary and the failures]' \
         '(- *)'{-h,--help}'[show the help of run]' \
         '1:source folder:_files -/' \

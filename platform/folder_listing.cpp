@@ -1,5 +1,7 @@
 #include "platform/folder_listing.h"
 
+#include "platform/listing_order.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +24,12 @@ bool IsDotOrDotDot(const char* name) {
 void SetKind(int folderFd, const char* name, unsigned char type, FolderEntry& entry) {
   struct stat st;
   if (type == DT_UNKNOWN && ::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    type = S_ISLNK(st.st_mode) ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    type = S_ISLNK(st.st_mode)   ? DT_LNK
+           : S_ISDIR(st.st_mode) ? DT_DIR
+           : S_ISREG(st.st_mode) ? DT_REG
+                                 : DT_UNKNOWN;
   }
+  entry.isRegular = type == DT_REG;
   entry.isLink = type == DT_LNK;
   entry.isFolder = type == DT_DIR ||
                    (entry.isLink && ::fstatat(folderFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode));
@@ -38,10 +44,15 @@ int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out
   out.clear();
   for (;;) {
     const ssize_t n = ::getdents64(folderFd, buffer_.get(), kBufferSize);
-    if (n == 0) return 0;
+    if (n == 0) {
+      SortAsListed(out);
+      return 0;
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      const int error = errno;
+      SortAsListed(out);
+      return error;
     }
     for (ssize_t pos = 0; pos < n;) {
       dirent64 entry;  // copied out: the buffer gives no alignment guarantee for the struct

@@ -14,6 +14,7 @@ struct FolderEntry {
   std::string diskName;     // the bytes the file system holds (UTF-8 when convertible)
   bool isFolder = false;    // a folder, or a link that leads to one
   bool isLink = false;      // a symbolic link (to whatever it leads to)
+  bool isRegular = false;   // a regular file (not a link, folder, pipe or device)
   bool convertible = true;  // false: the disk name is not valid UTF-8
 };
 
@@ -22,8 +23,8 @@ class FolderLister {
   FolderLister();
   ~FolderLister();
 
-  // Every entry but "." and "..", hidden ones included, in the order the system
-  // gives them. Returns 0, or the error that ended the listing; the entries
+  // Every entry but "." and "..", hidden ones included, in listing order
+  // (platform/listing_order.h). Returns 0, or the error that ended the listing; the entries
   // read before it stay in `out`.
   int List(int folderFd, Codec& codec, std::vector<FolderEntry>& out);
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -103,6 +104,98 @@ TEST_F(CliTest, RunPrintsEachHandledFileAndASummary) {
   EXPECT_EQ(lines[readmeFirst ? 1 : 0], text);
   EXPECT_FALSE(test::Exists(out + "/b.jpg"));
   EXPECT_EQ(r.err, "");
+}
+
+// What a dry run prints for every file is what the run then does: the same
+// lines on stdout, the same failures on stderr, and each new name on disk.
+TEST_F(CliTest, DryRunPrintsWhatTheRunThenDoes) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;  // makes the tree; src holds a.txt, b.jpg, sub/c.txt
+    std::vector<std::string> options;
+    std::string target;
+    int earlierRuns = 0;  // real runs into the target before the compared one
+  };
+  const std::vector<std::string> rename = {"--name-mode", "replace", "--name", "n"};
+  const auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), rename.begin(), rename.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"fresh target", [] {}, rename, out},
+      {"second pass into the same target", [] {}, rename, out, 1},
+      {"third pass into the same target", [] {}, rename, out, 2},
+      {"in place", [] {}, rename, src},
+      {"names taken and a file of the old name",
+       [&] {
+         test::WriteFile(out + "/n1.txt");
+         test::WriteFile(out + "/a.txt", "old");
+       },
+       rename, out},
+      {"a folder in the way and a file where a folder goes",
+       [&] {
+         test::MakeFolders(out + "/a.txt");
+         test::WriteFile(out + "/sub");
+       },
+       rename, out},
+      {"invalid names", [] {}, with({"--name", std::string(300, 'x')}), out},
+      {"unticked extensions", [] {}, with({"--skip-ext", ".jpg"}), out},
+      {"target inside source", [] {}, rename, src + "/inner", 1},
+      {"a format operation on a second pass", [] {}, {"--format", "1"}, out, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(src);
+    std::filesystem::remove_all(out);
+    test::WriteFile(src + "/a.txt", "A");
+    test::WriteFile(src + "/b.jpg", "B");
+    test::WriteFile(src + "/sub/c.txt", "C");
+    c.prepare();
+    std::vector<std::string> args = {"run", "--output", "json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(src);
+    args.push_back(c.target);
+    for (int i = 0; i < c.earlierRuns; ++i) Cli(args);
+
+    const auto snapshot = [&] {
+      auto contents = test::TreeContents(src);
+      if (test::Exists(out)) contents.merge(test::TreeContents(out));
+      contents[":out exists"] = test::Exists(out) ? "yes" : "no";
+      return contents;
+    };
+    const auto before = snapshot();
+    std::vector<std::string> dryArgs = args;
+    dryArgs.insert(dryArgs.begin() + 1, "--dry-run");
+    const CliResult dry = Cli(dryArgs);
+    EXPECT_EQ(snapshot(), before);  // nothing changed, no lock file left
+    const CliResult real = Cli(args);
+
+    std::vector<std::string> dryLines = dry.OutLines(), realLines = real.OutLines();
+    ASSERT_FALSE(dryLines.empty());
+    ASSERT_FALSE(realLines.empty());
+    EXPECT_EQ(dryLines.back(), std::regex_replace(realLines.back(), std::regex("false"), "true"));
+    dryLines.pop_back();
+    realLines.pop_back();
+    EXPECT_EQ(dryLines, realLines);
+    EXPECT_EQ(dry.exitCode, real.exitCode);
+    // The same failures, less the notes (the dry run notes the clashes it foresees).
+    const auto failures = [](const std::string& err) {
+      std::vector<std::string> lines;
+      std::istringstream in(err);
+      for (std::string line; std::getline(in, line);) {
+        if (line.find(": note: ") == std::string::npos) lines.push_back(line);
+      }
+      return lines;
+    };
+    EXPECT_EQ(failures(dry.err), failures(real.err));
+    const std::regex target("\"target\":\"([^\"]+)\",\"state\":\"(renamed|counter_added|existing)");
+    for (const std::string& line : realLines) {
+      std::smatch m;
+      if (std::regex_search(line, m, target)) {
+        EXPECT_TRUE(test::Exists(m[1])) << line;
+      }
+    }
+  }
 }
 
 TEST_F(CliTest, RunReportsFailuresAndExitsWithOne) {

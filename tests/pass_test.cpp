@@ -1,6 +1,5 @@
 #include "core/pass.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -666,15 +665,6 @@ TEST_F(PassTest, Label8ShowsTheLastTargetOfTheFolderBeingWalked) {
   list.Add(".skip");
   Format(kUpperWholeName);
   Pass(out);
-  // Which of c.txt and d.skip the listing gives first decides what d.skip shows.
-  bool cFirst = false;
-  if (DIR* dir = ::opendir((src + "/sub").c_str())) {
-    for (dirent* e; (e = ::readdir(dir));) {
-      if (std::string(e->d_name) == "c.txt") cFirst = true;
-      if (std::string(e->d_name) == "d.skip") break;
-    }
-    ::closedir(dir);
-  }
   std::map<std::string, std::string> shown;  // Label7 -> the Label8 shown with it
   const auto sources = sink.Calls("source"), targets = sink.Calls("target");
   ASSERT_EQ(sources.size(), targets.size());
@@ -683,7 +673,7 @@ TEST_F(PassTest, Label8ShowsTheLastTargetOfTheFolderBeingWalked) {
             (std::map<std::string, std::string>{
                 {src + "/b.skip", ""},  // no file of the top folder handled, whatever came before
                 {src + "/sub/c.txt", out + "/sub/C.TXT"},
-                {src + "/sub/d.skip", cFirst ? out + "/sub/C.TXT" : ""}}));
+                {src + "/sub/d.skip", out + "/sub/C.TXT"}}));  // c.txt is listed first
 }
 
 TEST_F(PassTest, WhatCannotBeCopiedIsReportedAndLeavesNothing) {

@@ -32,6 +32,8 @@
 #include "ui/group_radio_button.h"
 #include "ui/input_blocker.h"
 #include "ui/path_label.h"
+#include "ui/preview_dialog.h"
+#include "ui/problem_question.h"
 #include "ui/qt_text.h"
 #include "ui/start_up.h"
 
@@ -60,6 +62,9 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
   };
   runSurvey = RunSurvey;
   runPass = RunPass;
+  runPlan = PlanPass;
+  execPreview = [](PreviewDialog& dialog) { return dialog.exec(); };
+  askAboutProblems = [this](int problems) { return AskAboutProblems(this, problems); };
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(33);  // about 30 repaints a second
   inputBlocker_ = new InputBlocker(this);
@@ -88,6 +93,10 @@ void Tfrmmain::ConnectHandlers() {
   connect(cb1, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) cb1Click(index);
   });
+  // The sample follows the name and extension texts as they are typed.
+  for (QLineEdit* edit : {Edit4, Edit7, Edit8, Edit5, Edit9, Edit10}) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });
+  }
   connect(FlatButton1, &QPushButton::clicked, this, [this] { FlatButton1Click(); });
   connect(FlatButton2, &QPushButton::clicked, this, [this] { FlatButton2Click(); });
   connect(FlatButton3, &QPushButton::clicked, this, [this] { FlatButton3Click(); });
@@ -105,6 +114,8 @@ void Tfrmmain::ConnectHandlers() {
     FailuresDialog dialog(lastFailures_, codec_, this);
     dialog.exec();
   });
+  connect(PreviewAllButton, &QPushButton::clicked, this, [this] { PreviewAllClick(); });
+  connect(PreviewAllAction, &QAction::triggered, this, [this] { PreviewAllClick(); });
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
   // The combo box keeps the focus and hands keys on to its line edit, which
   // tells of Enter once. (A filter on the combo box can see one key twice: Qt

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,7 @@
 #include "platform/codec.h"
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
+#include "ui/plan_table_model.h"
 #include "ui/run_summary.h"
 #include "ui/shared_progress.h"
 
@@ -50,6 +52,7 @@ class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
 class PathLabel;
+class PreviewDialog;
 
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
@@ -133,6 +136,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // After RunSummary, when the run's report has entries: the failures counted
   // by IsFailure (or the notes, when there are only notes); opens the report.
   QPushButton* FailuresButton;
+  // 预览全部: the full preview, from a button in free space and the preview's popup menu.
+  QPushButton* PreviewAllButton;
+  QAction* PreviewAllAction;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
@@ -141,6 +147,12 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   Question askQuestion;
   SurveyFunction runSurvey;
   PassFunction runPass;
+  PassFunction runPlan;  // the dry run behind the full preview and the warning
+  // Shows the full preview modally: QDialog::Accepted starts the run.
+  std::function<int(PreviewDialog& dialog)> execPreview;
+  enum class ProblemChoice { Preview, GoOn, Cancel };
+  // Asked when the start button's plan foresees `problems` problems.
+  std::function<ProblemChoice(int problems)> askAboutProblems;
 
   // Handlers.
   void FormShow();
@@ -173,6 +185,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // A close asked for by a signal (SIGTERM, SIGINT, SIGHUP): as the close
   // button, without the question, as nobody may be there to answer it.
   void CloseBySignal();
+  void PreviewAllClick();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -195,6 +208,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   const std::string& sampleName() const { return sampleName_; }
   const QString& browseRoot() const { return browseRoot_; }
   const std::vector<Failure>& lastFailures() const { return lastFailures_; }
+  // The plan of the last full preview or start button, while it is kept.
+  const std::shared_ptr<const PlanRows>& lastPlan() const { return lastPlan_; }
 
  signals:
   // A survey or pass has ended and the window shows its outcome.
@@ -214,8 +229,21 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Runs.
   void SurveyRun(std::function<void()> then = {});
   void EnsureSurvey(std::function<void()> then);
+  // What a pass or its plan runs on, read from the controls (with any message shown).
+  struct PassInputs {
+    std::string source, target;
+    RenameOptions options;
+    std::shared_ptr<OperationState> state;
+    std::shared_ptr<const ExtensionList> list;
+  };
+  std::optional<PassInputs> ReadPassInputs();
   void PassRun();
+  void PlanRun(std::function<void()> then);
+  void PlanThenPass();
+  void OpenFullPreview();
   void BeginRun(RunKind kind, int scale = 0);
+  // The steps of the survey of `source`, to scale the bar of a pass or plan over it; 0 for none.
+  int ScaleFor(std::string_view source) const;
   void EndRun(const RunResult& result);
   void ShowProgress();
   void ShowRunError(const RunResult& result);
@@ -284,6 +312,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // The survey's steps scale the bar of a pass over the same folder.
   std::string surveyedSource_;
   int surveySteps_ = 0;
+  std::shared_ptr<const PlanRows> lastPlan_;
 
   SharedProgress progress_;
   ProgressReading shown_;

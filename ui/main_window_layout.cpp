@@ -195,14 +195,16 @@ void Tfrmmain::CreateControls() {
   cb1->setMaxVisibleItems(static_cast<int>(kFormatNames.size()));
   FlatButton4 = MakeFlatButton(GroupBox3, "FlatButton4", "格式化字符串", 169, 14, 83, 23);
 
-  // The free row under the target file: the stop button while a run works, its
-  // summary after it.
-  StopButton = MakeFlatButton(this, "StopButton", "停止", 456, 116, 75, 20);
+  PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), this), "PreviewAllButton",
+                           456, 124, 75, 20);
+  // While a run works, the stop button stands where 预览全部 stands otherwise.
+  StopButton = MakeFlatButton(this, "StopButton", "停止", 456, 124, 75, 20);
   StopButton->setToolTip(QStringLiteral("在当前文件之后停止 (Esc)"));
   StopButton->hide();
-  RunSummary = MakeLabel(this, "RunSummary", "", 124, 118, 406, kPathLabelHeight);
+  // The free row under the target file: what a run did, after it.
+  RunSummary = MakeLabel(this, "RunSummary", "", 124, 116, 326, kPathLabelHeight);
   RunSummary->setTextFormat(Qt::PlainText);
-  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 118, 200, kPathLabelHeight);
+  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 116, 200, kPathLabelHeight);
   FailuresButton->setFlat(true);
   FailuresButton->setCursor(Qt::PointingHandCursor);
   FailuresButton->setStyleSheet(
@@ -222,6 +224,9 @@ void Tfrmmain::CreateControls() {
   N1->setObjectName(QStringLiteral("N1"));
   N4 = PopupMenu2->addAction(QStringLiteral("给个默认(无扩展名)"));
   N4->setObjectName(QStringLiteral("N4"));
+  PopupMenu2->addSeparator();
+  PreviewAllAction = PopupMenu2->addAction(QStringLiteral("预览全部..."));
+  PreviewAllAction->setObjectName(QStringLiteral("PreviewAllAction"));
 
   for (const auto& [box, field] : OptionTicks()) box->setChecked(start.*field);
   for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(start.*field));

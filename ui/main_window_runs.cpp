@@ -53,14 +53,14 @@ void Tfrmmain::FlatButton3Click() {
 
 void Tfrmmain::FlatButton2Click() {
   if (!ReadyToStart()) return;
-  EnsureSurvey([this] { PassRun(); });
+  EnsureSurvey([this] { PlanThenPass(); });
 }
 
 void Tfrmmain::FlatButton4Click() {
   if (!ReadyToStart()) return;
   EnsureSurvey([this] {
     if (cb1->currentIndex() >= 0) {
-      PassRun();
+      PlanThenPass();
     } else {
       ReportError(QStringLiteral("请先在列表中选择一种格式。"));
       cb1->setFocus(Qt::OtherFocusReason);
@@ -119,28 +119,40 @@ void Tfrmmain::SurveyRun(std::function<void()> then) {
              });
 }
 
-void Tfrmmain::PassRun() {
-  if (IsRunning()) return;
+std::optional<Tfrmmain::PassInputs> Tfrmmain::ReadPassInputs() {
+  if (IsRunning()) return std::nullopt;
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
   const auto target = source ? TrimmedFolder(edit2, QStringLiteral("目标目录")) : std::nullopt;
-  if (!source || !target || source->empty() || target->empty()) return;
+  if (!source || !target || source->empty() || target->empty()) return std::nullopt;
   const auto options = ReadOptions();
-  if (!options) return;
-  BeginRun(RunKind::Pass, *source == surveyedSource_ ? surveySteps_ : 0);
-  auto list = std::make_shared<const ExtensionList>(ListFromClb1());
-  // The worker changes its own copy of the operation code; it comes back at the end.
-  auto state = std::make_shared<OperationState>(state_);
-  run_.Start([pass = runPass, source = *source, target = *target, options = *options, state, list,
-              this] { return pass(source, target, options, *state, *list, progress_); },
-             [this, state, source = *source](RunResult result) {
-               state_ = *state;
-               EndRun(result);
-               ShowRunError(result);
-               SetControlsEnabled(true);
-               RestoreFocus();
-               ReportMissingSource(result, source);
-               emit RunFinished();
-             });
+  if (!options) return std::nullopt;
+  // The worker changes its own copy of the operation code.
+  return PassInputs{*source, *target, *options, std::make_shared<OperationState>(state_),
+                    std::make_shared<const ExtensionList>(ListFromClb1())};
+}
+
+int Tfrmmain::ScaleFor(std::string_view source) const {
+  return source == surveyedSource_ ? surveySteps_ : 0;
+}
+
+void Tfrmmain::PassRun() {
+  auto in = ReadPassInputs();
+  if (!in) return;
+  BeginRun(RunKind::Pass, ScaleFor(in->source));
+  auto state = in->state;  // comes back at the end
+  run_.Start(
+      [pass = runPass, in = *in, this] {
+        return pass(in.source, in.target, in.options, *in.state, *in.list, progress_);
+      },
+      [this, state, source = in->source](RunResult result) {
+        state_ = *state;
+        EndRun(result);
+        ShowRunError(result);
+        SetControlsEnabled(true);
+        RestoreFocus();
+        ReportMissingSource(result, source);
+        emit RunFinished();
+      });
 }
 
 bool Tfrmmain::ReadyToStart() {
@@ -203,6 +215,7 @@ void Tfrmmain::BeginRun(RunKind kind, int scale) {
   RunSummary->hide();
   StopButton->setText(QStringLiteral("停止"));
   StopButton->setEnabled(true);
+  PreviewAllButton->hide();  // the stop button takes its place
   StopButton->show();
   StopButton->setFocus(Qt::OtherFocusReason);  // the one control that takes input now
   Label3->clear();  // a count from an earlier run would be taken for this one's
@@ -223,6 +236,7 @@ void Tfrmmain::EndRun(const RunResult& result) {
   if (!result.error && !result.stopped) ProgressBar1->setValue(ProgressBar1->maximum());
   inputBlocker_->SetActive(false);
   StopButton->hide();
+  PreviewAllButton->show();
   SetInputsInactive(false);
   lastFailures_ = result.failures;
   ShowSummary(result);
@@ -233,7 +247,7 @@ void Tfrmmain::ShowSummary(const RunResult& result) {
       SummarizeRun(runKind_, result, runClock_.elapsed(), Label7->fullText());
   const QFontMetrics metrics = RunSummary->fontMetrics();
   const int left = RunSummary->x();
-  const int right = Label8->geometry().right();
+  const int right = PreviewAllButton->x() - 6;
   int room = right - left;
   if (!lastFailures_.empty()) {
     // Counted by the rule the command line counts by; a report of notes alone says so.

@@ -13,18 +13,21 @@ QString TimeTakenText(int64_t elapsedMs) {
 
 RunSummaryText SummarizeRun(RunKind kind, const RunResult& result, int64_t elapsedMs,
                             const QString& lastFile) {
-  const QString files = kind == RunKind::Survey
-                            ? QStringLiteral("统计了 %1 个文件").arg(result.filesHandled)
-                            : QStringLiteral("处理了 %1 个文件").arg(result.filesHandled);
+  const QString count = QString::number(result.filesHandled);
   const QString time = TimeTakenText(elapsedMs);
-  if (result.error) return {QStringLiteral("因错误而中止：%1，%2").arg(files, time), {}};
-  if (result.stopped) {
-    if (lastFile.isEmpty()) return {QStringLiteral("已停止：%1，%2").arg(files, time), {}};
-    return {QStringLiteral("已停止：%1，%2，停在 ").arg(files, time), lastFile};
+  const QString done = kind == RunKind::Survey ? QStringLiteral("统计")
+                       : kind == RunKind::Plan ? QStringLiteral("计划")
+                                               : QStringLiteral("改名");
+  const QString handled = kind == RunKind::Pass ? QStringLiteral("处理") : done;
+  if (result.error) {
+    return {QStringLiteral("因错误而中止：已%1 %2 个文件，%3").arg(handled, count, time), {}};
   }
-  const QString done =
-      kind == RunKind::Survey ? QStringLiteral("统计完成") : QStringLiteral("改名完成");
-  return {QStringLiteral("%1：%2，%3").arg(done, files, time), {}};
+  if (result.stopped) {
+    const QString text = QStringLiteral("已停止：已%1 %2 个文件，%3").arg(handled, count, time);
+    if (lastFile.isEmpty()) return {text, {}};
+    return {text + QStringLiteral("，停在 "), lastFile};
+  }
+  return {QStringLiteral("%1完成：%2 个文件，%3").arg(done, count, time), {}};
 }
 
 }  // namespace flarnom

@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,10 +39,12 @@
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
 #include "ui/path_label.h"
+#include "ui/preview_dialog.h"
 #include "ui/qt_text.h"
 
 using flarnom::ExtensionList;
 using flarnom::OperationState;
+using flarnom::PreviewDialog;
 using flarnom::ProgressSink;
 using flarnom::RenameOptions;
 using flarnom::RunResult;
@@ -87,6 +92,14 @@ struct RunLog {
   std::string passTarget;
   RenameOptions passOptions;
   std::vector<ExtensionList::Entry> passList;
+  int plans = 0;
+  int questions = 0;  // the warning before a clash, with the problems it named
+  int problemsNamed = 0;
+  Tfrmmain::ProblemChoice answer = Tfrmmain::ProblemChoice::GoOn;
+  int previewsShown = 0;
+  std::vector<QStringList> previewRows;  // the full preview's table, row by row
+  QString previewCounts;
+  int previewResult = QDialog::Rejected;
 };
 
 }  // namespace
@@ -149,6 +162,28 @@ class MainWindowTest : public QObject {
       log->passOptions = options;
       log->passList = list.entries();
       return RunResult{};
+    };
+    w_->runPlan = [log = log_](std::string_view, std::string_view, const RenameOptions&,
+                               OperationState&, const ExtensionList&, ProgressSink&) {
+      ++log->plans;
+      return RunResult{};
+    };
+    w_->askAboutProblems = [log = log_](int problems) {
+      ++log->questions;
+      log->problemsNamed = problems;
+      return log->answer;
+    };
+    w_->execPreview = [log = log_](PreviewDialog& dialog) {
+      ++log->previewsShown;
+      log->previewCounts = dialog.counts->text();
+      const QAbstractItemModel& model = *dialog.table->model();
+      log->previewRows.clear();
+      for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c) row << model.index(r, c).data().toString();
+        log->previewRows.push_back(row);
+      }
+      return log->previewResult;
     };
     w_->show();
     w_->activateWindow();
@@ -303,21 +338,25 @@ class MainWindowTest : public QObject {
     }
   }
 
-  void previewFollowsRadioButtonsOnly() {
+  void previewFollowsRadioButtonsAndTyping() {
     Tfrmmain& w = Open();
     Click(w.CheckBox2);  // only the name changes
     Click(w.RadioButton1);
     QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
     QCOMPARE(w.operationState().OperationCode, 1);
 
-    // Editing an option, the counter or a check box leaves the snapshot alone.
+    // Typing in a name or extension box updates it as each key goes in.
     w.Edit4->setFocus();
     w.Edit4->selectAll();
-    QTest::keyClicks(w.Edit4, QStringLiteral("new"));
+    QTest::keyClicks(w.Edit4, QStringLiteral("ne"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("ne1.Net"));
+    QTest::keyClicks(w.Edit4, QStringLiteral("w"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
+    // The counter and the check boxes leave the snapshot alone.
     w.se1->setValue(5);
     Click(w.CheckBox2);
     Click(w.CheckBox2);
-    QCOMPARE(w.Edit3->text(), QStringLiteral("txt1.Net"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
 
     Click(w.RadioButton2);
     QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorviknew5.Net"));
@@ -490,8 +529,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(made, (QStringList{QStringLiteral("A.TXT"), QStringLiteral("B.TXT"),
                                 QStringLiteral("README"), QStringLiteral("sub")}));
     QCOMPARE(w.Label3->text(), QStringLiteral("文件数:3"));
-    QVERIFY(w.Label8->text().startsWith(target));
-    // Scaled to the survey of this folder: 4 files and 2 folders listed.
+    // In listing order the last file met is sub/c.jpg, left out in a folder where nothing was
+    // handled.
+    QCOMPARE(w.Label7->text(), source + QStringLiteral("/sub/c.jpg"));
+    QVERIFY(w.Label8->text().isEmpty());
+    // Scaled to the survey of this folder: 4 files and 2 folders listed; full at the end.
     QCOMPARE(w.ProgressBar1->maximum(), 6);
     QCOMPARE(w.ProgressBar1->value(), 6);
     QVERIFY(!w.FailuresButton->isVisible());
@@ -696,6 +738,137 @@ class MainWindowTest : public QObject {
 
   // One tree whose pass skips folders (notes) and fails on files: the window
   // and flarnom-cli count the same failures.
+  // The full preview holds the rows the command line's dry run prints, and
+  // starting from it makes exactly those files; the start button asks first
+  // only when the plan foresees problems.
+  void fullPreviewIsTheDryRunAndStartsIt() {
+    const QString source = dir_.filePath(QStringLiteral("预览/源"));
+    const QString target = dir_.filePath(QStringLiteral("预览/out"));
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/sub")));
+    QVERIFY(QDir().mkpath(target));
+    for (const QString& name :
+         {source + QStringLiteral("/a.txt"), source + QStringLiteral("/b.jpg"),
+          source + QStringLiteral("/sub/c.txt"), target + QStringLiteral("/n1.txt"),
+          target + QStringLiteral("/b.jpg")}) {
+      QFile file(name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox2);  // the name only
+    Click(w.RadioButton1);
+    w.Edit4->setText(QStringLiteral("n"));
+
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 1);
+    QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("b.jpg"), QStringLiteral("n1.txt")}));  // nothing done
+
+    QProcess cli;
+    cli.start(QStringLiteral(FLARNOM_CLI_PATH),
+              {QStringLiteral("run"), QStringLiteral("--dry-run"), QStringLiteral("--output"),
+               QStringLiteral("json"), QStringLiteral("--name-mode"), QStringLiteral("replace"),
+               QStringLiteral("--name"), QStringLiteral("n"), source, target});
+    QVERIFY(cli.waitForFinished(60000));
+    const QMap<QString, QString> stateTexts = {
+        {QStringLiteral("renamed"), QStringLiteral("将复制并改名")},
+        {QStringLiteral("counter_added"), QStringLiteral("名字已被占用，加计数器")},
+        {QStringLiteral("existing_renamed"), QStringLiteral("目标中已有的文件将被改名")}};
+    std::vector<QStringList> expected;
+    for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
+      const QJsonObject o = QJsonDocument::fromJson(line).object();
+      if (!o.contains(QStringLiteral("source"))) continue;
+      expected.push_back({o[QStringLiteral("source")].toString(),
+                          o[QStringLiteral("target")].toString(),
+                          stateTexts.value(o[QStringLiteral("state")].toString())});
+    }
+    QCOMPARE(expected.size(), std::size_t{3});
+    QCOMPARE(log_->previewRows, expected);
+    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);     // a.txt: n1 is taken
+    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")]);  // b.jpg is there
+    QVERIFY(log_->previewCounts.startsWith(QStringLiteral("共 3 个文件")));
+    QCOMPARE(log_->questions, 0);
+
+    // 开始改名 in the preview runs that plan.
+    log_->previewResult = QDialog::Accepted;
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 2);
+    QCOMPARE(log_->previewRows, expected);
+    for (const QStringList& row : expected) QVERIFY2(QFile::exists(row[1]), qPrintable(row[1]));
+    QVERIFY(!w.FailuresButton->isVisible());
+
+    // A second run would add counters: asked, and cancelled, nothing is done.
+    log_->answer = Tfrmmain::ProblemChoice::Cancel;
+    const QStringList before = QDir(target).entryList(QDir::Files);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->questions, 1);
+    QCOMPARE(log_->problemsNamed, 3);
+    QCOMPARE(QDir(target).entryList(QDir::Files), before);
+
+    // Into a fresh target the plan is clean: no question, the run goes ahead.
+    const QString fresh = dir_.filePath(QStringLiteral("预览/fresh"));
+    w.edit2->setEditText(fresh);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->questions, 1);
+    QVERIFY(QFile::exists(fresh + QStringLiteral("/n1.txt")));
+    QVERIFY(QFile::exists(fresh + QStringLiteral("/sub/n3.txt")));
+  }
+
+  // Not a check: saves pictures of the full preview, a clean plan and one with
+  // problems, into the folder FLARNOM_PREVIEW_SCREENSHOTS names (scripts/preview-screenshots).
+  void previewScreenshots() {
+    const QString folder = qEnvironmentVariable("FLARNOM_PREVIEW_SCREENSHOTS");
+    if (folder.isEmpty()) QSKIP("no screenshot asked for");
+    const QString source = dir_.filePath(QStringLiteral("照片整理"));
+    const QString target = dir_.filePath(QStringLiteral("整理后"));
+    for (const char* name : {"会议纪要.txt", "会议纪要.docx", "旅行/西湖.jpg", "旅行/西湖 2.jpg",
+                             "旅行/灵隐寺.JPG", "README", "笔记/读书笔记.md", "笔记/草稿.tmp"}) {
+      const QString path = source + u'/' + QString::fromUtf8(name);
+      QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    Tfrmmain& w = Open();
+    w.runSurvey = flarnom::RunSurvey;
+    w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
+    QString shot;
+    w.execPreview = [&shot](PreviewDialog& dialog) {
+      dialog.show();
+      if (!QTest::qWaitForWindowExposed(&dialog)) qWarning("the preview was not shown");
+      dialog.grab().save(shot);
+      return int(QDialog::Rejected);
+    };
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.CheckBox2);
+    Click(w.RadioButton2);  // after the name
+    w.Edit4->setText(QStringLiteral("_备份"));
+    shot = folder + QStringLiteral("/preview-clean.png");
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QVERIFY(QFile::exists(shot));
+
+    // A target that holds a taken name, a file of a source name and a folder in the way.
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/README")));
+    QFile taken(target + QStringLiteral("/会议纪要_备份3.txt"));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    QFile old(target + QStringLiteral("/会议纪要.docx"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    shot = folder + QStringLiteral("/preview-problems.png");
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QVERIFY(QFile::exists(shot));
+  }
+
   void windowAndCommandLineCountTheSameFailures() {
     // Qt cannot remove a name that is not UTF-8 along with the temporary folder.
     struct RawNames {
@@ -925,7 +1098,7 @@ class MainWindowTest : public QObject {
       const QString last = QStringLiteral("/src/f%1").arg(files->load());
       QCOMPARE(w.Label7->text(), last);
       QVERIFY2(w.RunSummary->text().startsWith(
-                   QStringLiteral("已停止：处理了 %1 个文件，用时").arg(files->load())),
+                   QStringLiteral("已停止：已处理 %1 个文件，用时").arg(files->load())),
                qPrintable(w.RunSummary->text()));
       QVERIFY(w.RunSummary->text().endsWith(QStringLiteral("，停在 ") + last));
       QVERIFY(w.RunSummary->isVisible());
@@ -950,7 +1123,7 @@ class MainWindowTest : public QObject {
     WaitForRunEnd();
     QCOMPARE(log_->passes, 0);
     QCOMPARE(w.clb1->count(), 0);
-    QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：统计了 1 个文件")));
+    QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：已统计 1 个文件")));
     w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink&) {
       ++log->surveys;
       list.Add(".txt");
@@ -1030,7 +1203,7 @@ class MainWindowTest : public QObject {
     StartPass(w);
     WaitForRunEnd();
     // Survey, then pass: the summary is the pass's.
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 120 个文件，用时")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：120 个文件，用时")),
              qPrintable(w.RunSummary->text()));
     QVERIFY(w.RunSummary->text().endsWith(QStringLiteral(" 秒")));
     QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
@@ -1042,7 +1215,7 @@ class MainWindowTest : public QObject {
     w.edit1->setEditText(QStringLiteral("/other"));
     QTest::keyClick(w.edit1, Qt::Key_Return);
     WaitForRunEnd();
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("统计完成：统计了 2 个文件")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("统计完成：2 个文件")),
              qPrintable(w.RunSummary->text()));
     QVERIFY(!w.FailuresButton->isVisible());
 
@@ -1051,7 +1224,7 @@ class MainWindowTest : public QObject {
                    ProgressSink&) -> RunResult { throw std::runtime_error("disk on fire"); };
     Click(w.FlatButton2);
     WaitForRunEnd();
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("因错误而中止：处理了 0 个文件")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("因错误而中止：已处理 0 个文件")),
              qPrintable(w.RunSummary->text()));
     QCOMPARE(errors_, QStringList{QStringLiteral("disk on fire")});
   }
@@ -1167,7 +1340,7 @@ class MainWindowTest : public QObject {
     flarnom::Codec codec;
     flarnom::FailuresDialog dialog(w.lastFailures(), codec, &w);
     QCOMPARE(dialog.table()->item(0, 2)->text(), QStringLiteral("无法读取：读写错误"));
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 5 个文件")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：5 个文件")),
              qPrintable(w.RunSummary->text()));
   }
 

@@ -1,0 +1,101 @@
+#include "core/file_plan.h"
+
+#include <cerrno>
+
+#include "core/pass_context.h"
+#include "formats/page_title.h"
+#include "platform/gb_text.h"
+
+namespace flarnom {
+namespace {
+
+// Collision handling: the counter goes in front of the name's first dot (at
+// its end without one), never into the folder part.
+void InsertCounter(std::string& name, int32_t counter) {
+  const std::size_t dot = FindAtBoundary(name, ".");
+  name.insert(dot == std::string::npos ? name.size() : dot, std::to_string(counter));
+}
+
+const char* KindText(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::Folder: return "a folder";
+    case EntryKind::Link: return "a symbolic link";
+    default: return "not a regular file";
+  }
+}
+
+// The copy step: the file is to be copied into its target folder without a
+// name. Only a regular file that has its name there already stands in for the
+// copy; anything else of that name (a folder, a link) leaves it not copied.
+AtCopyPath PlanCopy(const FolderPair& folders, const FolderEntry& file, std::string& notCopied) {
+  if (folders.inPlace) return AtCopyPath::OldFile;
+  if (!folders.names.usable) {
+    notCopied =
+        "not copied: its target folder " + std::string(folders.targetPath) + " could not be made";
+    return AtCopyPath::Nothing;
+  }
+  const EntryKind kind = folders.names.KindOf(file.diskName);
+  if (kind == EntryKind::RegularFile) return AtCopyPath::OldFile;
+  if (kind == EntryKind::None) return AtCopyPath::Copy;
+  notCopied = "not copied: " + ChildPath(folders.targetPath, file.name) + " is " + KindText(kind) +
+              ", not a file";
+  return AtCopyPath::Nothing;
+}
+
+// Whether a rename (or naming the copy) to `disk` is refused: it never
+// replaces anything, and renaming a file to its own name does nothing.
+int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
+                  const std::optional<std::string>& disk) {
+  if (!disk) return kInvalidName;
+  if (plan.at == AtCopyPath::OldFile && *disk == plan.file->diskName) return 0;
+  return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
+}
+
+}  // namespace
+
+// Collision handling: the copy is named straight by its new name, with the
+// outcome it would have had if it had first been given the old name: with a
+// rename operation, a new name that a file already has gets the counter, once,
+// and so does the old name itself. Without a copy, the collision handling only
+// decides the path shown.
+FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file) {
+  FilePlan plan;
+  plan.file = &file;
+  plan.at = PlanCopy(folders, file, plan.notCopied);
+  try {
+    plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
+                                 folders.source.Ref(folders.sourcePath));
+  } catch (const PageReadError& error) {
+    plan.unreadablePage = error.what();
+  }
+  plan.renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
+  if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
+  FileSystem& fs = ctx.walk.fs;
+  plan.newDisk = fs.ToDiskName(plan.newName);
+  const bool keepsOldName = plan.at != AtCopyPath::Nothing && plan.renameOperation &&
+                            plan.newDisk && *plan.newDisk == file.diskName;
+  int error = plan.at == AtCopyPath::Nothing || keepsOldName
+                  ? EEXIST
+                  : RenameRefusal(folders, plan, plan.newDisk);
+  if (error == EEXIST && plan.renameOperation && plan.newDisk &&
+      (keepsOldName || folders.names.FileExists(*plan.newDisk))) {
+    InsertCounter(plan.newName, ctx.NameCounter);  // the changed name is not tested again
+    plan.counterAdded = true;
+    plan.newDisk = fs.ToDiskName(plan.newName);
+    if (plan.at != AtCopyPath::Nothing) error = RenameRefusal(folders, plan, plan.newDisk);
+  }
+  plan.renameError = plan.at == AtCopyPath::Nothing ? 0 : error;
+
+  // The target's names as the plan leaves them.
+  auto& names = folders.names.names;
+  if (plan.at != AtCopyPath::Nothing && !plan.renameError) {
+    if (plan.at == AtCopyPath::OldFile) names.erase(file.diskName);
+    names[*plan.newDisk] = EntryKind::RegularFile;
+  } else if (plan.at == AtCopyPath::Copy && !plan.renameOperation) {
+    names[file.diskName] = EntryKind::RegularFile;  // a format operation keeps the copy
+  }
+  ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);
+  return plan;
+}
+
+}  // namespace flarnom

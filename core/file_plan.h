@@ -1,0 +1,44 @@
+#pragma once
+// The plan for one handled file: every decision the pass makes about it,
+// taken against the target folder's names as the pass would have left them.
+// The pass carries the plan out; the dry run and the full preview only read it.
+
+#include <optional>
+#include <string>
+
+#include "core/target_names.h"
+#include "platform/folder_listing.h"
+
+namespace flarnom {
+
+struct PassContext;
+struct FolderPair;
+
+// What stands at the copy path (the file's old name in the target folder)
+// once the copy step is over, for the rename that follows.
+enum class AtCopyPath {
+  Copy,     // this run's complete copy, which has no name yet
+  OldFile,  // a regular file that was there already, or in place the file itself
+  Nothing,  // no copy (the failure is reported)
+};
+
+struct FilePlan {
+  const FolderEntry* file = nullptr;
+  AtCopyPath at = AtCopyPath::Copy;
+  std::string notCopied;               // why there will be no copy, when `at` is Nothing
+  std::string newName;                 // internal code page, with the counter when it went in
+  std::optional<std::string> newDisk;  // its disk form; nullopt when it is not a valid name
+  bool counterAdded = false;
+  bool renameOperation = true;
+  int renameError = 0;  // foreseen: 0, EEXIST or kInvalidName
+  // A page that could not be read for its title: this file's failure (it keeps
+  // its name), not the run's end. Empty when there is none.
+  std::string unreadablePage;
+};
+
+// Plans `file` (a handled file) and changes the target's names as doing the
+// plan would. A format that gives no new name (a file that is no web page, a
+// page without a title) leaves the name as it is, which is no failure.
+FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file);
+
+}  // namespace flarnom
