@@ -198,11 +198,12 @@ class MainWindowTest : public QObject {
     return Open(std::move(surveyEntries));
   }
 
-  // A window whose survey and pass are the real ones.
+  // A window whose survey, plan and pass are the real ones.
   Tfrmmain& OpenWithRealRuns() {
     Tfrmmain& w = Open();
     w.runSurvey = flarnom::RunSurvey;
     w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
     return w;
   }
 
@@ -753,10 +754,7 @@ class MainWindowTest : public QObject {
       QFile file(name);
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.runPlan = flarnom::PlanPass;
+    Tfrmmain& w = OpenWithRealRuns();
     w.edit1->setEditText(source);
     w.edit2->setEditText(target);
     Click(w.CheckBox2);  // the name only
@@ -836,10 +834,7 @@ class MainWindowTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.runPlan = flarnom::PlanPass;
+    Tfrmmain& w = OpenWithRealRuns();
     QString shot;
     w.execPreview = [&shot](PreviewDialog& dialog) {
       dialog.show();
