@@ -64,7 +64,8 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
           entries);
     }
   }
-  if (ctx.walk.ended || !target.valid() || ctx.dryRun) return;
+  // Even when the run has ended early: the folder gets its final bits.
+  if (!target.valid() || ctx.dryRun) return;
   // A folder that could not be entered still passes its permission bits on.
   if (sub.verdict == SubFolderVerdict::CannotEnter) {
     if (const int error = ctx.walk.fs.StatEntry(parent.source, entry.diskName, sub.stat)) {

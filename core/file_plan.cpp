@@ -69,6 +69,8 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
     plan.unreadablePage = error.what();
   }
   plan.renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
+  // A format that gives no new name (a file that is no web page, a page
+  // without a title) leaves the name as it is: that is no failure.
   if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
   FileSystem& fs = ctx.walk.fs;
   plan.newDisk = fs.ToDiskName(plan.newName);

@@ -31,14 +31,12 @@ struct FilePlan {
   bool counterAdded = false;
   bool renameOperation = true;
   int renameError = 0;  // foreseen: 0, EEXIST or kInvalidName
-  // A page that could not be read for its title: this file's failure (it keeps
-  // its name), not the run's end. Empty when there is none.
-  std::string unreadablePage;
+  // A page that is there but cannot be read: this file's failure; the run goes on.
+  std::optional<std::string> unreadablePage;
 };
 
 // Plans `file` (a handled file) and changes the target's names as doing the
-// plan would. A format that gives no new name (a file that is no web page, a
-// page without a title) leaves the name as it is, which is no failure.
+// plan would. A format that gives no new name leaves the name as it is.
 FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file);
 
 }  // namespace flarnom

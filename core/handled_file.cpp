@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <optional>
 
 #include "core/pass_context.h"
 
@@ -77,10 +78,10 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(plan.newName);
   if (renameError) {
     ReportRenameFailure(ctx, folders, plan, renameError, copy);
-  } else if (!plan.unreadablePage.empty() && plan.at != AtCopyPath::Nothing) {
-    // Without a copy, the copy's failure has said it already.
+  } else if (plan.unreadablePage && plan.at != AtCopyPath::Nothing) {
+    // Else its copy's failure says it.
     ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
-                    plan.unreadablePage + "; it keeps its old name");
+                    *plan.unreadablePage + "; it keeps its old name");
   }
 
   const bool done = ctx.walk.result.failures.size() == failuresBefore;

@@ -98,7 +98,10 @@ int FileSystem::MakeFolders(const std::string& path) {
 int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskName,
                               OpenFolder& out, bool* created) {
   if (!parent.valid()) return ENOENT;
-  const bool made = ::mkdirat(parent.fd(), diskName.c_str(), 0777) == 0;
+  // Owner-only until the pass gives it its source's bits at the end of its
+  // walk: a copy of a private folder is never open to others meanwhile, nor
+  // after the run was stopped or killed.
+  const bool made = ::mkdirat(parent.fd(), diskName.c_str(), 0700) == 0;
   if (!made && errno != EEXIST) return errno;
   if (created) *created = made;
   // Opening tells a folder that was there already from a file of that name.

@@ -1,6 +1,7 @@
 #include "platform/folder_listing.h"
 
 #include "platform/listing_order.h"
+#include "platform/unnamed_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,13 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// A copy still being written under a temporary name (where the file system has
+// no unnamed files), or the leftover of a killed run: never a file to survey,
+// copy or rename. A later copy into its folder removes a leftover.
+bool IsPartialCopy(const char* name) {
+  return std::strncmp(name, kPartialPrefix, sizeof kPartialPrefix - 1) == 0;
 }
 
 // The entry type tells a folder and a link without a stat; a file system that
@@ -59,7 +67,7 @@ int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out
       std::memcpy(&entry, buffer_.get() + pos, offsetof(dirent64, d_name));
       const char* name = buffer_.get() + pos + offsetof(dirent64, d_name);
       pos += entry.d_reclen;
-      if (IsDotOrDotDot(name)) continue;
+      if (IsDotOrDotDot(name) || IsPartialCopy(name)) continue;
       FolderEntry& e = out.emplace_back();
       e.diskName = name;
       SetKind(folderFd, name, entry.d_type, e);

@@ -23,7 +23,8 @@ class FolderLister {
   FolderLister();
   ~FolderLister();
 
-  // Every entry but "." and "..", hidden ones included, in listing order
+  // Every entry but "." and ".." and partial copies (kPartialPrefix), hidden
+  // ones included, in listing order
   // (platform/listing_order.h). Returns 0, or the error that ended the listing; the entries
   // read before it stay in `out`.
   int List(int folderFd, Codec& codec, std::vector<FolderEntry>& out);

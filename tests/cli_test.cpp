@@ -434,6 +434,9 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     return files;
   };
   for (int signal : {SIGKILL, SIGTERM}) {
+    // A fresh target: into the last one's, the plan would see the large files
+    // done already and never copy them again.
+    std::filesystem::remove_all(out);
     const pid_t run = Start({"run", "--format", "1", src, out});
     // Killed while it has a large source file open: in the middle of its copy.
     bool copying = false;

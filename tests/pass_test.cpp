@@ -790,5 +790,37 @@ TEST_F(PassTest, StopEndsThePassAfterTheCurrentFile) {
   EXPECT_EQ(sink.calls.back(), "end");
 }
 
+TEST_F(PassTest, AStoppedPassLeavesNoFolderOpenToOthers) {
+  // Each folder's copy is owner-only while it fills and takes its source's
+  // bits even when the run stops inside it.
+  for (const char* folder : {"private", "public"}) {
+    for (int i = 0; i < 3; ++i) {
+      test::WriteFile(src + "/" + folder + "/f" + std::to_string(i) + ".txt", "secret");
+    }
+  }
+  ASSERT_EQ(::chmod((src + "/private").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod((src + "/public").c_str(), 0755), 0);
+  Format(kUpperWholeName);
+  sink.stopAfterFiles = 1;
+  RunResult result = Pass(out);
+  ASSERT_TRUE(result.stopped);
+  // The folder of the file where it stopped has its final bits; "public" comes
+  // after "private" and was never made.
+  EXPECT_EQ(test::ModeOf(out + "/private"), 0700u);
+  EXPECT_FALSE(test::Exists(out + "/public"));
+}
+
+TEST_F(PassTest, PartialCopiesOfAKilledRunAreNeverTakenForFiles) {
+  // Where the file system has no unnamed files, a copy is written under a
+  // temporary name first; a killed run leaves it behind.
+  test::WriteFile(src + "/.flarnom-partial-999-1", "cut sh");
+  test::WriteFile(src + "/a.txt", "A");
+  Format(kUpperWholeName);
+  RunResult result = Pass(src);  // in place: every listed file is renamed
+  EXPECT_EQ(result.filesHandled, 1);
+  EXPECT_TRUE(test::Exists(src + "/.flarnom-partial-999-1"));
+  EXPECT_TRUE(test::Exists(src + "/A.TXT"));
+}
+
 }  // namespace
 }  // namespace flarnom

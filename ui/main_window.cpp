@@ -109,13 +109,13 @@ void Tfrmmain::ConnectHandlers() {
           [this](const QPoint& at) { PopupMenu1->popup(clb1->viewport()->mapToGlobal(at)); });
   connect(Edit3, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu2->popup(Edit3->mapToGlobal(at)); });
+  connect(PreviewAllButton, &QPushButton::clicked, this, [this] { PreviewAllClick(); });
+  connect(PreviewAllAction, &QAction::triggered, this, [this] { PreviewAllClick(); });
   connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(); });
   connect(FailuresButton, &QPushButton::clicked, this, [this] {
     FailuresDialog dialog(lastFailures_, codec_, this);
     dialog.exec();
   });
-  connect(PreviewAllButton, &QPushButton::clicked, this, [this] { PreviewAllClick(); });
-  connect(PreviewAllAction, &QAction::triggered, this, [this] { PreviewAllClick(); });
   connect(progressTimer_, &QTimer::timeout, this, [this] { ShowProgress(); });
   // The combo box keeps the focus and hands keys on to its line edit, which
   // tells of Enter once. (A filter on the combo box can see one key twice: Qt

@@ -51,8 +51,8 @@ namespace flarnom {
 class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
-class PathLabel;
 class PreviewDialog;
+class PathLabel;
 
 class Tfrmmain : public QWidget, public SettingsTarget {
   Q_OBJECT
@@ -180,12 +180,12 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RadioButton7Click() { UpdatePreview(); }
   void RadioButton8Click() { UpdatePreview(); }
   void cb1Click(int index);
+  void PreviewAllClick();
   void StopButtonClick();
 
   // A close asked for by a signal (SIGTERM, SIGINT, SIGHUP): as the close
   // button, without the question, as nobody may be there to answer it.
   void CloseBySignal();
-  void PreviewAllClick();
 
   // SettingsTarget: LoadSettings hands each value over as it reads it.
   void SetSourceText(std::string_view text) override;
@@ -242,8 +242,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void PlanThenPass();
   void OpenFullPreview();
   void BeginRun(RunKind kind, int scale = 0);
-  // The steps of the survey of `source`, to scale the bar of a pass or plan over it; 0 for none.
-  int ScaleFor(std::string_view source) const;
   void EndRun(const RunResult& result);
   void ShowProgress();
   void ShowRunError(const RunResult& result);
@@ -298,6 +296,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
   QPointer<QWidget> focusBeforeRun_;
+  std::shared_ptr<const PlanRows> lastPlan_;
   RunKind runKind_ = RunKind::Survey;
   QElapsedTimer runClock_;
   std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before
@@ -312,7 +311,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // The survey's steps scale the bar of a pass over the same folder.
   std::string surveyedSource_;
   int surveySteps_ = 0;
-  std::shared_ptr<const PlanRows> lastPlan_;
 
   SharedProgress progress_;
   ProgressReading shown_;

@@ -11,14 +11,14 @@
 namespace flarnom {
 
 void Tfrmmain::PreviewAllClick() {
-  if (!ReadyToStart()) return;
+  if (!ReadyToStart()) return;  // what is missing is said, as the start buttons say it
   EnsureSurvey([this] { PlanRun([this] { OpenFullPreview(); }); });
 }
 
 void Tfrmmain::PlanRun(std::function<void()> then) {
   auto in = ReadPassInputs();  // the plan works on its own copy of the operation code
   if (!in) return;
-  BeginRun(RunKind::Plan, ScaleFor(in->source));
+  BeginRun(RunKind::Plan, in->source == surveyedSource_ ? surveySteps_ : 0);
   const std::string source = in->source;
   auto rows = std::make_shared<PlanRows>();
   run_.Start(
@@ -32,7 +32,7 @@ void Tfrmmain::PlanRun(std::function<void()> then) {
         SetControlsEnabled(true);
         RestoreFocus();
         lastPlan_ = rows;
-        const bool missing = ReportMissingSource(result, source);
+        const bool missing = ReportMissingSource(result, source);  // no preview of nothing
         emit RunFinished();
         if (!result.error && !result.stopped && !missing && !closing_) then();
       });

@@ -197,14 +197,14 @@ void Tfrmmain::CreateControls() {
 
   PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), this), "PreviewAllButton",
                            456, 124, 75, 20);
-  // While a run works, the stop button stands where 预览全部 stands otherwise.
+  // The free row under the target file: the stop button while a run works (in
+  // the full preview button's place), its summary after it.
   StopButton = MakeFlatButton(this, "StopButton", "停止", 456, 124, 75, 20);
   StopButton->setToolTip(QStringLiteral("在当前文件之后停止 (Esc)"));
   StopButton->hide();
-  // The free row under the target file: what a run did, after it.
-  RunSummary = MakeLabel(this, "RunSummary", "", 124, 116, 326, kPathLabelHeight);
+  RunSummary = MakeLabel(this, "RunSummary", "", 124, 118, 326, kPathLabelHeight);
   RunSummary->setTextFormat(Qt::PlainText);
-  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 116, 200, kPathLabelHeight);
+  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 118, 200, kPathLabelHeight);
   FailuresButton->setFlat(true);
   FailuresButton->setCursor(Qt::PointingHandCursor);
   FailuresButton->setStyleSheet(

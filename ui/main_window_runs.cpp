@@ -131,20 +131,17 @@ std::optional<Tfrmmain::PassInputs> Tfrmmain::ReadPassInputs() {
                     std::make_shared<const ExtensionList>(ListFromClb1())};
 }
 
-int Tfrmmain::ScaleFor(std::string_view source) const {
-  return source == surveyedSource_ ? surveySteps_ : 0;
-}
-
 void Tfrmmain::PassRun() {
   auto in = ReadPassInputs();
   if (!in) return;
-  BeginRun(RunKind::Pass, ScaleFor(in->source));
+  BeginRun(RunKind::Pass, in->source == surveyedSource_ ? surveySteps_ : 0);
   auto state = in->state;  // comes back at the end
+  const std::string source = in->source;
   run_.Start(
-      [pass = runPass, in = *in, this] {
+      [pass = runPass, in = std::move(*in), this] {
         return pass(in.source, in.target, in.options, *in.state, *in.list, progress_);
       },
-      [this, state, source = in->source](RunResult result) {
+      [this, state, source](RunResult result) {
         state_ = *state;
         EndRun(result);
         ShowRunError(result);
@@ -215,7 +212,7 @@ void Tfrmmain::BeginRun(RunKind kind, int scale) {
   RunSummary->hide();
   StopButton->setText(QStringLiteral("停止"));
   StopButton->setEnabled(true);
-  PreviewAllButton->hide();  // the stop button takes its place
+  PreviewAllButton->hide();
   StopButton->show();
   StopButton->setFocus(Qt::OtherFocusReason);  // the one control that takes input now
   Label3->clear();  // a count from an earlier run would be taken for this one's
@@ -247,7 +244,7 @@ void Tfrmmain::ShowSummary(const RunResult& result) {
       SummarizeRun(runKind_, result, runClock_.elapsed(), Label7->fullText());
   const QFontMetrics metrics = RunSummary->fontMetrics();
   const int left = RunSummary->x();
-  const int right = PreviewAllButton->x() - 6;
+  const int right = PreviewAllButton->x() - 6;  // clear of the button beside it
   int room = right - left;
   if (!lastFailures_.empty()) {
     // Counted by the rule the command line counts by; a report of notes alone says so.

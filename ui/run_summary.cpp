@@ -13,12 +13,13 @@ QString TimeTakenText(int64_t elapsedMs) {
 
 RunSummaryText SummarizeRun(RunKind kind, const RunResult& result, int64_t elapsedMs,
                             const QString& lastFile) {
+  // Short, so that the line and its failures link fit beside 预览全部.
   const QString count = QString::number(result.filesHandled);
   const QString time = TimeTakenText(elapsedMs);
-  const QString done = kind == RunKind::Survey ? QStringLiteral("统计")
-                       : kind == RunKind::Plan ? QStringLiteral("计划")
+  const QString work = kind == RunKind::Survey ? QStringLiteral("统计")
+                       : kind == RunKind::Plan ? QStringLiteral("预览")
                                                : QStringLiteral("改名");
-  const QString handled = kind == RunKind::Pass ? QStringLiteral("处理") : done;
+  const QString handled = kind == RunKind::Pass ? QStringLiteral("处理") : work;
   if (result.error) {
     return {QStringLiteral("因错误而中止：已%1 %2 个文件，%3").arg(handled, count, time), {}};
   }
@@ -27,7 +28,7 @@ RunSummaryText SummarizeRun(RunKind kind, const RunResult& result, int64_t elaps
     if (lastFile.isEmpty()) return {text, {}};
     return {text + QStringLiteral("，停在 "), lastFile};
   }
-  return {QStringLiteral("%1完成：%2 个文件，%3").arg(done, count, time), {}};
+  return {QStringLiteral("%1完成：%2 个文件，%3").arg(work, count, time), {}};
 }
 
 }  // namespace flarnom

@@ -9,10 +9,11 @@ namespace flarnom {
 
 struct RunResult;
 
+// Plan: the pass's plan made for the full preview or the check before a pass.
 enum class RunKind { Survey, Plan, Pass };
 
 struct RunSummaryText {
-  QString text;      // "改名完成：N 个文件，用时 1.5 秒"
+  QString text;      // "改名完成：处理了 N 个文件，用时 1.5 秒"
   QString lastFile;  // for a stopped run, the last file it handled; shown after the text
 };
 

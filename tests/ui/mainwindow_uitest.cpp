@@ -534,7 +534,7 @@ class MainWindowTest : public QObject {
     // handled.
     QCOMPARE(w.Label7->text(), source + QStringLiteral("/sub/c.jpg"));
     QVERIFY(w.Label8->text().isEmpty());
-    // Scaled to the survey of this folder: 4 files and 2 folders listed; full at the end.
+    // Scaled to the survey of this folder: 4 files and 2 folders listed.
     QCOMPARE(w.ProgressBar1->maximum(), 6);
     QCOMPARE(w.ProgressBar1->value(), 6);
     QVERIFY(!w.FailuresButton->isVisible());
@@ -1205,7 +1205,7 @@ class MainWindowTest : public QObject {
     // The link follows the text on its line, inside the window.
     QCOMPARE(w.FailuresButton->y(), w.RunSummary->y());
     QVERIFY(w.FailuresButton->x() > w.RunSummary->geometry().right());
-    QVERIFY(w.FailuresButton->geometry().right() < w.width());
+    QVERIFY(w.FailuresButton->geometry().right() < w.PreviewAllButton->x());  // clear of it
 
     w.edit1->setEditText(QStringLiteral("/other"));
     QTest::keyClick(w.edit1, Qt::Key_Return);
@@ -1251,11 +1251,19 @@ class MainWindowTest : public QObject {
         Click(w.CheckBox3);
         w.cb1->setCurrentIndex(0);
       }
-      Click(c.format ? w.FlatButton4 : w.FlatButton2);
-      WaitForRunEnd();
-      QVERIFY2(log_->surveys == 0 && log_->passes == 0, c.what);  // not even a survey
-      QCOMPARE(errors_, QStringList{c.error});
-      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+      // The start button of the mode, and 预览全部.
+      for (QPushButton* button : {c.format ? static_cast<QPushButton*>(w.FlatButton4)
+                                           : static_cast<QPushButton*>(w.FlatButton2),
+                                  w.PreviewAllButton}) {
+        errors_.clear();
+        w.FlatButton1->setFocus();
+        Click(button);
+        WaitForRunEnd();
+        QVERIFY2(log_->surveys == 0 && log_->passes == 0, c.what);  // not even a survey
+        QCOMPARE(log_->previewsShown, 0);
+        QCOMPARE(errors_, QStringList{c.error});
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+      }
     }
     // Enter in an empty source box says so too.
     Tfrmmain& w = OpenAfresh();
@@ -1295,6 +1303,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(errors_, (QStringList{said, said}));
     QCOMPARE(QApplication::focusWidget(), w.edit1);
     QVERIFY(!QFile::exists(target));
+
+    // The full preview of a folder that went away after its survey: said once, nothing shown.
+    const QString went = dir_.filePath(QStringLiteral("went-away"));
+    MakeFiles(went, {"b.txt"});
+    SurveyTyped(went);
+    QVERIFY(QDir(went).removeRecursively());
+    errors_.clear();
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QCOMPARE(errors_,
+             QStringList{QStringLiteral("无法打开源目录“%1”：文件或文件夹不存在").arg(went)});
+    QCOMPARE(log_->previewsShown, 0);
   }
 
   void pageTitleFormatOnAMixedFolder() {

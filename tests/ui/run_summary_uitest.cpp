@@ -42,10 +42,10 @@ class RunSummaryTest : public QObject {
                                   << QStringLiteral("已停止：已处理 7 个文件，用时 2.0 秒，停在 ")
                                   << QStringLiteral("/src/f7");
     QTest::newRow("plan stopped") << plan << true << false
-                                  << QStringLiteral("已停止：已计划 7 个文件，用时 2.0 秒，停在 ")
+                                  << QStringLiteral("已停止：已预览 7 个文件，用时 2.0 秒，停在 ")
                                   << QStringLiteral("/src/f7");
     QTest::newRow("plan done") << plan << false << false
-                               << QStringLiteral("计划完成：7 个文件，用时 2.0 秒") << QString();
+                               << QStringLiteral("预览完成：7 个文件，用时 2.0 秒") << QString();
     QTest::newRow("error") << pass << false << true
                            << QStringLiteral("因错误而中止：已处理 7 个文件，用时 2.0 秒")
                            << QString();
