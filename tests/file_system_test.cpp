@@ -8,6 +8,8 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <random>
 
 #include "platform/copy_attributes.h"
@@ -224,25 +226,29 @@ TEST_F(FileSystemTest, SetIdBitsAreKeptOnlyForTheSourcesOwnerAndGroup) {
   }
 }
 
-// The kernel's form of an access ACL: owner rw-, the owning group r--, user
-// "nobody" rw-, mask rw-, others ---.
-std::string AccessAcl() {
+// An ACL in the kernel's form: a version word, then per entry its tag, its
+// permission bits and its user or group (0xFFFFFFFF for none).
+std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
   std::string acl;
   const auto word = [&](uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>(value >> (8 * i)));
   };
   word(2, 4);
-  const uint32_t entries[][3] = {{0x01, 6, 0xFFFFFFFF},
-                                 {0x02, 6, test::kNobody},
-                                 {0x04, 4, 0xFFFFFFFF},
-                                 {0x10, 6, 0xFFFFFFFF},
-                                 {0x20, 0, 0xFFFFFFFF}};
   for (const auto& e : entries) {
     word(e[0], 2);
     word(e[1], 2);
     word(e[2], 4);
   }
   return acl;
+}
+
+// An access ACL: owner rw-, the owning group r--, user "nobody" rw-, mask rw-, others ---.
+std::string AccessAcl() {
+  return AclBytes({{0x01, 6, 0xFFFFFFFF},
+                   {0x02, 6, test::kNobody},
+                   {0x04, 4, 0xFFFFFFFF},
+                   {0x10, 6, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}});
 }
 
 std::string Attribute(const std::string& path, const char* name) {
@@ -275,22 +281,11 @@ TEST_F(FileSystemTest, AccessAclAndUserAttributesGoWithTheCopy) {
 // A default ACL for a folder: owner rwx, user "nobody" r-x, the owning group
 // r-x, mask r-x, others ---. Files made in the folder inherit it.
 std::string DefaultAclGrantingNobody() {
-  std::string acl;
-  const auto word = [&](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>(value >> (8 * i)));
-  };
-  word(2, 4);
-  const uint32_t entries[][3] = {{0x01, 7, 0xFFFFFFFF},
-                                 {0x02, 5, test::kNobody},
-                                 {0x04, 5, 0xFFFFFFFF},
-                                 {0x10, 5, 0xFFFFFFFF},
-                                 {0x20, 0, 0xFFFFFFFF}};
-  for (const auto& e : entries) {
-    word(e[0], 2);
-    word(e[1], 2);
-    word(e[2], 4);
-  }
-  return acl;
+  return AclBytes({{0x01, 7, 0xFFFFFFFF},
+                   {0x02, 5, test::kNobody},
+                   {0x04, 5, 0xFFFFFFFF},
+                   {0x10, 5, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}});
 }
 
 TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
