@@ -1,5 +1,4 @@
 #include "core/pass_context.h"
-#include "formats/page_title.h"
 #include "platform/file_name_parts.h"
 
 namespace flarnom {

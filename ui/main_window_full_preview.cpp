@@ -11,6 +11,7 @@
 namespace flarnom {
 
 void Tfrmmain::PreviewAllClick() {
+  if (!ReadyToStart()) return;  // what is missing is said, as the start buttons say it
   EnsureSurvey([this] { PlanRun([this] { OpenFullPreview(); }); });
 }
 
@@ -18,20 +19,22 @@ void Tfrmmain::PlanRun(std::function<void()> then) {
   auto in = ReadPassInputs();  // the plan works on its own copy of the operation code
   if (!in) return;
   BeginRun(RunKind::Plan, in->source == surveyedSource_ ? surveySteps_ : 0);
+  const std::string source = in->source;
   auto rows = std::make_shared<PlanRows>();
   run_.Start(
       [plan = runPlan, in = std::move(*in), rows, this] {
         PlanCollector collector(progress_, *rows);
         return plan(in.source, in.target, in.options, *in.state, *in.list, collector);
       },
-      [this, rows, then = std::move(then)](RunResult result) {
+      [this, rows, source, then = std::move(then)](RunResult result) {
         EndRun(result);
         ShowRunError(result);
         SetControlsEnabled(true);
         RestoreFocus();
         lastPlan_ = rows;
+        const bool missing = ReportMissingSource(result, source);  // no preview of nothing
         emit RunFinished();
-        if (!result.error && !result.stopped && !closing_) then();
+        if (!result.error && !result.stopped && !missing && !closing_) then();
       });
 }
 

@@ -245,7 +245,7 @@ void Tfrmmain::ShowSummary(const RunResult& result) {
       SummarizeRun(runKind_, result, runClock_.elapsed(), Label7->fullText());
   const QFontMetrics metrics = RunSummary->fontMetrics();
   const int left = RunSummary->x();
-  const int right = Label8->geometry().right();
+  const int right = PreviewAllButton->x() - 6;  // clear of the button beside it
   int room = right - left;
   if (!lastFailures_.empty()) {
     // Counted by the rule the command line counts by; a report of notes alone says so.

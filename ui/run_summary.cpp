@@ -13,22 +13,25 @@ QString TimeTakenText(int64_t elapsedMs) {
 
 RunSummaryText SummarizeRun(RunKind kind, const RunResult& result, int64_t elapsedMs,
                             const QString& lastFile) {
-  const QString filesText = kind == RunKind::Survey ? QStringLiteral("统计了 %1 个文件")
-                            : kind == RunKind::Plan ? QStringLiteral("预览了 %1 个文件")
-                            : kind == RunKind::Undo ? QStringLiteral("撤销了 %1 项")
-                                                    : QStringLiteral("处理了 %1 个文件");
+  // Short, so that the line and its failures link fit beside 预览全部.
+  const QString count = QString::number(result.filesHandled);
   const QString time = TimeTakenText(elapsedMs);
-  const QString files = filesText.arg(result.filesHandled);
-  if (result.error) return {QStringLiteral("因错误而中止：%1，%2").arg(files, time), {}};
-  if (result.stopped) {
-    if (lastFile.isEmpty()) return {QStringLiteral("已停止：%1，%2").arg(files, time), {}};
-    return {QStringLiteral("已停止：%1，%2，停在 ").arg(files, time), lastFile};
+  const QString work = kind == RunKind::Survey ? QStringLiteral("统计")
+                       : kind == RunKind::Plan ? QStringLiteral("预览")
+                       : kind == RunKind::Undo ? QStringLiteral("撤销")
+                                               : QStringLiteral("改名");
+  const QString handled = kind == RunKind::Pass ? QStringLiteral("处理") : work;
+  // An undo counts operations taken back, not files.
+  const QString unit = kind == RunKind::Undo ? QStringLiteral("项") : QStringLiteral("个文件");
+  if (result.error) {
+    return {QStringLiteral("因错误而中止：已%1 %2 %3，%4").arg(handled, count, unit, time), {}};
   }
-  const QString done = kind == RunKind::Survey ? QStringLiteral("统计完成")
-                       : kind == RunKind::Plan ? QStringLiteral("预览完成")
-                       : kind == RunKind::Undo ? QStringLiteral("撤销完成")
-                                               : QStringLiteral("改名完成");
-  return {QStringLiteral("%1：%2，%3").arg(done, files, time), {}};
+  if (result.stopped) {
+    const QString text = QStringLiteral("已停止：已%1 %2 %3，%4").arg(handled, count, unit, time);
+    if (lastFile.isEmpty()) return {text, {}};
+    return {text + QStringLiteral("，停在 "), lastFile};
+  }
+  return {QStringLiteral("%1完成：%2 %3，%4").arg(work, count, unit, time), {}};
 }
 
 }  // namespace flarnom

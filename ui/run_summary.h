@@ -13,7 +13,7 @@ struct RunResult;
 enum class RunKind { Survey, Plan, Pass, Undo };
 
 struct RunSummaryText {
-  QString text;      // "改名完成：处理了 N 个文件，用时 1.5 秒"
+  QString text;      // "改名完成：N 个文件，用时 1.5 秒"
   QString lastFile;  // for a stopped run, the last file it handled; shown after the text
 };
 

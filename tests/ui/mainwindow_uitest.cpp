@@ -198,11 +198,12 @@ class MainWindowTest : public QObject {
     return Open(std::move(surveyEntries));
   }
 
-  // A window whose survey and pass are the real ones.
+  // A window whose survey, plan and pass are the real ones.
   Tfrmmain& OpenWithRealRuns() {
     Tfrmmain& w = Open();
     w.runSurvey = flarnom::RunSurvey;
     w.runPass = flarnom::RunPass;
+    w.runPlan = flarnom::PlanPass;
     return w;
   }
 
@@ -753,10 +754,7 @@ class MainWindowTest : public QObject {
       QFile file(name);
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.runPlan = flarnom::PlanPass;
+    Tfrmmain& w = OpenWithRealRuns();
     w.edit1->setEditText(source);
     w.edit2->setEditText(target);
     Click(w.CheckBox2);  // the name only
@@ -836,10 +834,7 @@ class MainWindowTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
-    w.runPass = flarnom::RunPass;
-    w.runPlan = flarnom::PlanPass;
+    Tfrmmain& w = OpenWithRealRuns();
     QString shot;
     w.execPreview = [&shot](PreviewDialog& dialog) {
       dialog.show();
@@ -1098,7 +1093,7 @@ class MainWindowTest : public QObject {
       const QString last = QStringLiteral("/src/f%1").arg(files->load());
       QCOMPARE(w.Label7->text(), last);
       QVERIFY2(w.RunSummary->text().startsWith(
-                   QStringLiteral("已停止：处理了 %1 个文件，用时").arg(files->load())),
+                   QStringLiteral("已停止：已处理 %1 个文件，用时").arg(files->load())),
                qPrintable(w.RunSummary->text()));
       QVERIFY(w.RunSummary->text().endsWith(QStringLiteral("，停在 ") + last));
       QVERIFY(w.RunSummary->isVisible());
@@ -1123,7 +1118,7 @@ class MainWindowTest : public QObject {
     WaitForRunEnd();
     QCOMPARE(log_->passes, 0);
     QCOMPARE(w.clb1->count(), 0);
-    QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：统计了 1 个文件")));
+    QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：已统计 1 个文件")));
     w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink&) {
       ++log->surveys;
       list.Add(".txt");
@@ -1203,19 +1198,19 @@ class MainWindowTest : public QObject {
     StartPass(w);
     WaitForRunEnd();
     // Survey, then pass: the summary is the pass's.
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 120 个文件，用时")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：120 个文件，用时")),
              qPrintable(w.RunSummary->text()));
     QVERIFY(w.RunSummary->text().endsWith(QStringLiteral(" 秒")));
     QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
     // The link follows the text on its line, inside the window.
     QCOMPARE(w.FailuresButton->y(), w.RunSummary->y());
     QVERIFY(w.FailuresButton->x() > w.RunSummary->geometry().right());
-    QVERIFY(w.FailuresButton->geometry().right() < w.width());
+    QVERIFY(w.FailuresButton->geometry().right() < w.PreviewAllButton->x());  // clear of it
 
     w.edit1->setEditText(QStringLiteral("/other"));
     QTest::keyClick(w.edit1, Qt::Key_Return);
     WaitForRunEnd();
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("统计完成：统计了 2 个文件")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("统计完成：2 个文件")),
              qPrintable(w.RunSummary->text()));
     QVERIFY(!w.FailuresButton->isVisible());
 
@@ -1224,7 +1219,7 @@ class MainWindowTest : public QObject {
                    ProgressSink&) -> RunResult { throw std::runtime_error("disk on fire"); };
     Click(w.FlatButton2);
     WaitForRunEnd();
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("因错误而中止：处理了 0 个文件")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("因错误而中止：已处理 0 个文件")),
              qPrintable(w.RunSummary->text()));
     QCOMPARE(errors_, QStringList{QStringLiteral("disk on fire")});
   }
@@ -1256,11 +1251,19 @@ class MainWindowTest : public QObject {
         Click(w.CheckBox3);
         w.cb1->setCurrentIndex(0);
       }
-      Click(c.format ? w.FlatButton4 : w.FlatButton2);
-      WaitForRunEnd();
-      QVERIFY2(log_->surveys == 0 && log_->passes == 0, c.what);  // not even a survey
-      QCOMPARE(errors_, QStringList{c.error});
-      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+      // The start button of the mode, and 预览全部.
+      for (QPushButton* button : {c.format ? static_cast<QPushButton*>(w.FlatButton4)
+                                           : static_cast<QPushButton*>(w.FlatButton2),
+                                  w.PreviewAllButton}) {
+        errors_.clear();
+        w.FlatButton1->setFocus();
+        Click(button);
+        WaitForRunEnd();
+        QVERIFY2(log_->surveys == 0 && log_->passes == 0, c.what);  // not even a survey
+        QCOMPARE(log_->previewsShown, 0);
+        QCOMPARE(errors_, QStringList{c.error});
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+      }
     }
     // Enter in an empty source box says so too.
     Tfrmmain& w = OpenAfresh();
@@ -1300,6 +1303,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(errors_, (QStringList{said, said}));
     QCOMPARE(QApplication::focusWidget(), w.edit1);
     QVERIFY(!QFile::exists(target));
+
+    // The full preview of a folder that went away after its survey: said once, nothing shown.
+    const QString went = dir_.filePath(QStringLiteral("went-away"));
+    MakeFiles(went, {"b.txt"});
+    SurveyTyped(went);
+    QVERIFY(QDir(went).removeRecursively());
+    errors_.clear();
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QCOMPARE(errors_,
+             QStringList{QStringLiteral("无法打开源目录“%1”：文件或文件夹不存在").arg(went)});
+    QCOMPARE(log_->previewsShown, 0);
   }
 
   void pageTitleFormatOnAMixedFolder() {
@@ -1340,7 +1355,7 @@ class MainWindowTest : public QObject {
     flarnom::Codec codec;
     flarnom::FailuresDialog dialog(w.lastFailures(), codec, &w);
     QCOMPARE(dialog.table()->item(0, 2)->text(), QStringLiteral("无法读取：读写错误"));
-    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：处理了 5 个文件")),
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("改名完成：5 个文件")),
              qPrintable(w.RunSummary->text()));
   }
 

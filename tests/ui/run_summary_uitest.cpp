@@ -33,17 +33,27 @@ class RunSummaryTest : public QObject {
     QTest::addColumn<QString>("lastFile");
     const int survey = static_cast<int>(RunKind::Survey);
     const int pass = static_cast<int>(RunKind::Pass);
+    const int plan = static_cast<int>(RunKind::Plan);
+    const int undo = static_cast<int>(RunKind::Undo);
     QTest::newRow("pass done") << pass << false << false
-                               << QStringLiteral("改名完成：处理了 7 个文件，用时 2.0 秒")
-                               << QString();
+                               << QStringLiteral("改名完成：7 个文件，用时 2.0 秒") << QString();
     QTest::newRow("survey done") << survey << false << false
-                                 << QStringLiteral("统计完成：统计了 7 个文件，用时 2.0 秒")
-                                 << QString();
+                                 << QStringLiteral("统计完成：7 个文件，用时 2.0 秒") << QString();
     QTest::newRow("pass stopped") << pass << true << false
-                                  << QStringLiteral("已停止：处理了 7 个文件，用时 2.0 秒，停在 ")
+                                  << QStringLiteral("已停止：已处理 7 个文件，用时 2.0 秒，停在 ")
                                   << QStringLiteral("/src/f7");
+    QTest::newRow("plan stopped") << plan << true << false
+                                  << QStringLiteral("已停止：已预览 7 个文件，用时 2.0 秒，停在 ")
+                                  << QStringLiteral("/src/f7");
+    QTest::newRow("plan done") << plan << false << false
+                               << QStringLiteral("预览完成：7 个文件，用时 2.0 秒") << QString();
+    QTest::newRow("undo done") << undo << false << false
+                               << QStringLiteral("撤销完成：7 项，用时 2.0 秒") << QString();
+    QTest::newRow("undo stopped") << undo << true << false
+                                  << QStringLiteral("已停止：已撤销 7 项，用时 2.0 秒")
+                                  << QString();
     QTest::newRow("error") << pass << false << true
-                           << QStringLiteral("因错误而中止：处理了 7 个文件，用时 2.0 秒")
+                           << QStringLiteral("因错误而中止：已处理 7 个文件，用时 2.0 秒")
                            << QString();
   }
   void summary() {
