@@ -18,7 +18,7 @@ constexpr std::string_view kSurveyUsage = R"(  flarnom-cli survey [-q] SOURCE
 )";
 
 constexpr std::string_view kRunUsage =
-    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-n] [--output json] [-q] SOURCE TARGET
+    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-n] [--output json] [--jobs N] [-q] SOURCE TARGET
       Copies every file of SOURCE into the same folders under TARGET and gives
       each copy its new name: surveys SOURCE, leaves out the files of each
       --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
@@ -35,6 +35,9 @@ constexpr std::string_view kRunUsage =
                       foresee, and change nothing (exit 1 when it foresees one)
       --output json   one JSON object a line: each file with its source, target,
                       state and reason, then the summary
+      --jobs N        read folders and copy on N threads, 1 to 64 (default: one
+                      a core, at most 4); names, output and journal are the
+                      same for every N
 )";
 
 constexpr std::string_view kUndoUsage = R"(  flarnom-cli undo [-q] [JOURNAL]

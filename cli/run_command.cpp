@@ -36,8 +36,9 @@ int RunRunCommand(const Args& args) {
   static constexpr OptionSpec kSkip = {"--skip-ext", 0, "an extension list entry"};
   static constexpr OptionSpec kDryRun = {"--dry-run", 'n', {}};
   static constexpr OptionSpec kOutput = {"--output", 0, "text or json"};
+  static constexpr OptionSpec kJobs = {"--jobs", 0, "a whole number from 1 to 64"};
   ParsedOptions parsed;
-  const OptionSpec own[] = {kStep, kSkip, kDryRun, kOutput, kQuietOption, kHelpOption};
+  const OptionSpec own[] = {kStep, kSkip, kDryRun, kOutput, kJobs, kQuietOption, kHelpOption};
   const std::vector<OptionSpec> specs = WithRenameOptions(own);
   if (auto done = ParseCommandArgs("run", args, specs, parsed)) return *done;
   Codec codec;
@@ -47,6 +48,7 @@ int RunRunCommand(const Args& args) {
   }
   std::vector<std::string> skipped;
   bool json = false;
+  int workers = DefaultWorkerCount();
   for (const GivenOption& option : parsed.options) {
     if (option.spec->longName == kOutput.longName) {
       if (option.value != "text" && option.value != "json") {
@@ -58,6 +60,10 @@ int RunRunCommand(const Args& args) {
       auto step = ParseWholeNumber(option.value, 1, 100);
       if (!step) return UsageError("run", BadValue(option));
       options.se1 = static_cast<int32_t>(*step);
+    } else if (option.spec->longName == kJobs.longName) {
+      auto jobs = ParseWholeNumber(option.value, 1, 64);
+      if (!jobs) return UsageError("run", BadValue(option));
+      workers = static_cast<int>(*jobs);
     } else if (option.spec->longName == kSkip.longName) {
       auto text = codec.Utf8ToInternal(option.value);
       if (!text) return UsageError("run", "option --skip-ext: the text is not valid UTF-8");
@@ -88,7 +94,7 @@ int RunRunCommand(const Args& args) {
   if (NeedsSurvey(*source, list)) {
     CliProgressSink surveySink(codec, /*printHandledFiles=*/false, drawBar);
     // Its failures show again in the pass.
-    surveyedFiles = RunSurvey(*source, list, surveySink).filesHandled;
+    surveyedFiles = RunSurveyOnWorkers(*source, list, surveySink, workers).filesHandled;
   }
   for (const std::string& text : skipped) {
     const long i = list.Find(text);
@@ -111,7 +117,7 @@ int RunRunCommand(const Args& args) {
     // The dry run is the pass's own plan, with nothing done and no journal.
     result = dryRun ? PlanPass(*source, *target, options, state, list, sink)
                     : RunJournaledPass({JournalFolderHere(codec), VersionText(), *source, *target},
-                                       options, state, list, sink);
+                                       options, state, list, sink, workers);
   } else {
     result.stopped = true;
   }

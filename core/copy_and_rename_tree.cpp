@@ -83,6 +83,37 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   }
 }
 
+// Queues the copies of a run of planned files in plan order, a few ahead of
+// the walk, so that workers make them while the walk names the earlier ones.
+// Whatever was not taken is dropped when the walk leaves the files early.
+class CopyFeed {
+ public:
+  CopyFeed(PassContext& ctx, const FolderPair& folders) : ctx_(ctx), folders_(folders) {}
+  ~CopyFeed() { ctx_.copies.Clear(); }
+  CopyFeed(const CopyFeed&) = delete;
+  CopyFeed& operator=(const CopyFeed&) = delete;
+
+  void Start(const std::vector<FilePlan>& plans) {
+    next_ = plans.begin();
+    end_ = plans.end();
+    TopUp();
+  }
+  void TopUp() {
+    for (; next_ != end_ && ctx_.copies.size() < ctx_.copiesAhead; ++next_) {
+      if (!MakesCopy(ctx_, *next_)) continue;
+      ctx_.copies.Push([&from = folders_.source, &name = next_->file->diskName,
+                        &to = folders_.target](FileSystem& fs, MadeCopy& made) {
+        made.error = fs.CopyFile(from, name, to, made.file);
+      });
+    }
+  }
+
+ private:
+  PassContext& ctx_;
+  const FolderPair& folders_;
+  std::vector<FilePlan>::const_iterator next_, end_;
+};
+
 // Labels for one file of the folder, handled or left out.
 void ShowFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& entry,
               const std::string& lastTargetPath, std::string& sourcePath) {
@@ -109,6 +140,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   std::string lastTargetPath;  // Label8: empty until a file of this folder is handled
   std::string sourcePath;
   std::vector<FilePlan> plans;
+  CopyFeed copies(ctx, folders);
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
     std::size_t end = next;
@@ -119,6 +151,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
       plans.push_back(PlanFile(ctx, folders, entry));
     }
+    copies.Start(plans);
     // Do it, entry by entry, with the labels as each is met.
     auto plan = plans.begin();
     for (; next < end; ++next) {
@@ -133,6 +166,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       }
       if (plan != plans.end() && plan->file == &entry) {
         DoFile(ctx, folders, *plan++, lastTargetPath);
+        copies.TopUp();
       } else {
         ctx.walk.sink.FileFinished(
             FileRecord{ChildPath(folders.sourcePath, entry.name), "", "", FileOutcome::LeftOut});

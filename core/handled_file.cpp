@@ -20,20 +20,23 @@ std::string CopyFailureReason(const CopyError& error, std::string_view targetFol
   return reason;
 }
 
-// The copy step of the plan: the file is copied into its target folder without a name.
-void MakeCopy(PassContext& ctx, const FolderPair& folders, FilePlan& plan, UnnamedFile& copy) {
-  const std::string sourcePath = ChildPath(folders.sourcePath, plan.file->name);
+// The copy step of the plan: the file is copied into its target folder
+// without a name (ahead, on a worker). Returns the copy when the plan had one
+// made, failed or not: it stays in `ctx.copies` until the file is done.
+UnnamedFile* MakeCopy(PassContext& ctx, const FolderPair& folders, FilePlan& plan) {
   if (plan.at == AtCopyPath::Nothing) {
-    ctx.walk.Report(FileOperation::Copy, sourcePath, plan.notCopied);
-    return;
+    ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
+                    plan.notCopied);
+    return nullptr;
   }
-  if (plan.at != AtCopyPath::Copy || ctx.dryRun) return;
-  const CopyError error =
-      ctx.walk.fs.CopyFile(folders.source, plan.file->diskName, folders.target, copy);
-  if (error.error) {
-    ctx.walk.Report(FileOperation::Copy, sourcePath, CopyFailureReason(error, folders.targetPath));
+  if (!MakesCopy(ctx, plan)) return nullptr;
+  MadeCopy& made = ctx.copies.Front(ctx.walk.fs);
+  if (made.error.error) {
+    ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
+                    CopyFailureReason(made.error, folders.targetPath));
     plan.at = AtCopyPath::Nothing;
   }
+  return &made.file;
 }
 
 // The rename step: what changed on disk since the plan is caught here, since
@@ -90,8 +93,9 @@ FileOutcome OutcomeOf(const FolderPair& folders, const FilePlan& plan, bool fail
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
             std::string& lastTargetPath) {
   const std::size_t failuresBefore = ctx.walk.result.failures.size();
-  UnnamedFile copy;  // goes away with this scope unless it is named
-  MakeCopy(ctx, folders, plan, copy);
+  UnnamedFile none;
+  UnnamedFile* made = MakeCopy(ctx, folders, plan);
+  UnnamedFile& copy = made ? *made : none;
   FileStamp stamp;
   const int renameError = Rename(ctx, folders, plan, copy, stamp);
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(plan.newName);
@@ -116,6 +120,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
   ctx.walk.CountFile();
   ctx.walk.sink.StepProgress();
+  if (made) ctx.copies.Pop();  // a copy not named goes away here
 }
 
 }  // namespace flarnom

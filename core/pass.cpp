@@ -85,11 +85,18 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace, names}, entries);
 }
 
+// Copies in flight for each worker: enough that none waits while the walk
+// names files, few enough that descriptors and memory stay small.
+constexpr std::size_t kCopiesAheadPerWorker = 8;
+
 RunResult Pass(std::string_view source, std::string_view target, const RenameOptions& options,
                OperationState& state, const ExtensionList& list, ProgressSink& sink, bool dryRun,
-               OperationLog& log) {
+               OperationLog& log, int workers) {
   RunResult result;
-  PassContext ctx{WalkContext(sink, result), options, state, list, log};
+  WorkerPool pool(dryRun ? 1 : workers);  // a dry run makes no copies
+  AheadQueue<MadeCopy> copies(pool);
+  PassContext ctx{WalkContext(sink, result), options, state, list, log, copies};
+  ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
   ctx.dryRun = dryRun;
   sink.BeginProgress(kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.
@@ -103,20 +110,27 @@ RunResult Pass(std::string_view source, std::string_view target, const RenameOpt
 
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+  return RunPassOnWorkers(source, target, options, state, list, sink, DefaultWorkerCount());
+}
+
+RunResult RunPassOnWorkers(std::string_view source, std::string_view target,
+                           const RenameOptions& options, OperationState& state,
+                           const ExtensionList& list, ProgressSink& sink, int workers) {
   NullOperationLog log;
-  return Pass(source, target, options, state, list, sink, false, log);
+  return Pass(source, target, options, state, list, sink, false, log, workers);
 }
 
 RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
                    OperationState& state, const ExtensionList& list, ProgressSink& sink) {
   NullOperationLog log;
-  return Pass(source, target, options, state, list, sink, true, log);
+  return Pass(source, target, options, state, list, sink, true, log, 1);
 }
 
 RunResult RunPassWithLog(std::string_view source, std::string_view target,
                          const RenameOptions& options, OperationState& state,
-                         const ExtensionList& list, ProgressSink& sink, OperationLog& log) {
-  return Pass(source, target, options, state, list, sink, false, log);
+                         const ExtensionList& list, ProgressSink& sink, OperationLog& log,
+                         int workers) {
+  return Pass(source, target, options, state, list, sink, false, log, workers);
 }
 
 }  // namespace flarnom

@@ -10,6 +10,7 @@
 #include "core/progress_sink.h"
 #include "core/rename_options.h"
 #include "core/run_result.h"
+#include "core/worker_pool.h"
 
 namespace flarnom {
 
@@ -19,6 +20,12 @@ namespace flarnom {
 // which the pass changes as TransformName does.
 RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
+// RunPass on `workers` threads (the caller's counted): the copies are made on
+// them, while names, reports and the log's calls come from the caller's
+// thread in pass order, the same for every count. RunPass takes the default.
+RunResult RunPassOnWorkers(std::string_view source, std::string_view target,
+                           const RenameOptions& options, OperationState& state,
+                           const ExtensionList& list, ProgressSink& sink, int workers);
 
 // The dry run: the pass's own walk and plan, reported to `sink` and in the
 // result as RunPass would do it, with nothing made, changed or locked on disk.
@@ -28,6 +35,7 @@ RunResult PlanPass(std::string_view source, std::string_view target, const Renam
 // RunPass, reporting each operation done to `log`, for the run's journal.
 RunResult RunPassWithLog(std::string_view source, std::string_view target,
                          const RenameOptions& options, OperationState& state,
-                         const ExtensionList& list, ProgressSink& sink, OperationLog& log);
+                         const ExtensionList& list, ProgressSink& sink, OperationLog& log,
+                         int workers = DefaultWorkerCount());
 
 }  // namespace flarnom

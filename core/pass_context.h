@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ahead_queue.h"
 #include "core/extension_list.h"
 #include "core/file_plan.h"
 #include "core/operation_codes.h"
@@ -15,12 +16,21 @@
 
 namespace flarnom {
 
+// A planned copy as a worker made it: complete and without a name, or its failure.
+struct MadeCopy {
+  CopyError error;
+  UnnamedFile file;
+};
+
 struct PassContext {
   WalkContext walk;
   const RenameOptions& options;
   OperationState& state;
   const ExtensionList& list;
   OperationLog& log;  // told each operation done (a dry run's keeps nothing)
+  // The copies of the files being done, made ahead in plan order; taken by DoFile.
+  AheadQueue<MadeCopy>& copies;
+  std::size_t copiesAhead = 1;  // how many copies may be in flight at once
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
@@ -43,9 +53,15 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           const std::vector<FolderEntry>& entries);
 
 // Carries out the plan of one handled file (in a dry run, reports what it
-// foresees). `lastTargetPath` is the folder's Label8 text.
+// foresees). `lastTargetPath` is the folder's Label8 text. A plan with a copy
+// to make takes it from the front of `ctx.copies`, where it was queued.
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
             std::string& lastTargetPath);
+
+// Whether doing `plan` makes a copy, for which it takes one from `ctx.copies`.
+inline bool MakesCopy(const PassContext& ctx, const FilePlan& plan) {
+  return plan.at == AtCopyPath::Copy && !ctx.dryRun;
+}
 
 // The names of the target folder `folder` from its listing; reports a failure.
 void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,

@@ -1,5 +1,6 @@
 #include "core/survey.h"
 
+#include "core/sub_folder_feed.h"
 #include "core/texts.h"
 #include "core/walk_context.h"
 #include "platform/file_name_parts.h"
@@ -7,18 +8,24 @@
 namespace flarnom {
 namespace {
 
+// Sub-folders listed ahead of the walk for each worker.
+constexpr std::size_t kListingsAheadPerWorker = 2;
+
 struct SurveyContext {
   WalkContext walk;
   ExtensionList& list;
+  WorkerPool& pool;
   int32_t FileCount = 1;
 };
 
-// The walk of one folder, SurveyExtensions: lists it, then goes through its
-// entries depth-first in listing order.
-void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_view path) {
-  std::vector<FolderEntry> entries;
-  if (!ListFolder(ctx.walk, folder, path, entries)) return;
+// The walk of one listed folder, SurveyExtensions: its entries depth-first in
+// listing order; its sub-folders are opened and listed ahead on the workers.
+void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_view path,
+                      const std::vector<FolderEntry>& entries) {
   ctx.walk.sink.StepProgress();
+  SubFolderFeed subFolders(
+      ctx.pool, folder, entries,
+      kListingsAheadPerWorker * static_cast<std::size_t>(ctx.pool.workers() - 1));
   std::string lastSourcePath;  // Label7 after a sub-folder's walk
   for (const FolderEntry& entry : entries) {
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
@@ -32,11 +39,14 @@ void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_
     }
     if (entry.isFolder) {
       const std::string subPath = ChildPath(path, entry.name);
-      SubFolder sub = EnterSubFolder(ctx.walk, folder, entry, subPath, std::nullopt);
-      if (sub.verdict == SubFolderVerdict::Walk) {
-        OnPath onPath(ctx.walk, sub.stat.id);
-        SurveyExtensions(ctx, sub.folder, subPath);
+      ListedSubFolder& sub = subFolders.Take(ctx.walk.fs);
+      JudgeSubFolder(ctx.walk, sub.openError, sub.sub, subPath, std::nullopt);
+      if (sub.sub.verdict == SubFolderVerdict::Walk &&
+          ListedFolder(ctx.walk, sub.listError, subPath, sub.entries)) {
+        OnPath onPath(ctx.walk, sub.sub.stat.id);
+        SurveyExtensions(ctx, sub.sub.folder, subPath, sub.entries);
       }
+      subFolders.Next();
       ctx.walk.sink.SetSourcePath(lastSourcePath);
       continue;
     }
@@ -58,8 +68,14 @@ bool NeedsSurvey(std::string_view trimmedSource, const ExtensionList& list) {
 }
 
 RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& sink) {
+  return RunSurveyOnWorkers(source, list, sink, DefaultWorkerCount());
+}
+
+RunResult RunSurveyOnWorkers(std::string_view source, ExtensionList& list, ProgressSink& sink,
+                             int workers) {
   RunResult result;
-  SurveyContext ctx{WalkContext(sink, result), list};
+  WorkerPool pool(workers);
+  SurveyContext ctx{WalkContext(sink, result), list, pool};
   list.Clear();
   sink.BeginProgress(kProgressMaximum);
   if (!source.empty()) {
@@ -69,9 +85,9 @@ RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& 
     if (!error) error = ctx.walk.fs.StatFolder(top, stat);
     if (error) {
       ctx.walk.ReportError(FileOperation::EnterFolder, std::string(source), error);
-    } else {
+    } else if (std::vector<FolderEntry> entries; ListFolder(ctx.walk, top, source, entries)) {
       OnPath onPath(ctx.walk, stat.id);
-      SurveyExtensions(ctx, top, source);
+      SurveyExtensions(ctx, top, source, entries);
     }
   }
   sink.EndProgress();

@@ -7,6 +7,7 @@
 #include "core/extension_list.h"
 #include "core/progress_sink.h"
 #include "core/run_result.h"
+#include "core/worker_pool.h"
 
 namespace flarnom {
 
@@ -14,6 +15,10 @@ namespace flarnom {
 // the walk of `source` (trimmed by the caller), progress back to 0, every
 // entry ticked. Enabling controls before and after is the caller's.
 RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& sink);
+// The same with the folders read on `workers` threads (the caller's counted);
+// the list and the reports are as with one.
+RunResult RunSurveyOnWorkers(std::string_view source, ExtensionList& list, ProgressSink& sink,
+                             int workers);
 
 // True when a start button must survey first: a source text (trimmed) is
 // given and the list has no entry.

@@ -23,7 +23,11 @@ bool WalkContext::StopRequested() {
 
 bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,
                 std::vector<FolderEntry>& entries) {
-  const int error = ctx.fs.List(folder, entries);
+  return ListedFolder(ctx, ctx.fs.List(folder, entries), path, entries);
+}
+
+bool ListedFolder(WalkContext& ctx, int error, std::string_view path,
+                  const std::vector<FolderEntry>& entries) {
   if (error) ctx.ReportError(FileOperation::ListFolder, std::string(path), error);
   return error == 0 || !entries.empty();
 }
@@ -41,12 +45,25 @@ void ReportFolderLink(WalkContext& ctx, std::string_view folderPath, const Folde
 SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
                          std::string_view path, const std::optional<FolderId>& target) {
   SubFolder sub;
-  int error = ctx.fs.OpenSubFolder(parent, entry.diskName, sub.folder);
-  if (!error) error = ctx.fs.StatFolder(sub.folder, sub.stat);
-  if (error) {
-    ctx.ReportError(FileOperation::EnterFolder, std::string(path), error);
+  const int error = OpenForWalk(ctx.fs, parent, entry, sub);
+  JudgeSubFolder(ctx, error, sub, path, target);
+  return sub;
+}
+
+int OpenForWalk(FileSystem& fs, const OpenFolder& parent, const FolderEntry& entry,
+                SubFolder& sub) {
+  int error = fs.OpenSubFolder(parent, entry.diskName, sub.folder);
+  if (!error) error = fs.StatFolder(sub.folder, sub.stat);
+  return error;
+}
+
+void JudgeSubFolder(WalkContext& ctx, int openError, SubFolder& sub, std::string_view path,
+                    const std::optional<FolderId>& target) {
+  if (openError) {
+    ctx.ReportError(FileOperation::EnterFolder, std::string(path), openError);
+    sub.verdict = SubFolderVerdict::CannotEnter;
     sub.folder = OpenFolder();
-    return sub;
+    return;
   }
   if (target && sub.stat.id == *target) {
     ctx.Report(FileOperation::SkippedTarget, std::string(path),
@@ -57,11 +74,10 @@ SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const Folde
                "a folder on its own path; not walked again");
   } else {
     sub.verdict = SubFolderVerdict::Walk;
-    return sub;
+    return;
   }
   sub.verdict = SubFolderVerdict::Skipped;
   sub.folder = OpenFolder();
-  return sub;
 }
 
 }  // namespace flarnom

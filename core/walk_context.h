@@ -37,6 +37,9 @@ struct WalkContext {
 // Lists `folder` completely; reports a failure. False when there is nothing to walk.
 bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,
                 std::vector<FolderEntry>& entries);
+// The same for a listing made elsewhere, which ended with `error`.
+bool ListedFolder(WalkContext& ctx, int error, std::string_view path,
+                  const std::vector<FolderEntry>& entries);
 
 // Reports an entry whose name has no form in the internal code page; it is left alone.
 void ReportUnconvertible(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry);
@@ -60,6 +63,12 @@ struct SubFolder {
 // unless it is `target` or a folder on the current path.
 SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
                          std::string_view path, const std::optional<FolderId>& target);
+
+// EnterSubFolder in two steps: the opening, which any thread may do with its
+// own FileSystem, then the verdict, on the walk's thread, which reports.
+int OpenForWalk(FileSystem& fs, const OpenFolder& parent, const FolderEntry& entry, SubFolder& sub);
+void JudgeSubFolder(WalkContext& ctx, int openError, SubFolder& sub, std::string_view path,
+                    const std::optional<FolderId>& target);
 
 // Keeps a folder on the current path while it is walked.
 class OnPath {

@@ -93,10 +93,11 @@ void RunJournal::Finish() {
 }
 
 RunResult RunJournaledPass(const RunJournalStart& start, const RenameOptions& options,
-                           OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+                           OperationState& state, const ExtensionList& list, ProgressSink& sink,
+                           int workers) {
   RunJournal journal(start);
   RunResult result =
-      RunPassWithLog(start.source, start.target, options, state, list, sink, journal);
+      RunPassWithLog(start.source, start.target, options, state, list, sink, journal, workers);
   if (journal.problem()) result.failures.push_back(*journal.problem());
   return result;
 }

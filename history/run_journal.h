@@ -14,6 +14,7 @@
 #include "core/progress_sink.h"
 #include "core/rename_options.h"
 #include "core/run_result.h"
+#include "core/worker_pool.h"
 #include "history/journal_folder.h"
 #include "history/journal_writer.h"
 #include "platform/codec.h"
@@ -62,7 +63,8 @@ class RunJournal : public OperationLog {
 // The pass with its journal in `start.folder`; what the journal could not
 // keep is a note in the run's report.
 RunResult RunJournaledPass(const RunJournalStart& start, const RenameOptions& options,
-                           OperationState& state, const ExtensionList& list, ProgressSink& sink);
+                           OperationState& state, const ExtensionList& list, ProgressSink& sink,
+                           int workers = DefaultWorkerCount());
 
 // `path` as an absolute path in the file system's form: a relative one is
 // taken from the current folder, and empty names and "." are left out.

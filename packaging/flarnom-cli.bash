@@ -21,7 +21,7 @@ _flarnom_cli() {
       COMPREPLY=($(compgen -W '0 1 2 3 4 5 6 7 8 9 10' -- "$cur"))
       return ;;
     --name | --ext | --find-name | --replace-name | --find-ext | --replace-ext | --counter | \
-      --step | --skip-ext)
+      --step | --skip-ext | --jobs)
       return ;;
     --output)
       COMPREPLY=($(compgen -W 'text json' -- "$cur"))
@@ -46,7 +46,7 @@ _flarnom_cli() {
       fi ;;
     run)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "$rename --step --skip-ext --dry-run --output --quiet --help" -- "$cur"))
+        COMPREPLY=($(compgen -W "$rename --step --skip-ext --dry-run --output --jobs --quiet --help" -- "$cur"))
       else
         _filedir -d
       fi ;;

@@ -32,6 +32,7 @@ _flarnom_cli_command() {
         '*--skip-ext=[leave out an extension list entry]:extension:' \
         '(-n --dry-run)'{-n,--dry-run}'[print what the run would do and change nothing]' \
         '--output=[how files are printed]:format:(text json)' \
+        '--jobs=[threads that read and copy, 1 to 64]:number:' \
         '(-q --quiet)'{-q,--quiet}'[print only the summary and the failures]' \
         '(- *)'{-h,--help}'[show the help of run]' \
         '1:source folder:_files -/' \

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,13 @@ bool TryLock(int fd) {
 }
 
 }  // namespace
+
+// Makers of one process (one a worker thread) share its pid in their
+// temporary names: each counts from a start of its own, its address spread
+// wide, so that two makers in one folder do not keep taking each other's names.
+UnnamedFileMaker::UnnamedFileMaker(bool unnamedFiles)
+    : unnamedFiles_(unnamedFiles),
+      tempCounter_(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)) << 20) {}
 
 void UnnamedFile::Discard() {
   if (!tempName_.empty()) ::unlinkat(folder_, tempName_.c_str(), 0);

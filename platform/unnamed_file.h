@@ -44,7 +44,7 @@ class UnnamedFileMaker {
  public:
   // `unnamedFiles` false: always a temporary name (for file systems that
   // cannot be told apart in tests).
-  explicit UnnamedFileMaker(bool unnamedFiles = true) : unnamedFiles_(unnamedFiles) {}
+  explicit UnnamedFileMaker(bool unnamedFiles = true);
 
   // Makes a new empty file in `folderFd` (open for writing, permission bits
   // `mode` less the umask). 0 or the reason.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -172,6 +174,35 @@ TEST_F(CliTest, RunReportsFailuresAndExitsWithOne) {
   EXPECT_FALSE(test::Exists(out + "/a.txt"));
 }
 
+// The workers change nothing a user sees: output, failures, exit code, files.
+TEST_F(CliTest, RunOnSeveralJobsPrintsWhatOneJobPrints) {
+  for (int i = 0; i < 40; ++i) test::WriteFile(src + "/f" + std::to_string(i) + ".txt", "x");
+  test::WriteFile(src + "/F3.TXT", "collides");
+  test::WriteFile(src + "/sub/g.txt", "G");
+  const auto makeTarget = [&] {
+    test::RemoveBelow(AT_FDCWD, out.c_str());
+    test::MakeFolders(out + "/F5.TXT");     // a folder where a new name goes
+    test::MakeFolders(out + "/sub/g.txt");  // a folder where a copy goes
+  };
+  std::optional<CliResult> alone;
+  std::map<std::string, std::string> files;
+  for (const char* jobs : {"1", "2", "3"}) {
+    makeTarget();
+    const CliResult r = Cli({"run", "--format", "1", "--jobs", jobs, src, out});
+    if (!alone) {
+      alone = r;
+      files = test::TreeContents(out);
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_NE(r.err.find("it keeps its old name"), std::string::npos) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, alone->exitCode) << jobs;
+    EXPECT_EQ(r.out, alone->out) << jobs;
+    EXPECT_EQ(r.err, alone->err) << jobs;
+    EXPECT_EQ(test::TreeContents(out), files) << jobs;
+  }
+}
+
 TEST_F(CliTest, TargetFolderThatCannotBeMadeIsNamedAsSuch) {
   test::WriteFile(src + "/sub/a.txt", "A");
   test::WriteFile(src + "/b.txt", "B");
@@ -223,6 +254,9 @@ TEST_F(CliTest, BadUsageExitsWithTwo) {
       {"run", "--step", src, out},
       {"run", "--bogus", src, out},
       {"run", "--name-mode", "sideways", src, out},
+      {"run", "--jobs", "0", src, out},
+      {"run", "--jobs", "65", src, out},
+      {"run", "--jobs=two", src, out},
   };
   for (const auto& args : cases) {
     CliResult r = Cli(args);

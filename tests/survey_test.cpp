@@ -180,5 +180,51 @@ TEST_F(SurveyTest, StopEndsTheSurveyAfterTheCurrentFile) {
   EXPECT_EQ(sink.calls.back(), "end");
 }
 
+// Folders read on several workers give the list, the reports and the labels
+// that one gives: each extension where its first file is met in the walk,
+// however far ahead the workers have read.
+TEST_F(SurveyTest, SeveralWorkersSurveyAsOneDoes) {
+  const char* extensions[] = {"txt", "JPG", "md", "tar.gz", "c", "页", "htm", "pdf"};
+  for (int top = 0; top < 6; ++top) {
+    for (int sub = 0; sub < 5; ++sub) {
+      // Deeper folders meet new extensions before later top folders do.
+      const std::string folder = tmp / ("d" + std::to_string(top) + "/s" + std::to_string(sub));
+      for (int f = 0; f < 4; ++f) {
+        const char* ext = extensions[(top * 3 + sub * 2 + f) % 8];
+        test::WriteFile(folder + "/f" + std::to_string(f) + "." + ext);
+      }
+    }
+    test::WriteFile(tmp / ("t" + std::to_string(top) + ".x" + std::to_string(top)));
+  }
+  test::WriteFile(tmp / "d2/closed/hidden.secret");
+  ASSERT_EQ(::chmod((tmp / "d2/closed").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("..", (tmp / "d3/s1/up").c_str()), 0);
+  test::WriteFile(tmp / "d4/bad\xff.bin");
+  for (int stopAfter : {-1, 37}) {
+    std::string alone;
+    for (int workers : {1, 2, 4}) {
+      const std::string seen = test::RunAsNobody([&] {
+        ExtensionList childList;
+        test::RecordingSink childSink;
+        childSink.stopAfterFiles = stopAfter;
+        RunResult result = RunSurveyOnWorkers(Gb(tmp.path()), childList, childSink, workers);
+        std::string out = "files " + std::to_string(result.filesHandled) + "\n";
+        for (const auto& e : childList.entries()) out += e.text + " ";
+        for (const auto& f : result.failures) out += "\nfailed " + f.path + ": " + f.reason;
+        for (const auto& call : childSink.calls) out += "\n" + call;
+        return out;
+      });
+      if (workers == 1) {
+        alone = seen;
+        if (stopAfter >= 0) continue;
+        EXPECT_NE(seen.find("failed " + tmp / "d2/closed"), std::string::npos) << seen;
+        EXPECT_NE(seen.find("failed " + tmp / "d3/s1/up"), std::string::npos) << seen;
+      } else {
+        EXPECT_EQ(seen, alone) << workers << " workers, stop after " << stopAfter;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace flarnom

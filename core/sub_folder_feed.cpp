@@ -1,0 +1,37 @@
+#include "core/sub_folder_feed.h"
+
+#include <cassert>
+
+namespace flarnom {
+
+SubFolderFeed::SubFolderFeed(WorkerPool& pool, const OpenFolder& folder,
+                             const std::vector<FolderEntry>& entries, std::size_t ahead)
+    : folder_(folder), entries_(entries), ahead_(ahead < 1 ? 1 : ahead), queue_(pool) {
+  TopUp();
+}
+
+void SubFolderFeed::TopUp() {
+  // One more than `ahead_`: the one the walk is in stays in the queue until Next.
+  for (; next_ < entries_.size() && queue_.size() <= ahead_; ++next_) {
+    const FolderEntry& entry = entries_[next_];
+    if (!Enters(entry)) continue;
+    queue_.Push([&parent = folder_, &entry](FileSystem& fs, ListedSubFolder& out) {
+      out.openError = OpenForWalk(fs, parent, entry, out.sub);
+      if (!out.openError) out.listError = fs.List(out.sub.folder, out.entries);
+    });
+  }
+}
+
+ListedSubFolder& SubFolderFeed::Take(FileSystem& own) {
+  assert(queue_.size() > 0);
+  ListedSubFolder& listed = queue_.Front(own);
+  TopUp();
+  return listed;
+}
+
+void SubFolderFeed::Next() {
+  queue_.Pop();
+  TopUp();
+}
+
+}  // namespace flarnom

@@ -1,0 +1,51 @@
+#pragma once
+// The sub-folders of a listed folder, opened and listed a few ahead of the
+// walk on the workers, and taken by the walk in its own order. Nothing is
+// reported here: the walk reports each as it reaches it, as it would have
+// opened and listed it then.
+
+#include <cstddef>
+#include <vector>
+
+#include "core/ahead_queue.h"
+#include "core/walk_context.h"
+
+namespace flarnom {
+
+struct ListedSubFolder {
+  int openError = 0;  // from opening it (sub.folder is closed then)
+  SubFolder sub;      // its verdict is the walk's to give
+  int listError = 0;
+  std::vector<FolderEntry> entries;
+};
+
+class SubFolderFeed {
+ public:
+  // `entries` is the listing of `folder`; both outlive the feed.
+  SubFolderFeed(WorkerPool& pool, const OpenFolder& folder, const std::vector<FolderEntry>& entries,
+                std::size_t ahead);
+  ~SubFolderFeed() = default;  // drops what was not taken, waiting for what is being made
+  SubFolderFeed(const SubFolderFeed&) = delete;
+  SubFolderFeed& operator=(const SubFolderFeed&) = delete;
+
+  // The next sub-folder the walk enters (an entry Enters holds for), once
+  // opened and listed (on `own` when no worker has begun it). It stays until Next.
+  ListedSubFolder& Take(FileSystem& own);
+  void Next();
+
+  // Whether the walk enters `entry` (and so the feed opens it).
+  static bool Enters(const FolderEntry& entry) {
+    return entry.convertible && entry.isFolder && !entry.isLink;
+  }
+
+ private:
+  void TopUp();
+
+  const OpenFolder& folder_;
+  const std::vector<FolderEntry>& entries_;
+  std::size_t next_ = 0;  // the next entry to look at for queueing
+  std::size_t ahead_;
+  AheadQueue<ListedSubFolder> queue_;
+};
+
+}  // namespace flarnom

@@ -1,0 +1,247 @@
+// The pass on several workers against the pass on one: the same trees must
+// come out with the same names, counters, reports, journals and results.
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "core/pass.h"
+#include "core/survey.h"
+#include "history/run_journal.h"
+#include "recording_sink.h"
+#include "temp_tree.h"
+#include "test_support.h"
+#include "unprivileged.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+
+constexpr int kLowerWholeName = 0;  // format list index
+constexpr int kUpperWholeName = 1;
+
+// Every call, each finished file's record among them, in the order made.
+class FileRecordingSink : public test::RecordingSink {
+ public:
+  void FileFinished(const FileRecord& r) override {
+    static constexpr const char* kOutcomes[] = {"renamed", "counter", "existing", "failed",
+                                                "left-out"};
+    calls.push_back("file " + std::string(kOutcomes[static_cast<int>(r.outcome)]) + " " +
+                    std::string(r.sourcePath) + " -> " + std::string(r.targetPath) + " | " +
+                    std::string(r.reason));
+  }
+};
+
+struct Scenario {
+  const char* name;
+  std::function<void(const std::string& root)> build;  // root/src, and root/out when it is there
+  std::function<void(RenameOptions&)> choose;
+  std::vector<std::string> mustShow;  // what the scenario is there for, found in its record
+  bool inPlace = false;
+  int passes = 1;
+  bool unprivileged = false;  // run as "nobody": root's private files cannot be read
+  int stopAfterFiles = -1;
+};
+
+void Files(const std::string& folder, const char* pattern, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, i);
+    test::WriteFile(folder + "/" + name, name);
+  }
+}
+
+void RenameTo(RenameOptions& options, const char* text) {
+  options.CheckBox1 = true;
+  options.RadioButton1 = true;
+  options.Edit4 = Gb(text);
+}
+
+void Format(RenameOptions& options, int index) {
+  options.CheckBox3 = true;
+  options.cb1 = index;
+}
+
+// Every source file's last-write time the same, so copies made in two runs match.
+void SameTimes(const std::string& root) {
+  const auto when = std::filesystem::file_time_type(std::chrono::seconds(1700000000));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) std::filesystem::last_write_time(entry.path(), when);
+  }
+}
+
+// The journals' lines, less what differs from one file to the next made alike.
+std::string Journals(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().string());
+  }
+  std::sort(names.begin(), names.end());
+  static const std::regex kVarying(
+      R"re("((source-|target-)?(device|inode)|ctime|ctime-ns|started)":("[^"]*"|[0-9]+))re");
+  std::string text;
+  for (const auto& name : names) {
+    text += std::regex_replace(test::ReadFile(name), kVarying, "\"$1\":_");
+  }
+  return text;
+}
+
+std::string Record(const RunResult& result, const FileRecordingSink& sink) {
+  std::string text = "files " + std::to_string(result.filesHandled) + " stopped " +
+                     std::to_string(result.stopped) + " error " + result.error.value_or("-") + "\n";
+  for (const Failure& f : result.failures) {
+    text += "failure " + std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " +
+            f.reason + "\n";
+  }
+  for (const std::string& call : sink.calls) text += call + "\n";
+  text += "done";
+  for (bool done : sink.done) text += done ? " 1" : " 0";
+  return text + "\n";
+}
+
+// Builds the scenario's tree afresh at `root`, runs its passes on `workers`
+// and gives everything the user could see of them.
+std::string RunScenario(const Scenario& s, const std::string& root, int workers) {
+  test::RemoveBelow(AT_FDCWD, root.c_str());
+  test::MakeFolders(root + "/src");
+  test::MakeFolders(root + "/journal");
+  s.build(root);
+  SameTimes(root + "/src");
+  ::chmod(root.c_str(), 0777);
+  ::chmod((root + "/journal").c_str(), 0777);
+  const std::string source = Gb(root + "/src");
+  const std::string target = s.inPlace ? source : Gb(root + "/out");
+  std::string record = test::RunInChild(
+      [&] {
+        std::string text;
+        for (int pass = 0; pass < s.passes; ++pass) {
+          RenameOptions options;
+          s.choose(options);
+          OperationState state;
+          ExtensionList list;
+          NullProgressSink quiet;
+          RunSurvey(source, list, quiet);
+          if (const long skip = list.Find(".skip"); skip >= 0) {
+            list.SetTicked(static_cast<std::size_t>(skip), false);
+          }
+          FileRecordingSink sink;
+          sink.stopAfterFiles = s.stopAfterFiles;
+          const RunResult result =
+              RunJournaledPass({Gb(root + "/journal"), "flarnom-test", source, target}, options,
+                               state, list, sink, workers);
+          text += "pass " + std::to_string(pass) + "\n" + Record(result, sink);
+        }
+        return text;
+      },
+      s.unprivileged);
+  record += Journals(root + "/journal");
+  for (const auto& [path, content] : test::TreeContents(root + "/src")) {
+    record += "src " + path + " = " + content + "\n";
+  }
+  if (!s.inPlace && test::Exists(root + "/out")) {
+    for (const auto& [path, content] : test::TreeContents(root + "/out")) {
+      record += "out " + path + " = " + content + "\n";
+    }
+  }
+  return record;
+}
+
+const Scenario kScenarios[] = {
+    {"names collide in the copies and with the target's files",
+     [](const std::string& root) {
+       Files(root + "/src/many", "Item%03d.TXT", 150);
+       Files(root + "/src", "x%d.skip", 3);
+       for (const char* name : {"A.txt", "a.TXT", "b.txt", "报告.TXT", "sub/C.txt", "sub/c.txt"}) {
+         test::WriteFile(root + "/src/" + name, name);
+       }
+       test::WriteFile(root + "/out/b.txt", "there before");
+       test::WriteFile(root + "/out/sub/c.txt", "there before");
+     },
+     [](RenameOptions& o) { Format(o, kLowerWholeName); },
+     {"File exists", "file existing", "file left-out", "out many/item149.txt"}},
+    {"a second pass into the same target",
+     [](const std::string& root) {
+       Files(root + "/src", "p%02d.txt", 40);
+       Files(root + "/src/deeper", "q%02d.md", 40);
+     },
+     [](RenameOptions& o) { RenameTo(o, "f"); },
+     {"pass 1", "file counter"},
+     false,
+     2},
+    {"in place",
+     [](const std::string& root) {
+       Files(root + "/src", "r%03d.txt", 120);
+       Files(root + "/src/inner", "S%02d.Txt", 30);
+       test::WriteFile(root + "/src/R000.TXT", "taken");
+     },
+     [](RenameOptions& o) { Format(o, kUpperWholeName); },
+     {"file renamed", "\"op\":\"rename\""},
+     true},
+    {"files that cannot be read, folders in the way, as a user",
+     [](const std::string& root) {
+       Files(root + "/src", "ok%02d.txt", 60);
+       test::WriteFile(root + "/src/secret.txt", "root's own");
+       ::chmod((root + "/src/secret.txt").c_str(), 0600);
+       test::WriteFile(root + "/src/closed/inside.txt", "unseen");
+       ::chmod((root + "/src/closed").c_str(), 0700);
+       test::WriteFile(root + "/src/inway.txt", "not copied");
+       test::MakeFolders(root + "/out/inway.txt");
+       test::MakeFolders(root + "/out/n7.txt");  // in the way of a new name
+       ::chmod((root + "/out").c_str(), 0777);
+     },
+     [](RenameOptions& o) { RenameTo(o, "n"); },
+     {"Permission denied", "is a folder, not a file", "the copy was deleted"},
+     false,
+     1,
+     true},
+    {"a format run whose new name a folder holds keeps the copy",
+     [](const std::string& root) {
+       Files(root + "/src", "k%02d.txt", 50);
+       test::MakeFolders(root + "/out/K07.TXT");
+       test::MakeFolders(root + "/out/K31.TXT");
+     },
+     [](RenameOptions& o) { Format(o, kUpperWholeName); },
+     {"it keeps its old name"}},
+    {"a run stopped midway",
+     [](const std::string& root) {
+       Files(root + "/src/a", "s%03d.txt", 120);
+       Files(root + "/src/b", "t%03d.txt", 120);
+     },
+     [](RenameOptions& o) { RenameTo(o, "z"); },
+     {"stopped 1", "\"stopped\":true"},
+     false,
+     1,
+     false,
+     150},
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+class PassWorkersTest : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(PassWorkersTest, ShowsWhatOneWorkerShows) {
+  const Scenario& s = GetParam();
+  test::TempTree tmp;
+  const std::string root = tmp / "run";
+  const std::string alone = RunScenario(s, root, 1);
+  for (const std::string& shown : s.mustShow) {
+    EXPECT_NE(alone.find(shown), std::string::npos) << shown << "\n" << alone;
+  }
+  for (int workers : {2, 4}) {
+    EXPECT_EQ(RunScenario(s, root, workers), alone) << workers << " workers";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, PassWorkersTest, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                           return "Case" + std::to_string(info.index);
+                         });
+
+}  // namespace
+}  // namespace flarnom
