@@ -1,4 +1,5 @@
 #include "core/pass_context.h"
+#include "core/sub_folder_feed.h"
 #include "platform/file_name_parts.h"
 
 namespace flarnom {
@@ -46,9 +47,12 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   if (!created && !parent.inPlace) ReadTargetNames(ctx, target, targetPath, names);
 }
 
-void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry) {
+// `listed` is the sub-folder `entry` as the workers opened and listed it.
+void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
+                            ListedSubFolder& listed) {
   const std::string sourcePath = ChildPath(parent.sourcePath, entry.name);
-  SubFolder sub = EnterSubFolder(ctx.walk, parent.source, entry, sourcePath, ctx.target);
+  SubFolder& sub = listed.sub;
+  JudgeSubFolder(ctx.walk, listed.openError, sub, sourcePath, ctx.target);
   if (sub.verdict == SubFolderVerdict::Skipped) return;
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
@@ -57,8 +61,8 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   TargetNames names;
   MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, target, names);
   if (sub.verdict == SubFolderVerdict::Walk) {
-    std::vector<FolderEntry> entries;
-    if (ListFolder(ctx.walk, sub.folder, sourcePath, entries)) {
+    const std::vector<FolderEntry>& entries = listed.entries;
+    if (ListedFolder(ctx.walk, listed.listError, sourcePath, entries)) {
       ctx.walk.sink.StepProgress();
       if (parent.inPlace) names.Fill(entries);  // in place the target is this folder
       OnPath onPath(ctx.walk, sub.stat.id);
@@ -140,6 +144,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   std::string lastTargetPath;  // Label8: empty until a file of this folder is handled
   std::string sourcePath;
   std::vector<FilePlan> plans;
+  SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target);
   CopyFeed copies(ctx, folders);
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
@@ -183,7 +188,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
     if (folder.isLink) {
       ReportFolderLink(ctx.walk, folders.sourcePath, folder);
     } else {
-      CopyAndRenameSubFolder(ctx, folders, folder);
+      CopyAndRenameSubFolder(ctx, folders, folder, subFolders.Take(ctx.walk.fs));
+      subFolders.Next();
     }
   }
 }

@@ -85,9 +85,11 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace, names}, entries);
 }
 
-// Copies in flight for each worker: enough that none waits while the walk
-// names files, few enough that descriptors and memory stay small.
+// Copies in flight and sub-folders listed ahead for each worker: enough that
+// none waits while the walk names files, few enough that descriptors and
+// memory stay small.
 constexpr std::size_t kCopiesAheadPerWorker = 8;
+constexpr std::size_t kListingsAheadPerWorker = 2;
 
 RunResult Pass(std::string_view source, std::string_view target, const RenameOptions& options,
                OperationState& state, const ExtensionList& list, ProgressSink& sink, bool dryRun,
@@ -95,8 +97,9 @@ RunResult Pass(std::string_view source, std::string_view target, const RenameOpt
   RunResult result;
   WorkerPool pool(dryRun ? 1 : workers);  // a dry run makes no copies
   AheadQueue<MadeCopy> copies(pool);
-  PassContext ctx{WalkContext(sink, result), options, state, list, log, copies};
+  PassContext ctx{WalkContext(sink, result), options, state, list, log, pool, copies};
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
+  ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
   ctx.dryRun = dryRun;
   sink.BeginProgress(kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.

@@ -28,9 +28,11 @@ struct PassContext {
   OperationState& state;
   const ExtensionList& list;
   OperationLog& log;  // told each operation done (a dry run's keeps nothing)
+  WorkerPool& pool;
   // The copies of the files being done, made ahead in plan order; taken by DoFile.
   AheadQueue<MadeCopy>& copies;
-  std::size_t copiesAhead = 1;  // how many copies may be in flight at once
+  std::size_t copiesAhead = 1;    // how many copies may be in flight at once
+  std::size_t listingsAhead = 1;  // how many sub-folders of a folder are listed ahead
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source

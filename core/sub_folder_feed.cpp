@@ -5,8 +5,9 @@
 namespace flarnom {
 
 SubFolderFeed::SubFolderFeed(WorkerPool& pool, const OpenFolder& folder,
-                             const std::vector<FolderEntry>& entries, std::size_t ahead)
-    : folder_(folder), entries_(entries), ahead_(ahead < 1 ? 1 : ahead), queue_(pool) {
+                             const std::vector<FolderEntry>& entries, std::size_t ahead,
+                             std::optional<FolderId> skip)
+    : folder_(folder), entries_(entries), ahead_(ahead < 1 ? 1 : ahead), skip_(skip), queue_(pool) {
   TopUp();
 }
 
@@ -15,9 +16,10 @@ void SubFolderFeed::TopUp() {
   for (; next_ < entries_.size() && queue_.size() <= ahead_; ++next_) {
     const FolderEntry& entry = entries_[next_];
     if (!Enters(entry)) continue;
-    queue_.Push([&parent = folder_, &entry](FileSystem& fs, ListedSubFolder& out) {
+    queue_.Push([&parent = folder_, &entry, skip = skip_](FileSystem& fs, ListedSubFolder& out) {
       out.openError = OpenForWalk(fs, parent, entry, out.sub);
-      if (!out.openError) out.listError = fs.List(out.sub.folder, out.entries);
+      if (out.openError || (skip && out.sub.stat.id == *skip)) return;
+      out.listError = fs.List(out.sub.folder, out.entries);
     });
   }
 }

@@ -5,6 +5,7 @@
 // opened and listed it then.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "core/ahead_queue.h"
@@ -21,9 +22,10 @@ struct ListedSubFolder {
 
 class SubFolderFeed {
  public:
-  // `entries` is the listing of `folder`; both outlive the feed.
+  // `entries` is the listing of `folder`; both outlive the feed. A folder
+  // that is `skip` (the pass's target) is opened, never listed: the walk skips it.
   SubFolderFeed(WorkerPool& pool, const OpenFolder& folder, const std::vector<FolderEntry>& entries,
-                std::size_t ahead);
+                std::size_t ahead, std::optional<FolderId> skip = std::nullopt);
   ~SubFolderFeed() = default;  // drops what was not taken, waiting for what is being made
   SubFolderFeed(const SubFolderFeed&) = delete;
   SubFolderFeed& operator=(const SubFolderFeed&) = delete;
@@ -45,6 +47,7 @@ class SubFolderFeed {
   const std::vector<FolderEntry>& entries_;
   std::size_t next_ = 0;  // the next entry to look at for queueing
   std::size_t ahead_;
+  std::optional<FolderId> skip_;
   AheadQueue<ListedSubFolder> queue_;
 };
 

@@ -37,18 +37,28 @@ void WorkerPool::Unqueue(WorkItem& item) {
 }
 
 void WorkerPool::Finish(WorkItem& item, FileSystem& fs) {
-  {
-    std::unique_lock lock(mutex_);
-    if (item.state_ != WorkItem::State::Queued) {
+  std::unique_lock lock(mutex_);
+  while (item.state_ != WorkItem::State::Done) {
+    WorkItem* run = &item;
+    std::shared_ptr<WorkItem> held;  // an item of the queue, held while it runs here
+    if (item.state_ == WorkItem::State::Queued) {
+      Unqueue(item);
+    } else if (!queue_.empty()) {
+      // `item` is being made elsewhere: rather than wait, make the oldest queued one.
+      held = std::move(queue_.front());
+      queue_.pop_front();
+      run = held.get();
+    } else {
       done_.wait(lock, [&] { return item.state_ == WorkItem::State::Done; });
-      return;
+      break;
     }
-    Unqueue(item);
-    item.state_ = WorkItem::State::Running;
+    run->state_ = WorkItem::State::Running;
+    lock.unlock();
+    run->Run(fs);
+    lock.lock();
+    run->state_ = WorkItem::State::Done;
+    held.reset();
   }
-  item.Run(fs);
-  std::lock_guard lock(mutex_);
-  item.state_ = WorkItem::State::Done;
 }
 
 void WorkerPool::Drop(const std::vector<WorkItem*>& items) {

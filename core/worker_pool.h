@@ -43,7 +43,8 @@ class WorkerPool {
   int workers() const { return static_cast<int>(threads_.size()) + 1; }
   // Hands `item` to the threads (with none, it waits for Finish).
   void Post(std::shared_ptr<WorkItem> item);
-  // Returns once `item` is done: the caller runs it on `fs` when no thread has begun it.
+  // Returns once `item` is done: the caller runs it on `fs` when no thread has
+  // begun it, and while another thread makes it, the caller makes queued ones.
   void Finish(WorkItem& item, FileSystem& fs);
   // Drops every item no thread has begun, then waits until the others are done.
   void Drop(const std::vector<WorkItem*>& items);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -433,6 +434,8 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     // done already and never copy them again.
     std::filesystem::remove_all(out);
     const pid_t run = Start({"run", "--format", "1", src, out});
+    // Its workers may take every core: the watch below must still get its turns.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(run), 19);
     // Killed while it has a large source file open: in the middle of its copy.
     bool copying = false;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -443,7 +446,7 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     }
     ::kill(run, signal);
     const CliResult killed = Wait(run);
-    ASSERT_TRUE(copying) << "the run was never seen copying a large file";
+    ASSERT_TRUE(copying) << "the run was never seen copying a large file: " << killed.err;
     // SIGTERM is a stop request: the run ends after the current file.
     EXPECT_EQ(killed.exitCode, signal == SIGKILL ? -1 : 143);
     const std::size_t left = checkTarget(signal == SIGKILL ? "after SIGKILL" : "after SIGTERM");
