@@ -47,17 +47,33 @@ bool ReadAttribute(int fd, const char* name, std::vector<char>& value) {
   }
 }
 
+// The names of the source's extended attributes, NUL-separated; empty when it
+// has none, or its file system has none.
+std::vector<char> AttributeNames(int from) {
+  std::vector<char> names;
+  ssize_t listSize = ::flistxattr(from, nullptr, 0);
+  if (listSize <= 0) return names;
+  names.resize(static_cast<std::size_t>(listSize));
+  listSize = ::flistxattr(from, names.data(), names.size());
+  names.resize(listSize > 0 ? static_cast<std::size_t>(listSize) : 0);
+  return names;
+}
+
+bool HasName(const std::vector<char>& names, const char* wanted) {
+  for (std::size_t pos = 0; pos < names.size();) {
+    const char* name = names.data() + pos;
+    if (std::strcmp(name, wanted) == 0) return true;
+    pos += std::strlen(name) + 1;
+  }
+  return false;
+}
+
 // Copies the access ACL and the "user." attributes. A copy whose file system
 // takes no ACL gets group bits that grant what the ACL granted the owning
 // group, never the mask's (which may include named users' rights).
-int CopyExtendedAttributes(int from, int to, mode_t mode) {
-  ssize_t listSize = ::flistxattr(from, nullptr, 0);
-  if (listSize <= 0) return 0;  // none, or the source's file system has none
-  std::vector<char> names(static_cast<std::size_t>(listSize));
-  listSize = ::flistxattr(from, names.data(), names.size());
-  if (listSize <= 0) return 0;
+int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char>& names) {
   std::vector<char> value;
-  for (std::size_t pos = 0; pos < static_cast<std::size_t>(listSize);) {
+  for (std::size_t pos = 0; pos < names.size();) {
     const char* name = names.data() + pos;
     pos += std::strlen(name) + 1;
     const bool acl = std::strcmp(name, kAccessAcl) == 0;
@@ -103,11 +119,11 @@ int AclOwningGroupBits(const char* acl, std::size_t size) {
 // inherited from the folder's default ACL, or the folder's group (a
 // set-group-ID folder). Either could let others read a copy its source kept
 // from them, so the ACL goes, and a group the copy cannot take over from its
-// source gets no permission bits.
-int UndoInheritedAccess(int from, const struct stat& source, int to, mode_t& mode) {
+// source gets no permission bits. `sourceHasAcl`: the source's attribute list
+// names an access ACL (one it does not list is not copied either).
+int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode) {
   bool changed = false;
-  if (::fgetxattr(from, kAccessAcl, nullptr, 0) < 0 &&
-      ::fgetxattr(to, kAccessAcl, nullptr, 0) >= 0) {
+  if (!sourceHasAcl && ::fgetxattr(to, kAccessAcl, nullptr, 0) >= 0) {
     if (::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) return errno;
     changed = true;
   }
@@ -124,8 +140,12 @@ int UndoInheritedAccess(int from, const struct stat& source, int to, mode_t& mod
 int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask) {
   // Creation stripped the umask's bits (and the special bits may not survive it).
   if ((mode & (umask | 07000)) && ::fchmod(to, mode) != 0) return errno;
-  if (const int error = UndoInheritedAccess(from, source, to, mode)) return error;
-  if (const int error = CopyExtendedAttributes(from, to, mode)) return error;
+  // Listed once: the list tells whether the source has an ACL as well.
+  const std::vector<char> names = AttributeNames(from);
+  if (const int error = UndoInheritedAccess(HasName(names, kAccessAcl), source, to, mode)) {
+    return error;
+  }
+  if (const int error = CopyExtendedAttributes(from, to, mode, names)) return error;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   return ::futimens(to, times) == 0 ? 0 : errno;
 }
