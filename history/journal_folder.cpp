@@ -97,7 +97,15 @@ void PruneJournals(const std::string& folder) {
   if (fs.OpenFolderPath(folder, open) != 0) return;
   const std::vector<std::string> names = JournalNamesIn(fs, open);
   if (names.size() <= kJournalsKept) return;
-  for (std::size_t i = 0; i < names.size() - kJournalsKept; ++i) fs.DeleteFile(open, names[i]);
+  const auto diskFolder = Codec().InternalToUtf8(folder);
+  if (!diskFolder) return;
+  for (std::size_t i = 0; i < names.size() - kJournalsKept; ++i) {
+    // A journal whose run (or undo) is still going holds its lock: it stays.
+    AppendFile journal;
+    if (journal.OpenExisting(JoinPath(*diskFolder, names[i])) != 0) continue;
+    if (journal.Lock() != 0) continue;
+    fs.DeleteFile(open, names[i]);
+  }
 }
 
 }  // namespace flarnom

@@ -40,8 +40,8 @@ int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec&
 // The journals' file names in `folder`, oldest first; none when it is missing.
 std::vector<std::string> ListJournalFiles(const std::string& folder);
 
-// Removes the oldest journals of `folder` beyond the newest kJournalsKept;
-// files of other names are never touched.
+// Removes the oldest journals of `folder` beyond the newest kJournalsKept,
+// but none that a run or undo still holds; files of other names are never touched.
 void PruneJournals(const std::string& folder);
 
 }  // namespace flarnom

@@ -33,7 +33,11 @@ bool IsFolderPath(const std::string& path) {
 int FileSystem::OpenFolderPath(std::string_view path, OpenFolder& out) {
   auto disk = codec_.InternalToUtf8(path);
   if (!disk) return kInvalidName;
-  const int fd = ::open(disk->c_str(), kOpenFolderFlags);
+  return OpenFolderDiskPath(*disk, out);
+}
+
+int FileSystem::OpenFolderDiskPath(const std::string& diskPath, OpenFolder& out) {
+  const int fd = ::open(diskPath.c_str(), kOpenFolderFlags);
   if (fd < 0) return errno;
   out = OpenFolder(fd);
   return 0;

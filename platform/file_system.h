@@ -37,6 +37,8 @@ class FileSystem {
   // Folders. A path is taken as the user gave it, links and all; a sub-folder
   // is opened only when it is a folder itself (kLinkInTheWay for a link).
   int OpenFolderPath(std::string_view path, OpenFolder& out);
+  // The same, for a path in the disk's own bytes (as a journal keeps it).
+  int OpenFolderDiskPath(const std::string& diskPath, OpenFolder& out);
   int OpenSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
   int StatFolder(const OpenFolder& folder, FolderStat& out);
   // Of an entry that may not be enterable; a link is not followed.
