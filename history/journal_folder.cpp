@@ -84,6 +84,21 @@ int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec&
   return error;
 }
 
+int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
+                     std::string_view header, AppendFile& out, std::string& name) {
+  const int error = CreateJournalFile(folder, time, codec, out, name);
+  if (error) return error;
+  if (const int writeError = out.Append(header)) {
+    out.Close();
+    FileSystem fs;
+    OpenFolder open;
+    if (fs.OpenFolderPath(folder, open) == 0) fs.DeleteFile(open, name);
+    name.clear();
+    return writeError;
+  }
+  return 0;
+}
+
 std::vector<std::string> ListJournalFiles(const std::string& folder) {
   FileSystem fs;
   OpenFolder open;

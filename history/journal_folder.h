@@ -37,6 +37,11 @@ bool IsJournalFileName(std::string_view name);
 int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
                       AppendFile& out, std::string& name);
 
+// CreateJournalFile, then its first line `header`; a file whose header could
+// not be written is removed again, so that no empty journal is left.
+int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
+                     std::string_view header, AppendFile& out, std::string& name);
+
 // The journals' file names in `folder`, oldest first; none when it is missing.
 std::vector<std::string> ListJournalFiles(const std::string& folder);
 

@@ -315,8 +315,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   const std::string diskJournal = codec.InternalToUtf8(request.journal).value_or("");
   header.undoes = std::string(SplitLast(diskJournal).second);
   AppendHeader(line, header);
-  int error = CreateJournalFile(request.folder, time, codec, undoFile, report.journalName);
-  if (!error) error = undoFile.Append(line);
+  int error = StartJournalFile(request.folder, time, codec, line, undoFile, report.journalName);
   if (error) {
     report.refused = "cannot write the undo's journal in " + Utf8Of(codec, request.folder) + ": " +
                      FsReason(error) + "; nothing was undone";

@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -424,6 +427,30 @@ TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
   EXPECT_EQ(ListJournalFiles(folder), kept);
   EXPECT_TRUE(test::Exists(folder + "/notes.txt"));
   EXPECT_TRUE(test::Exists(folder + "/19990101-000000-000000-00.jsonl.bak"));
+}
+
+// A journal folder that takes no more bytes (here: a file size limit of 0)
+// leaves no empty journal, which would be listed as damaged for good.
+TEST(JournalFolder, AJournalWhoseHeaderCannotBeWrittenIsNotLeft) {
+  test::TempTree tmp;
+  Codec codec;
+  const std::string folder = tmp / "runs";
+  test::MakeFolders(folder);
+  struct rlimit limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldAction = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit none = limit;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  AppendFile file;
+  std::string name;
+  const int error =
+      StartJournalFile(folder, JournalTimeNow(), codec, "{\"journal\":\"flarnom\"}\n", file, name);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, oldAction);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_TRUE(name.empty());
+  EXPECT_TRUE(ListJournalFiles(folder).empty());
 }
 
 TEST(JournalFolder, TwoJournalsBegunAtOnceGetTwoNames) {
