@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/shown_path_cache.h"
 #include "core/progress_sink.h"
 #include "platform/codec.h"
 
@@ -51,6 +52,7 @@ class CliProgressSink : public ProgressSink {
   bool handledFilePending_ = false;
   bool lastFileDone_ = true;
   std::string pendingSource_;
+  ShownPathCache shownSources_, shownTargets_;
   int32_t files_ = 0;
   int32_t expectedFiles_ = 0;  // 0: the bar follows the walk's steps
   bool outputFailed_ = false;

@@ -463,10 +463,19 @@ TEST_F(CliTest, TextsThatCanNeverNameAFileAreRefusedBeforeTheRun) {
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
   test::WriteFile(src + "/b\x1b[31mred.txt", "y");
+  // Two files below a folder whose name needs both escaping and conversion.
+  test::WriteFile(src + "/\xe7\x9b\xae\x1b/c.txt", "c");
+  test::WriteFile(src + "/\xe7\x9b\xae\x1b/d.txt", "d");
   const CliResult r = Cli({"run", "--name-mode", "after", "--name", "X", src, out});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_NE(r.out.find("b\\x1B[31mredX1.txt"), std::string::npos) << r.out;
+  for (const char* line : {"/\xe7\x9b\xae\\x1B/c.txt -> ", "/\xe7\x9b\xae\\x1B/d.txt -> "}) {
+    const std::size_t at = r.out.find(src + line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.substr(at).find(out + "/\xe7\x9b\xae\\x1B/"), std::string(src + line).size())
+        << r.out;
+  }
 }
 
 }  // namespace
