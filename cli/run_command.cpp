@@ -80,12 +80,15 @@ int RunRunCommand(const Args& args) {
   }
 
   // The start button's steps: a survey when the list is empty, the user's
-  // unticking, then the pass.
+  // unticking, then the pass. The survey is walked only when its list or its
+  // count is used: to untick, or to scale the bar; else every file is wanted.
   const StopSignals stopSignals;
   const bool drawBar = !quiet && StderrIsTerminal();
   ExtensionList list;
   int32_t surveyedFiles = 0;
-  if (NeedsSurvey(*source, list)) {
+  if (skipped.empty() && !drawBar) {
+    list.TickUnlisted();
+  } else if (NeedsSurvey(*source, list)) {
     CliProgressSink surveySink(codec, /*printHandledFiles=*/false, drawBar);
     // Its failures show again in the pass.
     surveyedFiles = RunSurvey(*source, list, surveySink).filesHandled;

@@ -9,7 +9,7 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
   const std::string key = ExtensionKey(name);
   if (key.empty()) return true;
   const long i = list.Find(key);
-  return i >= 0 && list.at(static_cast<std::size_t>(i)).ticked;
+  return i >= 0 ? list.at(static_cast<std::size_t>(i)).ticked : list.ticksUnlisted();
 }
 
 // The target sub-folder: made (or in a dry run, found or foreseen as made)
