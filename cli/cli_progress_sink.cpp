@@ -28,6 +28,10 @@ void CliProgressSink::SetFileCount(int32_t count) {
 }
 
 void CliProgressSink::FileFinished(const FileRecord& record) {
+  if (record.outcome == FileOutcome::CounterAdded ||
+      record.outcome == FileOutcome::ExistingRenamed) {
+    ++clashes_;
+  }
   if (noteClashes_ && !json_ &&
       (record.outcome == FileOutcome::CounterAdded ||
        record.outcome == FileOutcome::ExistingRenamed)) {

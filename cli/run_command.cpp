@@ -131,16 +131,23 @@ int RunRunCommand(const Args& args) {
                  StopSignals::Name());
   }
   if (json) {
-    std::fputs(JsonSummaryLine(dryRun, result.filesHandled, failed).c_str(), stdout);
+    std::fputs(
+        JsonSummaryLine(codec, {dryRun, result.filesHandled, failed, sink.clashes(), result.error})
+            .c_str(),
+        stdout);
   } else if (dryRun) {
-    std::printf("dry run, nothing changed: files to handle: %d, failures foreseen: %d\n",
-                result.filesHandled, failed);
+    std::printf(
+        "dry run, nothing changed: files to handle: %d, failures foreseen: %d, clashes foreseen: "
+        "%d\n",
+        result.filesHandled, failed, sink.clashes());
   } else {
     std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
   }
   std::fflush(stdout);
   if (const int code = StopSignals::ExitCode()) return code;
-  return failed > 0 || result.error ? kExitFailures : kExitOk;
+  // A dry run foresees a problem also in a name taken or a target file renamed.
+  const bool problems = failed > 0 || result.error || (dryRun && sink.clashes() > 0);
+  return problems ? kExitFailures : kExitOk;
 }
 
 }  // namespace flarnom::cli

@@ -76,6 +76,16 @@ class FileSystem {
   int RenameFile(const OpenFolder& folder, const std::string& from, const std::string& to);
   int DeleteFile(const OpenFolder& folder, const std::string& diskName);
 
+  // What a dry run foresees, found without changing anything; each gives the
+  // error the operation itself would meet (platform/file_system_foresee.cpp).
+  // CreateFolderPath on `path`:
+  int ForeseeFolderPath(std::string_view path);
+  // Making a file or folder in `folder`, renaming in it: 0, or why it is refused.
+  int WriteRefusal(const OpenFolder& folder);
+  // CopyFile up to the copy's creation, with `targetRefusal` the target
+  // folder's WriteRefusal (0 for a folder the run would make).
+  CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, int targetRefusal);
+
   // The disk form of a new name, or nullopt when it is not a valid file name
   // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).
   std::optional<std::string> ToDiskName(std::string_view internal);

@@ -134,11 +134,15 @@ TEST_F(CliTest, DryRunPrintsWhatTheRunThenDoes) {
     std::vector<std::string> dryLines = dry.OutLines(), realLines = real.OutLines();
     ASSERT_FALSE(dryLines.empty());
     ASSERT_FALSE(realLines.empty());
-    EXPECT_EQ(dryLines.back(), std::regex_replace(realLines.back(), std::regex("false"), "true"));
+    const std::string summary = realLines.back();
+    EXPECT_EQ(dryLines.back(), std::regex_replace(summary, std::regex("false"), "true"));
     dryLines.pop_back();
     realLines.pop_back();
     EXPECT_EQ(dryLines, realLines);
-    EXPECT_EQ(dry.exitCode, real.exitCode);
+    // A dry run also calls a name taken or a target file renamed a problem.
+    std::smatch clashes;
+    ASSERT_TRUE(std::regex_search(summary, clashes, std::regex("\"clashes\":([0-9]+)")));
+    EXPECT_EQ(dry.exitCode, real.exitCode == 1 || clashes[1] != "0" ? 1 : 0);
     // The same failures, less the notes (the dry run notes the clashes it foresees).
     const auto failures = [](const std::string& err) {
       std::vector<std::string> lines;
