@@ -482,5 +482,16 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
   }
 }
 
+// JSON holds names exactly: a line break is JSON's own escape, so a name that
+// spells "\x0A" stays told apart from one that holds the byte.
+TEST_F(CliTest, JsonLinesHoldNamesExactly) {
+  test::WriteFile(src + "/n\n.txt", "1");
+  test::WriteFile(src + "/n\\x0A.txt", "2");
+  const CliResult r = Cli({"run", "--dry-run", "--output", "json", "--format", "0", src, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("/n\\u000a.txt\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("/n\\\\x0A.txt\""), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace flarnom
