@@ -1,8 +1,10 @@
 // Times one copy-and-rename pass through the window, the same work as
 // `flarnom-cli run --name-mode after`: from the click on 开始改名 with an empty
 // extension list, through the survey it starts first and the pass, to the end.
+// With --preview: from the click on 预览全部, through the survey and the plan,
+// to the full preview shown and painted (then closed, nothing done).
 //
-// Usage: flarnom-window-bench SOURCE TARGET     prints the seconds
+// Usage: flarnom-window-bench [--preview] SOURCE TARGET     prints the seconds
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,15 +13,19 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
+#include "ui/preview_dialog.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "Usage: flarnom-window-bench SOURCE TARGET\n");
+  const bool preview = argc == 4 && std::strcmp(argv[1], "--preview") == 0;
+  if (argc != 3 && !preview) {
+    std::fprintf(stderr, "Usage: flarnom-window-bench [--preview] SOURCE TARGET\n");
     return 2;
   }
+  if (preview) ++argv;
   // A benchmark needs no screen.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
@@ -43,9 +49,21 @@ int main(int argc, char** argv) {
       },
       Qt::QueuedConnection);
   QElapsedTimer clock;
+  qint64 shownAt = 0;
+  window.execPreview = [&](flarnom::PreviewDialog& dialog) {
+    dialog.show();
+    QCoreApplication::processEvents();  // its first paint
+    shownAt = clock.nsecsElapsed();
+    return static_cast<int>(QDialog::Rejected);
+  };
   clock.start();
-  window.FlatButton2Click();
+  if (preview) {
+    window.PreviewAllClick();
+  } else {
+    window.FlatButton2Click();
+  }
   loop.exec();
-  std::printf("%.3f\n", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+  const qint64 elapsed = preview ? shownAt : clock.nsecsElapsed();
+  std::printf("%.3f\n", static_cast<double>(elapsed) / 1e9);
   return window.lastFailures().empty() ? 0 : 1;
 }

@@ -16,7 +16,11 @@ constexpr int kBarWidth = 30;
 }  // namespace
 
 CliProgressSink::CliProgressSink(Codec& codec, bool printHandledFiles, bool drawBar)
-    : codec_(codec), printHandledFiles_(printHandledFiles), drawBar_(drawBar) {}
+    : codec_(codec),
+      printHandledFiles_(printHandledFiles),
+      drawBar_(drawBar),
+      shownSources_(codec),
+      shownTargets_(codec) {}
 
 void CliProgressSink::SetFileCount(int32_t count) {
   files_ = count;
@@ -24,6 +28,10 @@ void CliProgressSink::SetFileCount(int32_t count) {
 }
 
 void CliProgressSink::FileFinished(const FileRecord& record) {
+  if (record.outcome == FileOutcome::CounterAdded ||
+      record.outcome == FileOutcome::ExistingRenamed) {
+    ++clashes_;
+  }
   if (noteClashes_ && !json_ &&
       (record.outcome == FileOutcome::CounterAdded ||
        record.outcome == FileOutcome::ExistingRenamed)) {
@@ -48,7 +56,7 @@ void CliProgressSink::SetTargetPath(std::string_view path) {
   if (!handledFilePending_) return;
   handledFilePending_ = false;
   const std::string line =
-      ShowText(codec_, pendingSource_) + " -> " + ShowText(codec_, path) + "\n";
+      shownSources_.Show(pendingSource_) + " -> " + shownTargets_.Show(path) + "\n";
   std::fwrite(line.data(), 1, line.size(), stdout);
   if (std::ferror(stdout)) outputFailed_ = true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/shown_path_cache.h"
 #include "core/progress_sink.h"
 #include "platform/codec.h"
 
@@ -38,6 +39,9 @@ class CliProgressSink : public ProgressSink {
   void ScaleToFiles(int32_t files) { expectedFiles_ = files; }
   // A write to stdout failed (a closed pipe, a full disk): the run stops.
   bool outputFailed() const { return outputFailed_; }
+  // Files whose new name was taken (counter added) or whose copy's place a
+  // target file of the old name took (renamed instead).
+  int clashes() const { return clashes_; }
 
  private:
   void Draw();
@@ -51,9 +55,11 @@ class CliProgressSink : public ProgressSink {
   bool handledFilePending_ = false;
   bool lastFileDone_ = true;
   std::string pendingSource_;
+  ShownPathCache shownSources_, shownTargets_;
   int32_t files_ = 0;
   int32_t expectedFiles_ = 0;  // 0: the bar follows the walk's steps
   bool outputFailed_ = false;
+  int clashes_ = 0;
   int maximum_ = kProgressMaximum;
   int position_ = 0;
   Clock::time_point start_, lastDraw_;

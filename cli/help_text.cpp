@@ -32,7 +32,8 @@ constexpr std::string_view kRunUsage =
       SIGINT, SIGTERM or SIGHUP stop the run after the current file.
       Each run keeps a journal of what it did, which undo reads.
       -n, --dry-run   print what the run would do, with the problems it can
-                      foresee, and change nothing (exit 1 when it foresees one)
+                      foresee, and change nothing (exit 1 when it foresees one:
+                      a failure, a name taken or a target file to be renamed)
       --output json   one JSON object a line: each file with its source, target,
                       state and reason, then the summary
       --jobs N        read folders and copy on N threads, 1 to 64 (default: one

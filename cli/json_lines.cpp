@@ -18,6 +18,13 @@ const char* StateName(FileOutcome outcome) {
   return "";
 }
 
+// A name or path exactly: JSON escapes its control characters itself. Text
+// without a UTF-8 form (none that a listing gives) is shown as ShowText does.
+std::string JsonText(Codec& codec, std::string_view internal) {
+  auto utf8 = codec.InternalToUtf8(internal);
+  return JsonString(utf8 ? *utf8 : ShowText(codec, internal));
+}
+
 }  // namespace
 
 std::string JsonString(std::string_view utf8) {
@@ -39,17 +46,20 @@ std::string JsonString(std::string_view utf8) {
 }
 
 std::string JsonFileLine(Codec& codec, const FileRecord& record) {
-  std::string line = "{\"source\":" + JsonString(ShowText(codec, record.sourcePath));
-  line += ",\"target\":" + JsonString(ShowText(codec, record.targetPath));
+  std::string line = "{\"source\":" + JsonText(codec, record.sourcePath);
+  line += ",\"target\":" + JsonText(codec, record.targetPath);
   line += ",\"state\":\"" + std::string(StateName(record.outcome)) + "\"";
-  if (!record.reason.empty()) line += ",\"reason\":" + JsonString(ShowText(codec, record.reason));
+  if (!record.reason.empty()) line += ",\"reason\":" + JsonText(codec, record.reason);
   return line + "}\n";
 }
 
-std::string JsonSummaryLine(bool dryRun, int filesHandled, int failures) {
-  return "{\"summary\":{\"dry_run\":" + std::string(dryRun ? "true" : "false") +
-         ",\"files_handled\":" + std::to_string(filesHandled) +
-         ",\"failures\":" + std::to_string(failures) + "}}\n";
+std::string JsonSummaryLine(Codec& codec, const JsonSummary& summary) {
+  std::string line = "{\"summary\":{\"dry_run\":" + std::string(summary.dryRun ? "true" : "false") +
+                     ",\"files_handled\":" + std::to_string(summary.filesHandled) +
+                     ",\"failures\":" + std::to_string(summary.failures) +
+                     ",\"clashes\":" + std::to_string(summary.clashes);
+  if (summary.error) line += ",\"error\":" + JsonText(codec, *summary.error);
+  return line + "}}\n";
 }
 
 }  // namespace flarnom::cli

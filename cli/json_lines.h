@@ -1,6 +1,7 @@
 #pragma once
 // `--output json`: one JSON object a line, for scripts.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,19 @@ namespace flarnom::cli {
 // `utf8` as a JSON string literal, quotes included.
 std::string JsonString(std::string_view utf8);
 
-// {"source":…,"target":…,"state":…,"reason":…} for one file; names as UTF-8,
-// bytes without a form there escaped as ShowText does.
+// {"source":…,"target":…,"state":…,"reason":…} for one file; names exactly,
+// as UTF-8 (control characters in JSON's escapes).
 std::string JsonFileLine(Codec& codec, const FileRecord& record);
 
-// {"summary":{"dry_run":…,"files_handled":…,"failures":…}}
-std::string JsonSummaryLine(bool dryRun, int filesHandled, int failures);
+struct JsonSummary {
+  bool dryRun = false;
+  int filesHandled = 0;
+  int failures = 0;
+  int clashes = 0;  // names taken (counter added) and target files renamed in a copy's place
+  std::optional<std::string> error;  // why the run was refused or ended, when it was
+};
+
+// {"summary":{"dry_run":…,"files_handled":…,"failures":…,"clashes":…[,"error":…]}}
+std::string JsonSummaryLine(Codec& codec, const JsonSummary& summary);
 
 }  // namespace flarnom::cli

@@ -86,12 +86,15 @@ int RunRunCommand(const Args& args) {
   }
 
   // The start button's steps: a survey when the list is empty, the user's
-  // unticking, then the pass.
+  // unticking, then the pass. The survey is walked only when its list or its
+  // count is used: to untick, or to scale the bar; else every file is wanted.
   const StopSignals stopSignals;
   const bool drawBar = !quiet && StderrIsTerminal();
   ExtensionList list;
   int32_t surveyedFiles = 0;
-  if (NeedsSurvey(*source, list)) {
+  if (skipped.empty() && !drawBar) {
+    list.TickUnlisted();
+  } else if (NeedsSurvey(*source, list)) {
     CliProgressSink surveySink(codec, /*printHandledFiles=*/false, drawBar);
     // Its failures show again in the pass.
     surveyedFiles = RunSurveyOnWorkers(*source, list, surveySink, workers).filesHandled;
@@ -134,16 +137,23 @@ int RunRunCommand(const Args& args) {
                  StopSignals::Name());
   }
   if (json) {
-    std::fputs(JsonSummaryLine(dryRun, result.filesHandled, failed).c_str(), stdout);
+    std::fputs(
+        JsonSummaryLine(codec, {dryRun, result.filesHandled, failed, sink.clashes(), result.error})
+            .c_str(),
+        stdout);
   } else if (dryRun) {
-    std::printf("dry run, nothing changed: files to handle: %d, failures foreseen: %d\n",
-                result.filesHandled, failed);
+    std::printf(
+        "dry run, nothing changed: files to handle: %d, failures foreseen: %d, clashes foreseen: "
+        "%d\n",
+        result.filesHandled, failed, sink.clashes());
   } else {
     std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
   }
   std::fflush(stdout);
   if (const int code = StopSignals::ExitCode()) return code;
-  return failed > 0 || result.error ? kExitFailures : kExitOk;
+  // A dry run foresees a problem also in a name taken or a target file renamed.
+  const bool problems = failed > 0 || result.error || (dryRun && sink.clashes() > 0);
+  return problems ? kExitFailures : kExitOk;
 }
 
 }  // namespace flarnom::cli

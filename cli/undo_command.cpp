@@ -73,11 +73,16 @@ int RunUndoCommand(const Args& args) {
   if (report.journalProblem) {
     std::cerr << "flarnom-cli undo: note: " << ShowDiskText(codec, *report.journalProblem) << "\n";
   }
+  if (report.cutShort) {
+    std::cerr << "flarnom-cli undo: the run was cut short (killed or crashed): what it did after "
+                 "its journal's last record cannot be taken back; check the folder "
+              << ShowDiskText(codec, report.target) << "\n";
+  }
   const int failed = report.Failures();
   std::printf("undone: %s; reversed: %d, not reversed: %d\n", ShowText(codec, journal).c_str(),
               report.Reversed(), failed);
   std::fflush(stdout);
-  return failed > 0 ? kExitFailures : kExitOk;
+  return failed > 0 || report.cutShort ? kExitFailures : kExitOk;
 }
 
 }  // namespace flarnom::cli

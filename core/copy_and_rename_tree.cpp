@@ -10,7 +10,7 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
   const std::string key = ExtensionKey(name);
   if (key.empty()) return true;
   const long i = list.Find(key);
-  return i >= 0 && list.at(static_cast<std::size_t>(i)).ticked;
+  return i >= 0 ? list.at(static_cast<std::size_t>(i)).ticked : list.ticksUnlisted();
 }
 
 // The target sub-folder: made (or in a dry run, found or foreseen as made)
@@ -28,13 +28,19 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
                     "not made: the folder above it could not be made");
     return;
   }
-  const bool present = parent.names.KindOf(entry.diskName) != EntryKind::None;
+  const EntryKind kind = parent.names.KindOf(entry.diskName);
+  const bool present = kind != EntryKind::None;
   bool created = !present;
   int error = 0;
   if (!ctx.dryRun) {
     error = fs.MakeSubFolder(parent.target, entry.diskName, target, &created);
-  } else if (present) {
+  } else if (kind == EntryKind::Folder) {
     error = fs.OpenSubFolder(parent.target, entry.diskName, target);
+  } else if (present) {
+    // What opening it would meet, also where the plan put a file a moment ago.
+    error = kind == EntryKind::Link ? kLinkInTheWay : ENOTDIR;
+  } else {
+    error = TargetWriteRefusal(ctx, parent);
   }
   if (error) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);

@@ -31,10 +31,15 @@ class ExtensionList {
   void SetTicked(std::size_t i, bool ticked) { entries_.at(i).ticked = ticked; }
   void TickAll(bool ticked);
   void Clear();
+  // A list no survey filled, for a run that wants every file: an extension it
+  // does not hold counts as ticked.
+  void TickUnlisted() { ticksUnlisted_ = true; }
+  bool ticksUnlisted() const { return ticksUnlisted_; }
 
  private:
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> index_;  // lower-cased text -> position
+  bool ticksUnlisted_ = false;
 };
 
 }  // namespace flarnom

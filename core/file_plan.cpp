@@ -51,7 +51,41 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
   return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
 }
 
+// A dry run finds what the copy or the rename would meet on disk beyond the
+// names: a source that is no readable file, a target folder it may not write.
+void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan) {
+  const int refusal = TargetWriteRefusal(ctx, folders);
+  if (plan.at == AtCopyPath::Copy) {
+    const CopyError error = ctx.walk.fs.ForeseeCopy(folders.source, plan.file->diskName, refusal);
+    if (error.error) {
+      plan.at = AtCopyPath::Nothing;
+      plan.notCopied = CopyFailureReason(error, folders.targetPath);
+    }
+  }
+}
+
 }  // namespace
+
+std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
+  const std::string reason = FsReason(error.error);
+  const std::string folder(targetFolder);
+  switch (error.step) {
+    case CopyStep::OpenSource: return "cannot open it: " + reason;
+    case CopyStep::ReadSource: return "cannot read it: " + reason;
+    case CopyStep::CreateCopy: return "cannot create its copy in " + folder + ": " + reason;
+    case CopyStep::WriteCopy: return "cannot write its copy in " + folder + ": " + reason;
+    case CopyStep::SetAttributes:
+      return "cannot set its copy's permissions or times in " + folder + ": " + reason;
+  }
+  return reason;
+}
+
+int TargetWriteRefusal(PassContext& ctx, const FolderPair& folders) {
+  if (!folders.names.writeRefusal) {
+    folders.names.writeRefusal = ctx.walk.fs.WriteRefusal(folders.target);
+  }
+  return *folders.names.writeRefusal;
+}
 
 // Collision handling: the copy is named straight by its new name, with the
 // outcome it would have had if it had first been given the old name: with a
@@ -62,6 +96,7 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
+  if (ctx.dryRun) ForeseeRefusals(ctx, folders, plan);
   try {
     plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
                                  folders.source.Ref(folders.sourcePath));
@@ -87,6 +122,11 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
     if (plan.at != AtCopyPath::Nothing) error = RenameRefusal(folders, plan, plan.newDisk);
   }
   plan.renameError = plan.at == AtCopyPath::Nothing ? 0 : error;
+  // A name taken is met first; then a folder that may not be written.
+  if (ctx.dryRun && plan.at == AtCopyPath::OldFile && !plan.renameError && plan.newDisk &&
+      *plan.newDisk != file.diskName) {
+    plan.renameError = TargetWriteRefusal(ctx, folders);
+  }
 
   // The target's names as the plan leaves them.
   auto& names = folders.names.names;

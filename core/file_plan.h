@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/target_names.h"
+#include "platform/file_copier.h"
 #include "platform/folder_listing.h"
 
 namespace flarnom {
@@ -30,10 +31,17 @@ struct FilePlan {
   std::optional<std::string> newDisk;  // its disk form; nullopt when it is not a valid name
   bool counterAdded = false;
   bool renameOperation = true;
-  int renameError = 0;  // foreseen: 0, EEXIST or kInvalidName
+  int renameError = 0;  // foreseen: 0, EEXIST, kInvalidName, or (dry run) a write refusal
   // A page that is there but cannot be read: this file's failure; the run goes on.
   std::optional<std::string> unreadablePage;
 };
+
+// Why a file made or renamed in the target folder of `folders` would be
+// refused (a dry run's look, kept with its names): 0 when it would not.
+int TargetWriteRefusal(PassContext& ctx, const FolderPair& folders);
+
+// The reason a failed copy is reported with.
+std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder);
 
 // Plans `file` (a handled file) and changes the target's names as doing the
 // plan would. A format that gives no new name leaves the name as it is.

@@ -6,20 +6,6 @@
 namespace flarnom {
 namespace {
 
-std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
-  const std::string reason = FsReason(error.error);
-  const std::string folder(targetFolder);
-  switch (error.step) {
-    case CopyStep::OpenSource: return "cannot open it: " + reason;
-    case CopyStep::ReadSource: return "cannot read it: " + reason;
-    case CopyStep::CreateCopy: return "cannot create its copy in " + folder + ": " + reason;
-    case CopyStep::WriteCopy: return "cannot write its copy in " + folder + ": " + reason;
-    case CopyStep::SetAttributes:
-      return "cannot set its copy's permissions or times in " + folder + ": " + reason;
-  }
-  return reason;
-}
-
 // The copy step of the plan: the file is copied into its target folder
 // without a name (ahead, on a worker). Returns the copy when the plan had one
 // made, failed or not: it stays in `ctx.copies` until the file is done.

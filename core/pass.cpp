@@ -46,8 +46,8 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   }
   OpenFolder targetFolder;
   FolderStat targetStat;
-  const bool targetExisted =
-      fs.OpenFolderPath(target, targetFolder) == 0 && fs.StatFolder(targetFolder, targetStat) == 0;
+  const int openError = fs.OpenFolderPath(target, targetFolder);
+  const bool targetExisted = openError == 0 && fs.StatFolder(targetFolder, targetStat) == 0;
   if (targetExisted && !TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
     return;
   }
@@ -61,7 +61,14 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
     names.usable = true;
     if (targetStat.id != topStat.id) ReadTargetNames(ctx, targetFolder, target, names);
   } else if (ctx.dryRun) {
-    names.usable = true;  // it would be made, empty
+    // It would be made, empty, unless making it or then opening it fails.
+    error = fs.ForeseeFolderPath(target);
+    if (!error && openError != ENOENT) error = openError;
+    if (error) {
+      ctx.walk.ReportError(FileOperation::CreateFolder, std::string(target), error);
+    } else {
+      names.usable = true;
+    }
   } else {
     error = fs.CreateFolderPath(target, &created);
     if (!error) error = fs.OpenFolderPath(target, targetFolder);

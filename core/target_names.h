@@ -3,6 +3,7 @@
 // read from its listing (or empty for a folder the run makes), then changed by
 // each planned copy and rename, so a later file sees an earlier file's result.
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,9 @@ namespace flarnom {
 
 struct TargetNames {
   bool usable = false;  // the folder exists, or will be made; false: it could not be made
+  // A dry run's look at whether entries can be made in it: 0, or why not;
+  // unknown until first needed.
+  std::optional<int> writeRefusal;
   std::unordered_map<std::string, EntryKind> names;  // by disk name
 
   EntryKind KindOf(const std::string& diskName) const {

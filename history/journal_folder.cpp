@@ -84,6 +84,21 @@ int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec&
   return error;
 }
 
+int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
+                     std::string_view header, AppendFile& out, std::string& name) {
+  const int error = CreateJournalFile(folder, time, codec, out, name);
+  if (error) return error;
+  if (const int writeError = out.Append(header)) {
+    out.Close();
+    FileSystem fs;
+    OpenFolder open;
+    if (fs.OpenFolderPath(folder, open) == 0) fs.DeleteFile(open, name);
+    name.clear();
+    return writeError;
+  }
+  return 0;
+}
+
 std::vector<std::string> ListJournalFiles(const std::string& folder) {
   FileSystem fs;
   OpenFolder open;
@@ -97,7 +112,15 @@ void PruneJournals(const std::string& folder) {
   if (fs.OpenFolderPath(folder, open) != 0) return;
   const std::vector<std::string> names = JournalNamesIn(fs, open);
   if (names.size() <= kJournalsKept) return;
-  for (std::size_t i = 0; i < names.size() - kJournalsKept; ++i) fs.DeleteFile(open, names[i]);
+  const auto diskFolder = Codec().InternalToUtf8(folder);
+  if (!diskFolder) return;
+  for (std::size_t i = 0; i < names.size() - kJournalsKept; ++i) {
+    // A journal whose run (or undo) is still going holds its lock: it stays.
+    AppendFile journal;
+    if (journal.OpenExisting(JoinPath(*diskFolder, names[i])) != 0) continue;
+    if (journal.Lock() != 0) continue;
+    fs.DeleteFile(open, names[i]);
+  }
 }
 
 }  // namespace flarnom

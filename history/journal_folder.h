@@ -37,11 +37,16 @@ bool IsJournalFileName(std::string_view name);
 int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
                       AppendFile& out, std::string& name);
 
+// CreateJournalFile, then its first line `header`; a file whose header could
+// not be written is removed again, so that no empty journal is left.
+int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
+                     std::string_view header, AppendFile& out, std::string& name);
+
 // The journals' file names in `folder`, oldest first; none when it is missing.
 std::vector<std::string> ListJournalFiles(const std::string& folder);
 
-// Removes the oldest journals of `folder` beyond the newest kJournalsKept;
-// files of other names are never touched.
+// Removes the oldest journals of `folder` beyond the newest kJournalsKept,
+// but none that a run or undo still holds; files of other names are never touched.
 void PruneJournals(const std::string& folder);
 
 }  // namespace flarnom

@@ -44,11 +44,10 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   header.createdLevels = top.createdLevels;
 
   AppendFile file;
-  int error = CreateJournalFile(start_.folder, time_, codec_, file, fileName_);
   std::string line;
   AppendHeader(line, header);
   // The header is written at once: even a run killed now leaves a journal that undo reads.
-  if (!error) error = file.Append(line);
+  const int error = StartJournalFile(start_.folder, time_, codec_, line, file, fileName_);
   if (error) {
     problem_ = Failure{
         FileOperation::Journal, start_.folder,

@@ -45,7 +45,7 @@ class Undoer {
          UndoReport& report)
       : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report) {}
 
-  void Run(Codec& codec) {
+  void Run() {
     for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
       switch (it->type) {
         case RecordType::Rename: RenameBack(*it); break;
@@ -57,7 +57,7 @@ class Undoer {
         default: break;
       }
     }
-    RemoveMadeLevels(codec);
+    RemoveMadeLevels();
   }
 
  private:
@@ -156,7 +156,7 @@ class Undoer {
   // The target folder and the parents the run made for it, from the bottom
   // up while each is empty. The folder above them was there before the run
   // and is reached by its path, as the run reached it; the rest without links.
-  void RemoveMadeLevels(Codec& codec) {
+  void RemoveMadeLevels() {
     const auto made = static_cast<std::size_t>(journal_.header.createdLevels);
     if (made == 0) return;
     const std::vector<std::string_view> names = NamesOfAbsolutePath(journal_.header.target);
@@ -165,8 +165,7 @@ class Undoer {
     for (std::size_t i = 0; i < first; ++i) above.append(1, '/').append(names[i]);
     if (above.empty()) above = "/";
     OpenFolder aboveFolder;
-    const auto aboveInternal = codec.Utf8ToInternal(above);
-    int error = aboveInternal ? fs_.OpenFolderPath(*aboveInternal, aboveFolder) : kInvalidName;
+    int error = fs_.OpenFolderDiskPath(above, aboveFolder);
     TargetTree levels(fs_, std::move(aboveFolder), std::nullopt);
     for (std::size_t level = names.size(); level-- > first;) {
       std::string parentPath;  // below `above`
@@ -190,7 +189,10 @@ class Undoer {
 
   void ReportRemoval(std::string_view path, int error) {
     if (error == ENOTEMPTY || error == EEXIST) {
-      Step(UndoOutcome::NotEmpty, path, "it holds files the run did not make; it is kept");
+      Step(UndoOutcome::NotEmpty, path,
+           journal_.end ? "it holds files the run did not make; it is kept"
+                        : "it is not empty: it holds files the run did not make or made after "
+                          "its journal's last record; it is kept");
     } else if (error == ENOENT) {
       Step(UndoOutcome::NotThere, path, "the folder is gone already");
     } else if (error) {
@@ -214,6 +216,15 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
   const std::string shown = Utf8Of(codec, path);
   const auto disk = codec.InternalToUtf8(path);
   int error = disk ? file.OpenExisting(*disk) : kInvalidName;
+  bool ours = false;
+  if (!error) error = file.OwnedByUs(ours);
+  if (!error && !ours) {
+    // Anyone may read a file's identity; only the user's own record of their run counts.
+    report.refused = "the journal " + shown +
+                     " belongs to another user or others may write it; only your own journals "
+                     "are taken back; nothing was undone";
+    return false;
+  }
   if (!error) error = file.Lock();
   if (error == EWOULDBLOCK) {
     report.refused = "the journal " + shown +
@@ -240,12 +251,10 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
 
 // The run's top target folder, while it is still the one the run wrote into,
 // locked against a run into it.
-bool OpenTarget(Codec& codec, FileSystem& fs, const JournalHeader& header, OpenFolder& out,
-                UndoReport& report) {
+bool OpenTarget(FileSystem& fs, const JournalHeader& header, OpenFolder& out, UndoReport& report) {
   const std::string& shown = header.target;
-  const auto internal = codec.Utf8ToInternal(header.target);
   FolderStat stat;
-  int error = internal ? fs.OpenFolderPath(*internal, out) : kUnconvertibleName;
+  int error = fs.OpenFolderDiskPath(header.target, out);
   if (!error) error = fs.StatFolder(out, stat);
   if (error) {
     report.refused =
@@ -292,7 +301,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   if (!ReadRunJournal(codec, request.journal, runFile, text, journal, report)) return report;
   FileSystem fs;
   OpenFolder top;
-  if (!OpenTarget(codec, fs, journal.header, top, report)) return report;
+  if (!OpenTarget(fs, journal.header, top, report)) return report;
 
   const JournalTime time = JournalTimeNow();
   AppendFile undoFile;
@@ -306,8 +315,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   const std::string diskJournal = codec.InternalToUtf8(request.journal).value_or("");
   header.undoes = std::string(SplitLast(diskJournal).second);
   AppendHeader(line, header);
-  int error = CreateJournalFile(request.folder, time, codec, undoFile, report.journalName);
-  if (!error) error = undoFile.Append(line);
+  int error = StartJournalFile(request.folder, time, codec, line, undoFile, report.journalName);
   if (error) {
     report.refused = "cannot write the undo's journal in " + Utf8Of(codec, request.folder) + ": " +
                      FsReason(error) + "; nothing was undone";
@@ -319,7 +327,7 @@ UndoReport UndoRun(const UndoRequest& request) {
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report).Run(codec);
+    Undoer(journal, fs, tree, log, report).Run();
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), false); });
     if (const int writeError = log.Close()) {
       report.journalProblem =
@@ -327,7 +335,18 @@ UndoReport UndoRun(const UndoRequest& request) {
     }
   }
 
-  // Marked even when some steps failed: a second undo would find the same.
+  report.cutShort = !journal.end;
+  report.target = journal.header.target;
+  // A step refused for a reason the user can clear (no permission, a name
+  // taken, a link in the way) leaves the run to be undone again; a second undo
+  // finds the steps done already gone and does the rest. A copy changed after
+  // the run is kept for good, so it does not hold the run open.
+  if (std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
+        return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
+      })) {
+    PruneJournals(request.folder);
+    return report;
+  }
   line.clear();
   AppendUndoneRecord(line, report.journalName, time.iso);
   error = 0;

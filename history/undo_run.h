@@ -4,8 +4,9 @@
 // old name back unless that name is taken meanwhile, folders the run made are
 // removed when empty. Nothing the journal does not name is touched, no link
 // is followed, and nothing in the source of a copy run is changed. A journal
-// that is damaged, not this program's, or undone already is refused whole.
-// The undo keeps a journal of its own and marks the run's journal undone.
+// that is damaged, not the user's own, not this program's, or undone already
+// is refused whole. The undo keeps a journal of its own and marks the run's
+// journal undone unless a step failed for a reason the user can clear.
 
 #include <optional>
 #include <string>
@@ -44,6 +45,10 @@ struct UndoReport {
   std::string journalName;      // the undo's own journal
   // What went wrong writing the undo's journal or marking the run's.
   std::optional<std::string> journalProblem;
+  // The run's journal has no end: the run was killed or crashed, and what it
+  // did after its journal's last record could not be taken back.
+  bool cutShort = false;
+  std::string target;  // the run's target folder (file system's form)
 
   int Reversed() const;
   int Failures() const;

@@ -35,6 +35,13 @@ int AppendFile::OpenExisting(const std::string& path) {
   return 0;
 }
 
+int AppendFile::OwnedByUs(bool& ours) const {
+  struct stat st;
+  if (::fstat(fd_.get(), &st) != 0) return errno;
+  ours = st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return 0;
+}
+
 int AppendFile::Lock() {
   int rc;
   do {

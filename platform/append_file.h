@@ -22,6 +22,9 @@ class AppendFile {
   // followed (ELOOP). 0 or the reason.
   int OpenExisting(const std::string& path);
   bool open() const { return fd_.valid(); }
+  // Whether the process's own user owns it and no one else may write it:
+  // 0 with `ours` set, or the reason it cannot be told.
+  int OwnedByUs(bool& ours) const;
   // Takes an exclusive lock, held until it is closed or the process ends:
   // 0, EWOULDBLOCK when another holds it, or the reason.
   int Lock();

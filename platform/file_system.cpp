@@ -33,7 +33,11 @@ bool IsFolderPath(const std::string& path) {
 int FileSystem::OpenFolderPath(std::string_view path, OpenFolder& out) {
   auto disk = codec_.InternalToUtf8(path);
   if (!disk) return kInvalidName;
-  const int fd = ::open(disk->c_str(), kOpenFolderFlags);
+  return OpenFolderDiskPath(*disk, out);
+}
+
+int FileSystem::OpenFolderDiskPath(const std::string& diskPath, OpenFolder& out) {
+  const int fd = ::open(diskPath.c_str(), kOpenFolderFlags);
   if (fd < 0) return errno;
   out = OpenFolder(fd);
   return 0;
@@ -122,6 +126,11 @@ int FileSystem::RemoveEmptyFolder(const OpenFolder& parent, const std::string& d
 
 int FileSystem::SetFolderMode(const OpenFolder& folder, mode_t mode) {
   if (!folder.valid()) return ENOENT;
+  // A folder that has the bits already is left alone: only its owner may set
+  // them, and a run in place, or into a folder another user made, would fail
+  // for nothing.
+  struct stat st;
+  if (::fstat(folder.fd(), &st) == 0 && (st.st_mode & 07777) == (mode & 07777)) return 0;
   return ::fchmod(folder.fd(), mode & 07777) == 0 ? 0 : errno;
 }
 

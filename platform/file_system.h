@@ -37,6 +37,8 @@ class FileSystem {
   // Folders. A path is taken as the user gave it, links and all; a sub-folder
   // is opened only when it is a folder itself (kLinkInTheWay for a link).
   int OpenFolderPath(std::string_view path, OpenFolder& out);
+  // The same, for a path in the disk's own bytes (as a journal keeps it).
+  int OpenFolderDiskPath(const std::string& diskPath, OpenFolder& out);
   int OpenSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
   int StatFolder(const OpenFolder& folder, FolderStat& out);
   // Of an entry that may not be enterable; a link is not followed.
@@ -73,6 +75,16 @@ class FileSystem {
   // Never replaces an existing entry; renaming a file to its own name does nothing.
   int RenameFile(const OpenFolder& folder, const std::string& from, const std::string& to);
   int DeleteFile(const OpenFolder& folder, const std::string& diskName);
+
+  // What a dry run foresees, found without changing anything; each gives the
+  // error the operation itself would meet (platform/file_system_foresee.cpp).
+  // CreateFolderPath on `path`:
+  int ForeseeFolderPath(std::string_view path);
+  // Making a file or folder in `folder`, renaming in it: 0, or why it is refused.
+  int WriteRefusal(const OpenFolder& folder);
+  // CopyFile up to the copy's creation, with `targetRefusal` the target
+  // folder's WriteRefusal (0 for a folder the run would make).
+  CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, int targetRefusal);
 
   // The disk form of a new name, or nullopt when it is not a valid file name
   // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).

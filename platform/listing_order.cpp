@@ -20,6 +20,11 @@ std::u16string OrderKey(const std::string& diskName) {
   const auto* s = reinterpret_cast<const uint8_t*>(diskName.data());
   const int32_t length = static_cast<int32_t>(diskName.size());
   for (int32_t i = 0; i < length;) {
+    if (s[i] < 0x80) {  // most names are mostly ASCII: no look-up for those
+      const char16_t c = s[i++];
+      key.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
+      continue;
+    }
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);

@@ -37,7 +37,7 @@ class CliTest : public ::testing::Test {
         ::open((tmp / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const int errFd =
         ::open((tmp / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t child = test::StartCli(std::move(args), outFd, errFd, state);
+    const pid_t child = test::StartCli(std::move(args), outFd, errFd, state, workingFolder);
     ::close(outFd);
     ::close(errFd);
     return child;
@@ -53,6 +53,7 @@ class CliTest : public ::testing::Test {
 
   test::TempTree tmp;
   std::string src = tmp / "src", out = tmp / "out", state = tmp / "state";
+  std::string workingFolder;  // where flarnom-cli starts; empty: the test's own
 };
 
 }  // namespace flarnom

@@ -137,11 +137,15 @@ TEST_F(CliTest, DryRunPrintsWhatTheRunThenDoes) {
     std::vector<std::string> dryLines = dry.OutLines(), realLines = real.OutLines();
     ASSERT_FALSE(dryLines.empty());
     ASSERT_FALSE(realLines.empty());
-    EXPECT_EQ(dryLines.back(), std::regex_replace(realLines.back(), std::regex("false"), "true"));
+    const std::string summary = realLines.back();
+    EXPECT_EQ(dryLines.back(), std::regex_replace(summary, std::regex("false"), "true"));
     dryLines.pop_back();
     realLines.pop_back();
     EXPECT_EQ(dryLines, realLines);
-    EXPECT_EQ(dry.exitCode, real.exitCode);
+    // A dry run also calls a name taken or a target file renamed a problem.
+    std::smatch clashes;
+    ASSERT_TRUE(std::regex_search(summary, clashes, std::regex("\"clashes\":([0-9]+)")));
+    EXPECT_EQ(dry.exitCode, real.exitCode == 1 || clashes[1] != "0" ? 1 : 0);
     // The same failures, less the notes (the dry run notes the clashes it foresees).
     const auto failures = [](const std::string& err) {
       std::vector<std::string> lines;
@@ -500,10 +504,30 @@ TEST_F(CliTest, TextsThatCanNeverNameAFileAreRefusedBeforeTheRun) {
 
 TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
   test::WriteFile(src + "/b\x1b[31mred.txt", "y");
+  // Two files below a folder whose name needs both escaping and conversion.
+  test::WriteFile(src + "/\xe7\x9b\xae\x1b/c.txt", "c");
+  test::WriteFile(src + "/\xe7\x9b\xae\x1b/d.txt", "d");
   const CliResult r = Cli({"run", "--name-mode", "after", "--name", "X", src, out});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
   EXPECT_NE(r.out.find("b\\x1B[31mredX1.txt"), std::string::npos) << r.out;
+  for (const char* line : {"/\xe7\x9b\xae\\x1B/c.txt -> ", "/\xe7\x9b\xae\\x1B/d.txt -> "}) {
+    const std::size_t at = r.out.find(src + line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.substr(at).find(out + "/\xe7\x9b\xae\\x1B/"), std::string(src + line).size())
+        << r.out;
+  }
+}
+
+// JSON holds names exactly: a line break is JSON's own escape, so a name that
+// spells "\x0A" stays told apart from one that holds the byte.
+TEST_F(CliTest, JsonLinesHoldNamesExactly) {
+  test::WriteFile(src + "/n\n.txt", "1");
+  test::WriteFile(src + "/n\\x0A.txt", "2");
+  const CliResult r = Cli({"run", "--dry-run", "--output", "json", "--format", "0", src, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("/n\\u000a.txt\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("/n\\\\x0A.txt\""), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -93,6 +93,20 @@ TEST_F(CliUndoTest, AJournalThatIsNotOursIsRefusedWithItsReason) {
 
 // A run killed at any moment can be taken back as far as its journal was
 // written: every copy it journaled goes, and the rest stays as the kill left it.
+// The journal keeps the target's path as the disk holds it, bytes that are not
+// UTF-8 and all, and undo finds the folder by those bytes.
+TEST_F(CliUndoTest, ARunBelowAFolderWhoseNameIsNotUtf8IsUndone) {
+  workingFolder = tmp / "\xff\xfe";
+  test::WriteFile(workingFolder + "/src/a.txt", "A");
+  const CliResult run = Cli({"run", "-q", "--format", "1", "src", "out"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(test::ReadFile(workingFolder + "/out/A.TXT"), "A");
+  const CliResult undone = Cli({"undo", "-q"});
+  EXPECT_EQ(undone.exitCode, 0) << undone.err;
+  EXPECT_FALSE(test::Exists(workingFolder + "/out"));
+  EXPECT_EQ(test::ReadFile(workingFolder + "/src/a.txt"), "A");
+}
+
 TEST_F(CliUndoTest, ARunKilledMidwayIsUndoneUpToItsLastFlush) {
   constexpr int kFiles = 6000;
   for (int i = 0; i < kFiles; ++i) {
@@ -131,8 +145,11 @@ TEST_F(CliUndoTest, ARunKilledMidwayIsUndoneUpToItsLastFlush) {
   ASSERT_FALSE(journaled.empty());
   ASSERT_LT(left.size(), static_cast<std::size_t>(kFiles));
 
+  // What the run did after its last journal write cannot be taken back: said, and exit 1.
   const CliResult undone = Cli({"undo", "-q"});
-  EXPECT_EQ(undone.exitCode, 0) << undone.err;
+  EXPECT_EQ(undone.exitCode, 1) << undone.err;
+  EXPECT_NE(undone.err.find("the run was cut short"), std::string::npos) << undone.err;
+  EXPECT_EQ(undone.err.find("files the run did not make;"), std::string::npos) << undone.err;
   std::set<std::string> expected;
   for (const std::string& path : left) {
     if (!journaled.count(path)) expected.insert(path);

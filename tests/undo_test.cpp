@@ -5,8 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <functional>
@@ -205,6 +208,16 @@ TEST_F(UndoTest, ANameTakenMeanwhileIsReportedAndTheFileKeepsItsNewName) {
   EXPECT_EQ(test::ReadFile(taken->path), "mine");
   EXPECT_EQ(test::ReadFile(src + "/a.txt"), "made after the run");
   EXPECT_EQ(test::ReadFile(src + "/b.txt"), "b");
+
+  // Not marked undone: once the user frees the name, a second undo does the rest.
+  ASSERT_TRUE(LatestRunToUndo(Gb(runs)));
+  std::filesystem::remove(src + "/a.txt");
+  const UndoReport again = Undo(journalPath);
+  ASSERT_FALSE(again.refused) << *again.refused;
+  EXPECT_EQ(again.Failures(), 0);
+  EXPECT_EQ(test::ReadFile(src + "/a.txt"), "mine");
+  EXPECT_EQ(test::ReadFile(src + "/b.txt"), "b");
+  EXPECT_FALSE(LatestRunToUndo(Gb(runs)));
 }
 
 TEST_F(UndoTest, ASecondUndoChangesNothing) {
@@ -293,6 +306,24 @@ TEST_F(UndoTest, WhatIsInUseOrNotARunIsRefused) {
     std::function<std::string()> prepare;  // gives the journal to undo
     const char* reason;
   } cases[] = {
+      // Anyone can read the identities a journal holds: only the user's own journal counts.
+      {"a journal another user owns",
+       [&] {
+         const std::string theirs = tmp / "theirs.jsonl";
+         test::WriteFile(theirs, test::ReadFile(runJournal));
+         // Not run as root: a journal the group may write stands in for it.
+         if (::chown(theirs.c_str(), 65534, 65534) != 0) ::chmod(theirs.c_str(), 0620);
+         return theirs;
+       },
+       "belongs to another user or others may write it"},
+      {"a journal others may write",
+       [&] {
+         const std::string open = tmp / "open.jsonl";
+         test::WriteFile(open, test::ReadFile(runJournal));
+         ::chmod(open.c_str(), 0666);
+         return open;
+       },
+       "belongs to another user or others may write it"},
       {"a journal another process holds, as its run does while it writes",
        [&] {
          const int fd = ::open(runJournal.c_str(), O_RDONLY | O_CLOEXEC);
@@ -381,18 +412,45 @@ TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
   test::WriteFile(folder + "/19990101-000000-000000-00.jsonl.bak", "mine");
   JournalTime time = JournalTimeNow();
   std::vector<std::string> names;
+  AppendFile stillWriting;  // the oldest journal's run is still going: it holds its lock
   for (int i = 0; i < 55; ++i) {
     time.stamp = "20250101-000000-0000" + std::to_string(10 + i);
     AppendFile file;
     std::string name;
     ASSERT_EQ(CreateJournalFile(folder, time, codec, file, name), 0);
     names.push_back(name);
+    if (i == 0) stillWriting = std::move(file);
   }
   PruneJournals(folder);
-  EXPECT_EQ(ListJournalFiles(folder),
-            std::vector<std::string>(names.end() - kJournalsKept, names.end()));
+  std::vector<std::string> kept(names.end() - kJournalsKept, names.end());
+  kept.insert(kept.begin(), names[0]);
+  EXPECT_EQ(ListJournalFiles(folder), kept);
   EXPECT_TRUE(test::Exists(folder + "/notes.txt"));
   EXPECT_TRUE(test::Exists(folder + "/19990101-000000-000000-00.jsonl.bak"));
+}
+
+// A journal folder that takes no more bytes (here: a file size limit of 0)
+// leaves no empty journal, which would be listed as damaged for good.
+TEST(JournalFolder, AJournalWhoseHeaderCannotBeWrittenIsNotLeft) {
+  test::TempTree tmp;
+  Codec codec;
+  const std::string folder = tmp / "runs";
+  test::MakeFolders(folder);
+  struct rlimit limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldAction = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit none = limit;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  AppendFile file;
+  std::string name;
+  const int error =
+      StartJournalFile(folder, JournalTimeNow(), codec, "{\"journal\":\"flarnom\"}\n", file, name);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, oldAction);
+  EXPECT_EQ(error, EFBIG);
+  EXPECT_TRUE(name.empty());
+  EXPECT_TRUE(ListJournalFiles(folder).empty());
 }
 
 TEST(JournalFolder, TwoJournalsBegunAtOnceGetTwoNames) {

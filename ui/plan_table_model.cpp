@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ui/reason_text.h"
+
 namespace flarnom {
 
 uint32_t PlanRows::Store(std::string_view text) {
@@ -65,7 +67,8 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     case NewNameColumn: return toQt_(rows_.Target(row));
     case StateColumn: {
       const QString state = OutcomeText(row.outcome);
-      return row.reasonLength ? state + QStringLiteral("：") + toQt_(rows_.Reason(row)) : state;
+      if (!row.reasonLength) return state;
+      return state + QStringLiteral("：") + ChineseReason(toQt_(rows_.Reason(row)));
     }
   }
   return {};

@@ -42,6 +42,12 @@ QString UndoReportText(const UndoReport& report) {
   QString text = QStringLiteral("已撤销 %1 项，未能撤销 %2 项。\n")
                      .arg(report.Reversed())
                      .arg(report.Failures());
+  if (report.cutShort) {
+    text += QStringLiteral(
+                "\n这次改名曾被中断：中断前最后记下的操作之后所做的改动无法撤销，"
+                "请检查目标目录 %1。\n")
+                .arg(Disk(report.target));
+  }
   if (!notReversed.isEmpty()) text += QStringLiteral("\n未能撤销：\n") + notReversed;
   if (!reversed.isEmpty()) text += QStringLiteral("\n已撤销及提示：\n") + reversed;
   if (report.journalProblem) text += u'\n' + Disk(*report.journalProblem) + u'\n';

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include "core/file_record.h"
+#include "ui/plan_table_model.h"
 #include "ui/reason_text.h"
 
 namespace flarnom {
@@ -52,6 +54,21 @@ class ReasonTextTest : public QObject {
     QFETCH(QString, english);
     QFETCH(QString, chinese);
     QCOMPARE(ChineseReason(english), chinese);
+  }
+
+  // The full preview's state column: the foreseen failure's reason in Chinese too.
+  void previewRowsShowReasonsInChinese() {
+    PlanRows rows;
+    rows.Add(FileRecord{"/s/a.txt", "", "not copied: /o/a.txt is a folder, not a file",
+                        FileOutcome::Failed});
+    rows.Add(FileRecord{"/s/b.txt", "/o/b1.txt", "", FileOutcome::CounterAdded});
+    PlanTableModel model(rows, [](std::string_view text) {
+      return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    });
+    QCOMPARE(model.index(0, PlanTableModel::StateColumn).data().toString(),
+             QStringLiteral("将失败：未复制：/o/a.txt 是文件夹，不是文件"));
+    QCOMPARE(model.index(1, PlanTableModel::StateColumn).data().toString(),
+             QStringLiteral("名字已被占用，加计数器"));
   }
 };
 

@@ -50,8 +50,8 @@ class RunSummaryTest : public QObject {
     QTest::newRow("undo done") << undo << false << false
                                << QStringLiteral("撤销完成：7 项，用时 2.0 秒") << QString();
     QTest::newRow("undo stopped") << undo << true << false
-                                  << QStringLiteral("已停止：已撤销 7 项，用时 2.0 秒")
-                                  << QString();
+                                  << QStringLiteral("已停止：已撤销 7 项，用时 2.0 秒，停在 ")
+                                  << QStringLiteral("/src/f7");
     QTest::newRow("error") << pass << false << true
                            << QStringLiteral("因错误而中止：已处理 7 个文件，用时 2.0 秒")
                            << QString();

@@ -1,0 +1,64 @@
+// The dry run's look at what the pass's operations would meet: the same
+// checks in the same order as the operations make them, with nothing made.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_system.h"
+#include "platform/fs_error.h"
+
+namespace flarnom {
+namespace {
+
+// 0 when the process may make entries in the folder `fd`/`name`.
+int Writable(int fd, const char* name) {
+  return ::faccessat(fd, name, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What FileSystem::MakeFolders would return for `path`, level by level.
+int ForeseeFolders(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return IsFolder(path) ? 0 : ENOTDIR;  // mkdir: EEXIST
+  if (errno != ENOENT) return errno;
+  const std::size_t end = path.find_last_not_of('/');
+  const std::size_t slash = end == std::string::npos ? end : path.rfind('/', end);
+  if (slash == std::string::npos) return Writable(AT_FDCWD, ".");
+  if (path.find_first_not_of('/') >= slash) return Writable(AT_FDCWD, "/");
+  const std::string parent = path.substr(0, slash);
+  if (IsFolder(parent)) return Writable(AT_FDCWD, parent.c_str());
+  return ForeseeFolders(parent);  // a parent the run makes takes its child
+}
+
+}  // namespace
+
+int FileSystem::ForeseeFolderPath(std::string_view path) {
+  auto disk = codec_.InternalToUtf8(path);
+  return !disk ? kInvalidName : disk->empty() ? ENOENT : ForeseeFolders(*disk);
+}
+
+int FileSystem::WriteRefusal(const OpenFolder& folder) {
+  return folder.valid() ? Writable(folder.fd(), ".") : 0;
+}
+
+CopyError FileSystem::ForeseeCopy(const OpenFolder& from, const std::string& diskName,
+                                  int targetRefusal) {
+  if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
+  struct stat st;
+  if (::fstatat(from.fd(), diskName.c_str(), &st, 0) != 0) return {errno, CopyStep::OpenSource};
+  if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
+  if (::faccessat(from.fd(), diskName.c_str(), R_OK, AT_EACCESS) != 0) {
+    return {errno, CopyStep::OpenSource};
+  }
+  if (targetRefusal) return {targetRefusal, CopyStep::CreateCopy};
+  return {};
+}
+
+}  // namespace flarnom

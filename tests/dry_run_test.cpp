@@ -1,0 +1,141 @@
+// The dry run foresees what the disk itself refuses, not only what the names
+// say: each tree is planned and then run as "nobody" (permission bits refuse
+// root nothing), and the plan must report exactly what the run then met.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/pass.h"
+#include "recording_sink.h"
+#include "temp_tree.h"
+#include "test_support.h"
+#include "unprivileged.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+
+class DryRunTest : public ::testing::Test {
+ protected:
+  DryRunTest() {
+    options.CheckBox1 = true;  // the name part becomes "zz" + counter
+    options.RadioButton1 = true;
+    options.Edit4 = Gb("zz");
+    list.TickUnlisted();
+  }
+
+  // What a walk showed: its failures, then each handled file's labels and word.
+  std::string Walk(bool dryRun, const std::string& target) {
+    OperationState state;
+    test::RecordingSink sink;
+    const RunResult result = dryRun ? PlanPass(Gb(src), Gb(target), options, state, list, sink)
+                                    : RunPass(Gb(src), Gb(target), options, state, list, sink);
+    std::string shown = result.error ? "error " + *result.error + "\n" : "";
+    for (const Failure& f : result.failures) {
+      shown +=
+          std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " + f.reason + "\n";
+    }
+    for (const std::string& call : sink.calls) {
+      if (!call.starts_with("step")) shown += call + "\n";
+    }
+    for (const bool done : sink.done) shown += done ? "done " : "not done ";
+    return shown;
+  }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", out = tmp / "out";
+  RenameOptions options;
+  ExtensionList list;
+};
+
+TEST_F(DryRunTest, ForeseesWhatTheDiskRefuses) {
+  const struct {
+    const char* what;
+    std::function<void()> prepare;  // as root; src holds a.txt
+    std::string target;
+    bool earlierRun;       // a run into the target first, as "nobody"
+    std::string foreseen;  // a part of what the plan must report
+  } cases[] = {
+      {"an unreadable source file",
+       [&] {
+         test::WriteFile(src + "/secret.txt", "S");
+         ::chmod((src + "/secret.txt").c_str(), 0);
+       },
+       out, false, "cannot open it: Permission denied"},
+      {"a second pass into the copy of a read-only folder",
+       [&] {
+         test::WriteFile(src + "/ro/f.txt", "F");
+         ::chmod((src + "/ro").c_str(), 0555);
+       },
+       out, true, "cannot create its copy in " + Gb(out + "/ro") + ": Permission denied"},
+      {"a target folder that may not be written",
+       [&] {
+         test::MakeFolders(out);
+         ::chmod(out.c_str(), 0555);
+       },
+       out, false, "cannot create its copy in " + Gb(out) + ": Permission denied"},
+      {"in place, in a folder that may not be written", [&] { ::chmod(src.c_str(), 0555); }, src,
+       false, "Permission denied; it keeps its old name"},
+      // Another user's folder that anyone may write: renamed in, and its bits,
+      // which only its owner may set, are left as they are.
+      {"in place, in a sub-folder of another user's",
+       [&] {
+         test::WriteFile(src + "/shared/b.txt", "B");
+         ::chmod((src + "/shared").c_str(), 0777);
+       },
+       src, false, "target " + Gb(src + "/shared/zz")},
+      {"a target below a folder that may not be written",
+       [&] {
+         test::MakeFolders(tmp / "locked");
+         ::chmod((tmp / "locked").c_str(), 0555);
+       },
+       tmp / "locked/out", false, ": Permission denied"},
+      {"a target that is a file", [&] { test::WriteFile(tmp / "file"); }, tmp / "file", false,
+       "Not a directory"},
+      {"a target below a file", [&] { test::WriteFile(tmp / "file"); }, tmp / "file/out", false,
+       "Not a directory"},
+      {"a pipe and links that lead nowhere",
+       [&] {
+         ::mkfifo((src + "/p.txt").c_str(), 0644);
+         ::symlink("nowhere", (src + "/broken.txt").c_str());
+         ::symlink("loop.txt", (src + "/loop.txt").c_str());
+       },
+       out, false, "Too many levels of symbolic links"},
+      {"a file's new name taken by a later sub-folder",
+       [&] {
+         test::WriteFile(src + "/README", "R");  // after a.txt: becomes zz2, before the folder
+         test::WriteFile(src + "/zz2/x.txt", "X");
+       },
+       out, false, "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp.path());
+    test::MakeFolders(tmp.path());
+    ::chmod(tmp.path().c_str(), 0777);
+    test::WriteFile(src + "/a.txt", "A");
+    ::chmod(src.c_str(), 0777);
+    c.prepare();
+    const std::string walks = test::RunAsNobody([&] {
+      if (c.earlierRun) Walk(false, c.target);
+      const auto before = test::TreeContents(tmp.path());
+      const std::string plan = Walk(true, c.target);
+      const bool unchanged = test::TreeContents(tmp.path()) == before;
+      return plan + "\n====\n" + Walk(false, c.target) +
+             (unchanged ? "" : "\nthe plan changed the tree");
+    });
+    const std::size_t split = walks.find("\n====\n");
+    ASSERT_NE(split, std::string::npos) << walks;
+    const std::string plan = walks.substr(0, split), run = walks.substr(split + 6);
+    EXPECT_EQ(plan, run);
+    EXPECT_NE(plan.find(c.foreseen), std::string::npos) << plan;
+  }
+}
+
+}  // namespace
+}  // namespace flarnom
