@@ -24,7 +24,8 @@ void JournalWriter::FlushLoop() {
   std::string writing;
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait_for(lock, kFlushInterval, [this] { return closing_; });
+    wake_.wait_for(lock, kFlushInterval,
+                   [this] { return closing_ || pending_.size() >= kFlushSize; });
     const bool last = closing_;
     writing.swap(pending_);
     lock.unlock();
