@@ -56,7 +56,9 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
 void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan) {
   const int refusal = TargetWriteRefusal(ctx, folders);
   if (plan.at == AtCopyPath::Copy) {
-    const CopyError error = ctx.walk.fs.ForeseeCopy(folders.source, plan.file->diskName, refusal);
+    const FolderEntry& file = *plan.file;
+    const CopyError error = ctx.walk.fs.ForeseeCopy(folders.source, file.diskName,
+                                                    file.isRegular && !file.isLink, refusal);
     if (error.error) {
       plan.at = AtCopyPath::Nothing;
       plan.notCopied = CopyFailureReason(error, folders.targetPath);

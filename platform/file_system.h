@@ -83,8 +83,10 @@ class FileSystem {
   // Making a file or folder in `folder`, renaming in it: 0, or why it is refused.
   int WriteRefusal(const OpenFolder& folder);
   // CopyFile up to the copy's creation, with `targetRefusal` the target
-  // folder's WriteRefusal (0 for a folder the run would make).
-  CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, int targetRefusal);
+  // folder's WriteRefusal (0 for a folder the run would make). `listedRegular`:
+  // the listing said a regular file (no link), so its kind need not be looked up.
+  CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, bool listedRegular,
+                        int targetRefusal);
 
   // The disk form of a new name, or nullopt when it is not a valid file name
   // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).

@@ -49,11 +49,15 @@ int FileSystem::WriteRefusal(const OpenFolder& folder) {
 }
 
 CopyError FileSystem::ForeseeCopy(const OpenFolder& from, const std::string& diskName,
-                                  int targetRefusal) {
+                                  bool listedRegular, int targetRefusal) {
   if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
+  // One system call a file where the listing told its kind: a dry run of a
+  // large tree spends most of its time here.
   struct stat st;
-  if (::fstatat(from.fd(), diskName.c_str(), &st, 0) != 0) return {errno, CopyStep::OpenSource};
-  if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
+  if (!listedRegular) {
+    if (::fstatat(from.fd(), diskName.c_str(), &st, 0) != 0) return {errno, CopyStep::OpenSource};
+    if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
+  }
   if (::faccessat(from.fd(), diskName.c_str(), R_OK, AT_EACCESS) != 0) {
     return {errno, CopyStep::OpenSource};
   }
