@@ -36,6 +36,22 @@ class AheadQueue {
     return item.result;
   }
   void Pop() { items_.pop_front(); }
+  // Drops every result after the oldest (waiting for those being made), then
+  // makes the oldest again on `own`, alone: for work that failed because the
+  // work beside it took a shared room (a disk filled by the copies after it).
+  Result& RedoFrontAlone(FileSystem& own) {
+    std::vector<WorkItem*> later;
+    for (std::size_t i = 1; i < items_.size(); ++i) later.push_back(items_[i].get());
+    if (!later.empty()) pool_.Drop(later);
+    dropped_ += later.size();
+    items_.resize(1);
+    Item& front = *items_.front();
+    front.Run(own);  // the work sets its whole result, as it did the first time
+    return front.result;
+  }
+  // How many results RedoFrontAlone dropped since the last call, for the
+  // caller to queue again.
+  std::size_t TakeDropped() { return std::exchange(dropped_, 0); }
   // Drops every result not taken, waiting for those being made.
   void Clear() {
     if (items_.empty()) return;
@@ -43,6 +59,7 @@ class AheadQueue {
     for (const auto& item : items_) items.push_back(item.get());
     pool_.Drop(items);
     items_.clear();
+    dropped_ = 0;
   }
 
  private:
@@ -55,6 +72,7 @@ class AheadQueue {
 
   WorkerPool& pool_;
   std::deque<std::shared_ptr<Item>> items_;
+  std::size_t dropped_ = 0;
 };
 
 }  // namespace flarnom

@@ -109,6 +109,11 @@ class CopyFeed {
     TopUp();
   }
   void TopUp() {
+    // Copies dropped to make one again alone are queued again, in plan order.
+    for (std::size_t dropped = ctx_.copies.TakeDropped(); dropped > 0;) {
+      --next_;
+      if (MakesCopy(ctx_, *next_)) --dropped;
+    }
     for (; next_ != end_ && ctx_.copies.size() < ctx_.copiesAhead; ++next_) {
       if (!MakesCopy(ctx_, *next_)) continue;
       ctx_.copies.Push([&from = folders_.source, &name = next_->file->diskName,

@@ -16,13 +16,19 @@ UnnamedFile* MakeCopy(PassContext& ctx, const FolderPair& folders, FilePlan& pla
     return nullptr;
   }
   if (!MakesCopy(ctx, plan)) return nullptr;
-  MadeCopy& made = ctx.copies.Front(ctx.walk.fs);
-  if (made.error.error) {
+  MadeCopy* made = &ctx.copies.Front(ctx.walk.fs);
+  // A disk filled while later copies were being made beside this one: made
+  // again once they are gone, so that the same files fail as with one worker.
+  const int error = made->error.error;
+  if ((error == ENOSPC || error == EDQUOT) && ctx.copies.size() > 1) {
+    made = &ctx.copies.RedoFrontAlone(ctx.walk.fs);
+  }
+  if (made->error.error) {
     ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
-                    CopyFailureReason(made.error, folders.targetPath));
+                    CopyFailureReason(made->error, folders.targetPath));
     plan.at = AtCopyPath::Nothing;
   }
-  return &made.file;
+  return &made->file;
 }
 
 // The rename step: what changed on disk since the plan is caught here, since

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
 
 #include "core/ahead_queue.h"
@@ -72,6 +74,50 @@ TEST(WorkerPool, ClearDropsWhatIsQueuedAndWaitsForWhatIsBegun) {
       EXPECT_EQ(madeThen, 0);  // nothing is made before it is asked for
     }
   }
+}
+
+// A room that holds one result at a time, as a nearly full disk holds one
+// copy: the oldest work fails while later ones hold the room, and succeeds
+// when made again alone, the later ones dropped to be queued again.
+TEST(WorkerPool, RedoFrontAloneMakesTheOldestAgainWithNothingBesideIt) {
+  WorkerPool pool(4);  // three threads besides the caller's
+  std::atomic<int> used{0}, made{0};
+  struct Held {
+    std::shared_ptr<void> room;  // releases the room when the result goes
+    bool failed = false;
+  };
+  const auto take = [&](Held& out) {
+    out.failed = false;
+    if (++used > 1) {
+      --used;
+      out.failed = true;
+    } else {
+      out.room = std::shared_ptr<void>(nullptr, [&used](void*) { --used; });
+    }
+  };
+  AheadQueue<Held> queue(pool);
+  queue.Push([&](FileSystem&, Held& out) {
+    // The oldest tries last, once the later ones have taken the room.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (made < 2 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    take(out);
+    ++made;
+  });
+  for (int i = 0; i < 2; ++i) {
+    queue.Push([&](FileSystem&, Held& out) {
+      take(out);
+      ++made;
+    });
+  }
+  FileSystem own;
+  ASSERT_TRUE(queue.Front(own).failed);
+  EXPECT_FALSE(queue.RedoFrontAlone(own).failed);
+  EXPECT_EQ(queue.size(), 1u);
+  EXPECT_EQ(queue.TakeDropped(), 2u);
+  EXPECT_EQ(queue.TakeDropped(), 0u);
+  EXPECT_EQ(used, 1);  // only the oldest holds the room now
+  queue.Pop();
+  EXPECT_EQ(used, 0);
 }
 
 }  // namespace
