@@ -11,7 +11,8 @@ std::string ShownPathCache::Show(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ShowText(codec_, path);
   const std::string_view folder = path.substr(0, slash);
-  if (folder != folder_ || folder_.empty()) {
+  if (!cached_ || folder != folder_) {
+    cached_ = true;
     folder_.assign(folder);
     auto shown = codec_.InternalToUtf8(ShownText(folder));
     folderShown_ = shown.has_value();

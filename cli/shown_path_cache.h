@@ -21,6 +21,7 @@ class ShownPathCache {
   std::string folder_;       // the last folder part met (internal code page)
   std::string shownFolder_;  // its UTF-8 form, shown
   bool folderShown_ = false;
+  bool cached_ = false;  // folder_ holds a folder met
 };
 
 }  // namespace flarnom::cli

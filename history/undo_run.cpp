@@ -341,21 +341,20 @@ UndoReport UndoRun(const UndoRequest& request) {
   // taken, a link in the way) leaves the run to be undone again; a second undo
   // finds the steps done already gone and does the rest. A copy changed after
   // the run is kept for good, so it does not hold the run open.
-  if (std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
-        return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
-      })) {
-    PruneJournals(request.folder);
-    return report;
-  }
-  line.clear();
-  AppendUndoneRecord(line, report.journalName, time.iso);
-  error = 0;
-  if (journal.lastLineCut) error = runFile.CutTo(static_cast<off_t>(text.rfind('\n') + 1));
-  if (!error) error = runFile.Append(line);
-  if (!error) error = runFile.Close();
-  if (error) {
-    report.journalProblem = "could not mark the journal " + Utf8Of(codec, request.journal) +
-                            " undone: " + FsReason(error);
+  const bool retry = std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
+    return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
+  });
+  if (!retry) {
+    line.clear();
+    AppendUndoneRecord(line, report.journalName, time.iso);
+    error = 0;
+    if (journal.lastLineCut) error = runFile.CutTo(static_cast<off_t>(text.rfind('\n') + 1));
+    if (!error) error = runFile.Append(line);
+    if (!error) error = runFile.Close();
+    if (error) {
+      report.journalProblem = "could not mark the journal " + Utf8Of(codec, request.journal) +
+                              " undone: " + FsReason(error);
+    }
   }
   PruneJournals(request.folder);
   return report;

@@ -23,12 +23,12 @@ int ToStat(const struct stat& st, FolderStat& out) {
   return 0;
 }
 
-bool IsFolderPath(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 }  // namespace
+
+bool FileSystem::IsFolderPath(const std::string& diskPath) {
+  struct stat st;
+  return ::stat(diskPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 int FileSystem::OpenFolderPath(std::string_view path, OpenFolder& out) {
   auto disk = codec_.InternalToUtf8(path);

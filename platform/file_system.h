@@ -94,6 +94,9 @@ class FileSystem {
 
  private:
   int MakeFolders(const std::string& path, int& created);
+  // A folder at `diskPath`, links followed.
+  static bool IsFolderPath(const std::string& diskPath);
+  static int ForeseeFolders(const std::string& path);
   int OpenBeneath(int parentFd, const char* name);
 
   Codec codec_;

@@ -18,26 +18,21 @@ int Writable(int fd, const char* name) {
   return ::faccessat(fd, name, W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+}  // namespace
 
-// What FileSystem::MakeFolders would return for `path`, level by level.
-int ForeseeFolders(const std::string& path) {
+// What MakeFolders would return for `path`, level by level.
+int FileSystem::ForeseeFolders(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return IsFolder(path) ? 0 : ENOTDIR;  // mkdir: EEXIST
+  if (::lstat(path.c_str(), &st) == 0) return IsFolderPath(path) ? 0 : ENOTDIR;  // mkdir: EEXIST
   if (errno != ENOENT) return errno;
   const std::size_t end = path.find_last_not_of('/');
   const std::size_t slash = end == std::string::npos ? end : path.rfind('/', end);
   if (slash == std::string::npos) return Writable(AT_FDCWD, ".");
   if (path.find_first_not_of('/') >= slash) return Writable(AT_FDCWD, "/");
   const std::string parent = path.substr(0, slash);
-  if (IsFolder(parent)) return Writable(AT_FDCWD, parent.c_str());
+  if (IsFolderPath(parent)) return Writable(AT_FDCWD, parent.c_str());
   return ForeseeFolders(parent);  // a parent the run makes takes its child
 }
-
-}  // namespace
 
 int FileSystem::ForeseeFolderPath(std::string_view path) {
   auto disk = codec_.InternalToUtf8(path);
