@@ -118,7 +118,7 @@ int RunRunCommand(const Args& args) {
   RunResult result;
   if (!StopSignals::Received()) {
     // The dry run is the pass's own plan, with nothing done and no journal.
-    result = dryRun ? PlanPass(*source, *target, options, state, list, sink)
+    result = dryRun ? PlanPassOnWorkers(*source, *target, options, state, list, sink, workers)
                     : RunJournaledPass({JournalFolderHere(codec), VersionText(), *source, *target},
                                        options, state, list, sink, workers);
   } else {

@@ -57,8 +57,11 @@ void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan
   const int refusal = TargetWriteRefusal(ctx, folders);
   if (plan.at == AtCopyPath::Copy) {
     const FolderEntry& file = *plan.file;
-    const CopyError error = ctx.walk.fs.ForeseeCopy(folders.source, file.diskName,
-                                                    file.isRegular && !file.isLink, refusal);
+    FileSystem& fs = ctx.walk.fs;
+    if (!folders.readsEveryFile) folders.readsEveryFile = fs.ReadsEveryFileIn(folders.source);
+    const CopyError error =
+        fs.ForeseeCopy(folders.source, file.diskName, file.isRegular && !file.isLink,
+                       *folders.readsEveryFile, refusal);
     if (error.error) {
       plan.at = AtCopyPath::Nothing;
       plan.notCopied = CopyFailureReason(error, folders.targetPath);

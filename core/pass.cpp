@@ -102,7 +102,7 @@ RunResult Pass(std::string_view source, std::string_view target, const RenameOpt
                OperationState& state, const ExtensionList& list, ProgressSink& sink, bool dryRun,
                OperationLog& log, int workers) {
   RunResult result;
-  WorkerPool pool(dryRun ? 1 : workers);  // a dry run makes no copies
+  WorkerPool pool(workers);  // a dry run makes no copies, but lists ahead on the workers
   AheadQueue<MadeCopy> copies(pool);
   PassContext ctx{WalkContext(sink, result), options, state, list, log, pool, copies};
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
@@ -132,8 +132,14 @@ RunResult RunPassOnWorkers(std::string_view source, std::string_view target,
 
 RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
                    OperationState& state, const ExtensionList& list, ProgressSink& sink) {
+  return PlanPassOnWorkers(source, target, options, state, list, sink, DefaultWorkerCount());
+}
+
+RunResult PlanPassOnWorkers(std::string_view source, std::string_view target,
+                            const RenameOptions& options, OperationState& state,
+                            const ExtensionList& list, ProgressSink& sink, int workers) {
   NullOperationLog log;
-  return Pass(source, target, options, state, list, sink, true, log, 1);
+  return Pass(source, target, options, state, list, sink, true, log, workers);
 }
 
 RunResult RunPassWithLog(std::string_view source, std::string_view target,

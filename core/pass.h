@@ -29,8 +29,12 @@ RunResult RunPassOnWorkers(std::string_view source, std::string_view target,
 
 // The dry run: the pass's own walk and plan, reported to `sink` and in the
 // result as RunPass would do it, with nothing made, changed or locked on disk.
+// Its sub-folders are listed ahead on the workers as the pass's are.
 RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
                    OperationState& state, const ExtensionList& list, ProgressSink& sink);
+RunResult PlanPassOnWorkers(std::string_view source, std::string_view target,
+                            const RenameOptions& options, OperationState& state,
+                            const ExtensionList& list, ProgressSink& sink, int workers);
 
 // RunPass, reporting each operation done to `log`, for the run's journal.
 RunResult RunPassWithLog(std::string_view source, std::string_view target,

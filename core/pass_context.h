@@ -48,6 +48,9 @@ struct FolderPair {
   bool inPlace = false;  // target and source are one folder: files are renamed where they are
   TargetNames& names;    // the target folder's names as the pass leaves them
   std::string_view targetBelowTop = {};  // the target folder below the top one, for the log
+  // A dry run's look at whether this process may read every file in `source`
+  // (FileSystem::ReadsEveryFileIn); unknown until first needed.
+  mutable std::optional<bool> readsEveryFile = std::nullopt;
 };
 
 // CopyAndRenameTree below the top: the entries of a listed source folder.

@@ -82,11 +82,15 @@ class FileSystem {
   int ForeseeFolderPath(std::string_view path);
   // Making a file or folder in `folder`, renaming in it: 0, or why it is refused.
   int WriteRefusal(const OpenFolder& folder);
+  // Whether the kernel lets this process read every regular file in `folder`
+  // (platform/read_override.h), so that no file's permission need be asked.
+  bool ReadsEveryFileIn(const OpenFolder& folder);
   // CopyFile up to the copy's creation, with `targetRefusal` the target
   // folder's WriteRefusal (0 for a folder the run would make). `listedRegular`:
-  // the listing said a regular file (no link), so its kind need not be looked up.
+  // the listing said a regular file (no link), so its kind need not be looked
+  // up; `readsEveryFile`: ReadsEveryFileIn(from), so it need not be asked.
   CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, bool listedRegular,
-                        int targetRefusal);
+                        bool readsEveryFile, int targetRefusal);
 
   // The disk form of a new name, or nullopt when it is not a valid file name
   // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).
@@ -103,7 +107,8 @@ class FileSystem {
   FolderLister lister_;
   FileCopier copier_;
   NoReplaceRename rename_;
-  bool openat2Refused_ = false;  // a kernel without openat2: O_NOFOLLOW instead
+  bool openat2Refused_ = false;        // a kernel without openat2: O_NOFOLLOW instead
+  std::optional<bool> overridesRead_;  // ProcessOverridesReadPermission, once asked
 };
 
 }  // namespace flarnom

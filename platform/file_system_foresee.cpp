@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/fs_error.h"
+#include "platform/read_override.h"
 
 namespace flarnom {
 namespace {
@@ -43,17 +44,22 @@ int FileSystem::WriteRefusal(const OpenFolder& folder) {
   return folder.valid() ? Writable(folder.fd(), ".") : 0;
 }
 
+bool FileSystem::ReadsEveryFileIn(const OpenFolder& folder) {
+  if (!overridesRead_) overridesRead_ = ProcessOverridesReadPermission();
+  return *overridesRead_ && folder.valid() && FolderUsesCommonReadCheck(folder.fd());
+}
+
 CopyError FileSystem::ForeseeCopy(const OpenFolder& from, const std::string& diskName,
-                                  bool listedRegular, int targetRefusal) {
+                                  bool listedRegular, bool readsEveryFile, int targetRefusal) {
   if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
-  // One system call a file where the listing told its kind: a dry run of a
-  // large tree spends most of its time here.
+  // At most one system call a file where the listing told its kind: a dry
+  // run of a large tree spends most of its time here when it must ask.
   struct stat st;
   if (!listedRegular) {
     if (::fstatat(from.fd(), diskName.c_str(), &st, 0) != 0) return {errno, CopyStep::OpenSource};
     if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
   }
-  if (::faccessat(from.fd(), diskName.c_str(), R_OK, AT_EACCESS) != 0) {
+  if (!readsEveryFile && ::faccessat(from.fd(), diskName.c_str(), R_OK, AT_EACCESS) != 0) {
     return {errno, CopyStep::OpenSource};
   }
   if (targetRefusal) return {targetRefusal, CopyStep::CreateCopy};

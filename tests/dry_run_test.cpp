@@ -137,5 +137,39 @@ TEST_F(DryRunTest, ForeseesWhatTheDiskRefuses) {
   }
 }
 
+// Root may read any file where the kernel's common permission check applies,
+// so the plan does not ask about each file then; without that capability it
+// must, also as root. Either way the plan says what the run then does.
+TEST_F(DryRunTest, ForeseesReadingAsTheCapabilitiesAllow) {
+  ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+  const struct {
+    const char* what;
+    bool dropOverrides;
+    const char* foreseen;  // a part of what the plan must report
+  } cases[] = {
+      {"root", false, "done done "},  // a.txt, secret.txt
+      {"root without the permission overrides", true, "cannot open it: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp.path());
+    test::WriteFile(src + "/a.txt", "A");
+    test::WriteFile(src + "/secret.txt", "S");
+    ::chmod((src + "/secret.txt").c_str(), 0);
+    const std::string walks = test::RunInChild(
+        [&]() -> std::string {
+          if (c.dropOverrides && !test::DropFilePermissionOverrides()) return "<not dropped>";
+          const std::string plan = Walk(true, out);
+          return plan + "\n====\n" + Walk(false, out);
+        },
+        false);
+    const std::size_t split = walks.find("\n====\n");
+    ASSERT_NE(split, std::string::npos) << walks;
+    const std::string plan = walks.substr(0, split), run = walks.substr(split + 6);
+    EXPECT_EQ(plan, run);
+    EXPECT_NE(plan.find(c.foreseen), std::string::npos) << plan;
+  }
+}
+
 }  // namespace
 }  // namespace flarnom

@@ -4,6 +4,8 @@
 // as root, for whom they refuse nothing).
 
 #include <grp.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +40,18 @@ inline std::string RunInChild(const std::function<std::string()>& work, bool unp
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : "<child failed>";
+}
+
+// Drops the capabilities that let root read and write any file, as a
+// restricted service's root would run; true when done. For a child only.
+inline bool DropFilePermissionOverrides() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  const uint32_t dropped = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+  data[0].effective &= ~dropped;
+  data[0].permitted &= ~dropped;
+  return ::syscall(SYS_capset, &header, data) == 0;
 }
 
 inline std::string RunAsNobody(const std::function<std::string()>& work) {
