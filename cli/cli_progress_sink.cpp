@@ -55,9 +55,12 @@ void CliProgressSink::SetSourcePath(std::string_view path) {
 void CliProgressSink::SetTargetPath(std::string_view path) {
   if (!handledFilePending_) return;
   handledFilePending_ = false;
-  const std::string line =
-      shownSources_.Show(pendingSource_) + " -> " + shownTargets_.Show(path) + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  line_.clear();
+  shownSources_.AppendShown(pendingSource_, line_);
+  line_.append(" -> ");
+  shownTargets_.AppendShown(path, line_);
+  line_.append(1, '\n');
+  std::fwrite(line_.data(), 1, line_.size(), stdout);
   if (std::ferror(stdout)) outputFailed_ = true;
 }
 

@@ -55,6 +55,7 @@ class CliProgressSink : public ProgressSink {
   bool handledFilePending_ = false;
   bool lastFileDone_ = true;
   std::string pendingSource_;
+  std::string line_;  // the handled file's line, its room kept from file to file
   ShownPathCache shownSources_, shownTargets_;
   int32_t files_ = 0;
   int32_t expectedFiles_ = 0;  // 0: the bar follows the walk's steps

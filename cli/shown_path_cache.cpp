@@ -8,8 +8,17 @@ namespace flarnom::cli {
 // "/" is never part of a longer character in the internal code page, so the
 // folder and the name convert and show as they do within the whole path.
 std::string ShownPathCache::Show(std::string_view path) {
+  std::string shown;
+  AppendShown(path, shown);
+  return shown;
+}
+
+void ShownPathCache::AppendShown(std::string_view path, std::string& out) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string_view::npos) return ShowText(codec_, path);
+  if (slash == std::string_view::npos) {
+    out.append(ShowText(codec_, path));
+    return;
+  }
   const std::string_view folder = path.substr(0, slash);
   if (!cached_ || folder != folder_) {
     cached_ = true;
@@ -18,12 +27,18 @@ std::string ShownPathCache::Show(std::string_view path) {
     folderShown_ = shown.has_value();
     shownFolder_ = shown ? std::move(*shown) : std::string();
   }
-  auto name = codec_.InternalToUtf8(ShownText(path.substr(slash + 1)));
+  const std::size_t start = out.size();
+  if (folderShown_) {
+    out.append(shownFolder_).append(1, '/');
+    const std::string_view name = path.substr(slash + 1);
+    if (ShownAsIs(name) ? codec_.AppendInternalAsUtf8(name, out)
+                        : codec_.AppendInternalAsUtf8(ShownText(name), out)) {
+      return;
+    }
+    out.resize(start);
+  }
   // Text that does not convert is shown escaped as a whole, as ShowText does.
-  if (!folderShown_ || !name) return ShowText(codec_, path);
-  std::string shown;
-  shown.reserve(shownFolder_.size() + 1 + name->size());
-  return shown.append(shownFolder_).append(1, '/').append(*name);
+  out.append(ShowText(codec_, path));
 }
 
 }  // namespace flarnom::cli

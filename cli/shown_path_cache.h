@@ -15,6 +15,8 @@ class ShownPathCache {
  public:
   explicit ShownPathCache(Codec& codec) : codec_(codec) {}
   std::string Show(std::string_view path);
+  // The same, appended to `out`.
+  void AppendShown(std::string_view path, std::string& out);
 
  private:
   Codec& codec_;

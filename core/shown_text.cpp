@@ -19,14 +19,17 @@ int ControlCodePoint(std::string_view c) {
 
 }  // namespace
 
-std::string ShownText(std::string_view text) {
-  // Every control character has a byte below 0x20, 0x7F, or starts with 0x81:
-  // text without those, nearly every name, is kept whole at once.
-  const bool plain = std::none_of(text.begin(), text.end(), [](char ch) {
+// Every control character has a byte below 0x20, 0x7F, or starts with 0x81:
+// text without those is kept whole.
+bool ShownAsIs(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char ch) {
     const auto b = static_cast<unsigned char>(ch);
     return b < 0x20 || b == 0x7F || b == 0x81;
   });
-  if (plain) return std::string(text);
+}
+
+std::string ShownText(std::string_view text) {
+  if (ShownAsIs(text)) return std::string(text);
   std::string shown;
   shown.reserve(text.size());
   ForEachChar(text, [&shown](std::string_view c) {

@@ -15,4 +15,8 @@ namespace flarnom {
 // other character, and every byte that starts no valid character, is kept.
 std::string ShownText(std::string_view text);
 
+// True when ShownText gives `text` back unchanged for certain; checked
+// without building anything, as nearly every name is.
+bool ShownAsIs(std::string_view text);
+
 }  // namespace flarnom

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/char_form_cache.h"
 #include "platform/strict_converter.h"
 
 namespace flarnom {
@@ -28,20 +29,57 @@ bool IsAscii(std::string_view text) {
 struct Codec::Converters {
   ConverterPtr gb18030 = OpenStrict("gb18030");
   ConverterPtr utf8 = OpenStrict("UTF-8");
+  CharFormCache cache;
 };
 
 Codec::Codec() : converters_(std::make_unique<Converters>()) {}
 Codec::~Codec() = default;
 
+// ASCII is the same in both; most names are ASCII, so skip ICU for them. Most
+// other characters are looked up; the rare text the cache does not cover
+// (four-byte characters, anything ill-formed) goes through ICU whole.
 std::optional<std::string> Codec::Utf8ToInternal(std::string_view utf8) {
-  // ASCII is the same in both; most names are ASCII, so skip ICU for them.
   if (IsAscii(utf8)) return std::string(utf8);
-  return Convert(converters_->utf8.get(), converters_->gb18030.get(), utf8, 2);
+  UConverter* from = converters_->utf8.get();
+  UConverter* to = converters_->gb18030.get();
+  std::string out;
+  out.reserve(utf8.size());
+  if (converters_->cache.Utf8ToGb(utf8, out, [&](std::string_view one, std::string& form) {
+        auto converted = Convert(from, to, one, 2);
+        if (converted) form = std::move(*converted);
+        return converted.has_value();
+      })) {
+    return out;
+  }
+  return Convert(from, to, utf8, 2);
 }
 
 std::optional<std::string> Codec::InternalToUtf8(std::string_view internal) {
-  if (IsAscii(internal)) return std::string(internal);
-  return Convert(converters_->gb18030.get(), converters_->utf8.get(), internal, 2);
+  std::string out;
+  if (!AppendInternalAsUtf8(internal, out)) return std::nullopt;
+  return out;
+}
+
+bool Codec::AppendInternalAsUtf8(std::string_view internal, std::string& out) {
+  if (IsAscii(internal)) {
+    out.append(internal);
+    return true;
+  }
+  UConverter* from = converters_->gb18030.get();
+  UConverter* to = converters_->utf8.get();
+  const std::size_t start = out.size();
+  out.reserve(start + internal.size() * 3 / 2);
+  if (converters_->cache.GbToUtf8(internal, out, [&](std::string_view one, std::string& form) {
+        auto converted = Convert(from, to, one, 2);
+        if (converted) form = std::move(*converted);
+        return converted.has_value();
+      })) {
+    return true;
+  }
+  out.resize(start);
+  auto converted = Convert(from, to, internal, 2);
+  if (converted) out.append(*converted);
+  return converted.has_value();
 }
 
 std::optional<std::string> Codec::Convert(UConverter* from, UConverter* to, std::string_view in,

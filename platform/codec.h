@@ -27,6 +27,8 @@ class Codec {
   std::optional<std::string> Utf8ToInternal(std::string_view utf8);
   // nullopt when `internal` is not valid GB18030.
   std::optional<std::string> InternalToUtf8(std::string_view internal);
+  // The same, appended to `out`; false (and `out` as it was) when not valid.
+  bool AppendInternalAsUtf8(std::string_view internal, std::string& out);
 
  private:
   std::optional<std::string> Convert(UConverter* from, UConverter* to, std::string_view in,

@@ -71,6 +71,34 @@ TEST(Codec, InvalidInputFailsInsteadOfBeingSubstituted) {
   EXPECT_EQ(codec.Utf8ToInternal("好"), std::string("\xBA\xC3"));
 }
 
+// Characters are looked up once converted; text with a four-byte character
+// goes through the converter whole. Both must agree on every character.
+TEST(Codec, LookedUpCharactersConvertAsTheConverterDoes) {
+  Codec codec;
+  const std::string fourByteGb = *codec.Utf8ToInternal("\xF0\x9F\x98\x80");  // U+1F600
+  ASSERT_EQ(fourByteGb.size(), 4u);
+  int failures = 0;
+  const auto check = [&failures](bool same, const std::string& text) {
+    if (!same && ++failures < 10) ADD_FAILURE() << EscapeBytes(text);
+  };
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const std::string gb = {'A', static_cast<char>(lead), static_cast<char>(trail), 'B'};
+      const auto alone = codec.InternalToUtf8(gb);
+      const auto whole = codec.InternalToUtf8(gb + fourByteGb);
+      check(alone ? whole == *alone + "\xF0\x9F\x98\x80" : !whole, gb);
+    }
+  }
+  for (char32_t cp = 0x80; cp < 0x10000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = "A" + EncodeUtf8(cp) + "B";
+    const auto alone = codec.Utf8ToInternal(utf8);
+    const auto whole = codec.Utf8ToInternal(utf8 + "\xF0\x9F\x98\x80");
+    check(alone && whole == *alone + fourByteGb, utf8);
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 TEST(Codec, EscapeBytesShowsEveryNonPrintableByte) {
   EXPECT_EQ(EscapeBytes(std::string("a\xFF\\b\n", 5)), "a\\xFF\\x5Cb\\x0A");
 }
