@@ -16,22 +16,31 @@ void SubFolderFeed::TopUp() {
   for (; next_ < entries_.size() && queue_.size() <= ahead_; ++next_) {
     const FolderEntry& entry = entries_[next_];
     if (!Enters(entry)) continue;
-    queue_.Push([&parent = folder_, &entry, skip = skip_](FileSystem& fs, ListedSubFolder& out) {
+    queue_.Push([&parent = folder_, &entry, skip = skip_, done = std::move(done_)](
+                    FileSystem& fs, ListedSubFolder& out) mutable {
+      // The listing the walk is done with is freed by the thread that
+      // likely made it, which frees its own memory faster.
+      std::vector<FolderEntry>().swap(done);
       out.openError = OpenForWalk(fs, parent, entry, out.sub);
       if (out.openError || (skip && out.sub.stat.id == *skip)) return;
       out.listError = fs.List(out.sub.folder, out.entries);
     });
+    done_.clear();
   }
 }
 
 ListedSubFolder& SubFolderFeed::Take(FileSystem& own) {
   assert(queue_.size() > 0);
   ListedSubFolder& listed = queue_.Front(own);
+  taken_ = &listed;
   TopUp();
   return listed;
 }
 
 void SubFolderFeed::Next() {
+  assert(taken_);
+  done_ = std::move(taken_->entries);
+  taken_ = nullptr;
   queue_.Pop();
   TopUp();
 }

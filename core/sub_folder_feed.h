@@ -49,6 +49,8 @@ class SubFolderFeed {
   std::size_t ahead_;
   std::optional<FolderId> skip_;
   AheadQueue<ListedSubFolder> queue_;
+  ListedSubFolder* taken_ = nullptr;  // the front, once taken
+  std::vector<FolderEntry> done_;     // its listing once done with, for a worker to free
 };
 
 }  // namespace flarnom

@@ -8,53 +8,63 @@
 #include <cstdint>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 namespace flarnom {
 namespace {
 
-// The UTF-16 form of the upper-cased name. A byte that is not UTF-8 sorts as
-// a lone low surrogate of its value, so such names still get a fixed place.
-std::u16string OrderKey(const std::string& diskName) {
-  std::u16string key;
-  key.reserve(diskName.size());
+// Appends the UTF-16 form of the upper-cased name. A byte that is not UTF-8
+// sorts as a lone low surrogate of its value, so such names still get a fixed place.
+void AppendOrderKey(const std::string& diskName, std::u16string& keys) {
   const auto* s = reinterpret_cast<const uint8_t*>(diskName.data());
   const int32_t length = static_cast<int32_t>(diskName.size());
   for (int32_t i = 0; i < length;) {
     if (s[i] < 0x80) {  // most names are mostly ASCII: no look-up for those
       const char16_t c = s[i++];
-      key.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
+      keys.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
       continue;
     }
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
     if (c < 0) {
-      key.push_back(static_cast<char16_t>(0xDC00 | s[start]));
+      keys.push_back(static_cast<char16_t>(0xDC00 | s[start]));
       i = start + 1;
       continue;
     }
     c = u_toupper(c);
     if (U16_LENGTH(c) == 1) {
-      key.push_back(static_cast<char16_t>(c));
+      keys.push_back(static_cast<char16_t>(c));
     } else {
-      key.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      key.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+      keys.push_back(static_cast<char16_t>(U16_LEAD(c)));
+      keys.push_back(static_cast<char16_t>(U16_TRAIL(c)));
     }
   }
-  return key;
 }
 
 }  // namespace
 
 void SortAsListed(std::vector<FolderEntry>& entries) {
-  std::vector<std::u16string> keys;
-  keys.reserve(entries.size());
-  for (const FolderEntry& e : entries) keys.push_back(OrderKey(e.diskName));
+  // Every key in one buffer: a folder's listing is sorted with two allocations, not one a name.
+  std::u16string keys;
+  std::vector<std::size_t> ends(entries.size());
+  std::size_t bytes = 0;
+  for (const FolderEntry& e : entries) bytes += e.diskName.size();
+  keys.reserve(bytes);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    AppendOrderKey(entries[i].diskName, keys);
+    ends[i] = keys.size();
+  }
+  const auto key = [&](std::size_t i) {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::u16string_view(keys).substr(begin, ends[i] - begin);
+  };
   std::vector<std::size_t> order(entries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   // Names equal after upper-casing (possible on Linux) keep a fixed order by their bytes.
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    if (keys[a] != keys[b]) return keys[a] < keys[b];
+    const std::u16string_view ka = key(a), kb = key(b);
+    if (ka != kb) return ka < kb;
     return entries[a].diskName < entries[b].diskName;
   });
   std::vector<FolderEntry> sorted;
