@@ -2,9 +2,11 @@
 // `flarnom-cli run --name-mode after`: from the click on 开始改名 with an empty
 // extension list, through the survey it starts first and the pass, to the end.
 // With --preview: from the click on 预览全部, through the survey and the plan,
-// to the full preview shown and painted (then closed, nothing done).
+// to the full preview shown and painted (then closed, nothing done); then a
+// second click, with the extension list already filled: the plan alone.
 //
 // Usage: flarnom-window-bench [--preview] SOURCE TARGET     prints the seconds
+// (with --preview two: the first preview's and the second's)
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,14 +58,20 @@ int main(int argc, char** argv) {
     shownAt = clock.nsecsElapsed();
     return static_cast<int>(QDialog::Rejected);
   };
+  const auto seconds = [](qint64 nanoseconds) { return static_cast<double>(nanoseconds) / 1e9; };
   clock.start();
-  if (preview) {
-    window.PreviewAllClick();
-  } else {
+  if (!preview) {
     window.FlatButton2Click();
+    loop.exec();
+    std::printf("%.3f\n", seconds(clock.nsecsElapsed()));
+    return window.lastFailures().empty() ? 0 : 1;
   }
+  window.PreviewAllClick();
   loop.exec();
-  const qint64 elapsed = preview ? shownAt : clock.nsecsElapsed();
-  std::printf("%.3f\n", static_cast<double>(elapsed) / 1e9);
+  const qint64 first = shownAt;
+  clock.restart();
+  window.PreviewAllClick();  // the list is filled now: no survey
+  loop.exec();
+  std::printf("%.3f %.3f\n", seconds(first), seconds(shownAt));
   return window.lastFailures().empty() ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <algorithm>
 
 #include "core/survey.h"
 #include "ui/main_window.h"
@@ -18,9 +19,11 @@ void Tfrmmain::PreviewAllClick() {
 void Tfrmmain::PlanRun(std::function<void()> then) {
   auto in = ReadPassInputs();  // the plan works on its own copy of the operation code
   if (!in) return;
-  BeginRun(RunKind::Plan, in->source == surveyedSource_ ? surveySteps_ : 0);
+  const int steps = in->source == surveyedSource_ ? surveySteps_ : 0;
+  BeginRun(RunKind::Plan, steps);
   const std::string source = in->source;
   auto rows = std::make_shared<PlanRows>();
+  rows->Reserve(static_cast<std::size_t>(std::max(steps, 0)));  // a step a file or folder
   run_.Start(
       [plan = runPlan, in = std::move(*in), rows, this] {
         PlanCollector collector(progress_, *rows);

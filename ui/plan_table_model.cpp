@@ -6,20 +6,65 @@
 
 namespace flarnom {
 
-uint32_t PlanRows::Store(std::string_view text) {
-  const auto offset = static_cast<uint32_t>(arena_.size());
+PlanRows::Text PlanRows::Store(std::string_view text) {
+  const Text stored{static_cast<uint32_t>(arena_.size()), static_cast<uint32_t>(text.size())};
   arena_.append(text);
-  return offset;
+  return stored;
+}
+
+// Files come folder by folder, so a folder is looked for only among the last one met.
+PlanRows::Path PlanRows::StorePath(std::string_view path, uint32_t& lastFolder) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return Path{kNoFolder, Store(path)};
+  const std::string_view folder = path.substr(0, slash);
+  if (lastFolder == kNoFolder || View(folders_[lastFolder]) != folder) {
+    lastFolder = static_cast<uint32_t>(folders_.size());
+    folders_.push_back(Store(folder));
+  }
+  return Path{lastFolder, Store(path.substr(slash + 1))};
+}
+
+std::string PlanRows::Whole(const Path& path) const {
+  const std::string_view name = View(path.name);
+  if (path.folder == kNoFolder) return std::string(name);
+  const std::string_view folder = View(folders_[path.folder]);
+  std::string whole;
+  whole.reserve(folder.size() + 1 + name.size());
+  return whole.append(folder).append(1, '/').append(name);
+}
+
+int PlanRows::Compare(const Path& a, const Path& b) const {
+  // Each path as up to three pieces (folder, "/", name), compared piece by
+  // piece as one text of bytes.
+  const auto pieces = [this](const Path& path) {
+    if (path.folder == kNoFolder) return std::array<std::string_view, 3>{View(path.name)};
+    return std::array<std::string_view, 3>{View(folders_[path.folder]), "/", View(path.name)};
+  };
+  if (a.folder == b.folder) return View(a.name).compare(View(b.name));
+  std::array<std::string_view, 3> x = pieces(a), y = pieces(b);
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < x.size() && x[i].empty()) ++i;
+    while (j < y.size() && y[j].empty()) ++j;
+    if (i == x.size() || j == y.size()) return (i == x.size() ? 0 : 1) - (j == y.size() ? 0 : 1);
+    const std::size_t n = std::min(x[i].size(), y[j].size());
+    if (const int c = x[i].substr(0, n).compare(y[j].substr(0, n))) return c;
+    x[i].remove_prefix(n);
+    y[j].remove_prefix(n);
+  }
+}
+
+void PlanRows::Reserve(std::size_t files) {
+  constexpr std::size_t kNameBytes = 48;  // a source and a new name of a usual length
+  rows_.reserve(files);
+  arena_.reserve(files * kNameBytes);
 }
 
 void PlanRows::Add(const FileRecord& record) {
   Row row;
-  row.source = Store(record.sourcePath);
-  row.sourceLength = static_cast<uint32_t>(record.sourcePath.size());
-  row.target = Store(record.targetPath);
-  row.targetLength = static_cast<uint32_t>(record.targetPath.size());
+  row.source = StorePath(record.sourcePath, lastSourceFolder_);
+  if (!record.targetPath.empty()) row.target = StorePath(record.targetPath, lastTargetFolder_);
   row.reason = Store(record.reason);
-  row.reasonLength = static_cast<uint32_t>(record.reason.size());
   row.outcome = record.outcome;
   rows_.push_back(row);
   ++counts_[static_cast<std::size_t>(record.outcome)];
@@ -67,7 +112,7 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     case NewNameColumn: return toQt_(rows_.Target(row));
     case StateColumn: {
       const QString state = OutcomeText(row.outcome);
-      if (!row.reasonLength) return state;
+      if (!row.reason.length) return state;
       return state + QStringLiteral("：") + ChineseReason(toQt_(rows_.Reason(row)));
     }
   }
@@ -87,19 +132,15 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
 // Sorted by the texts' bytes (the internal code page orders GBK text by
 // pronunciation for the common characters) and, for the state, by outcome.
 void PlanTableModel::sort(int column, Qt::SortOrder order) {
-  const auto key = [&](uint32_t i) {
-    const PlanRows::Row& row = rows_.at(i);
-    return column == SourceColumn ? rows_.Source(row) : rows_.Target(row);
-  };
   const auto less = [&](uint32_t a, uint32_t b) {
+    const PlanRows::Row &x = rows_.at(a), &y = rows_.at(b);
+    int c = 0;
     if (column == StateColumn) {
-      if (rows_.at(a).outcome != rows_.at(b).outcome) {
-        return rows_.at(a).outcome < rows_.at(b).outcome;
-      }
-      return a < b;
+      c = static_cast<int>(x.outcome) - static_cast<int>(y.outcome);
+    } else {
+      c = column == SourceColumn ? rows_.CompareSources(x, y) : rows_.CompareTargets(x, y);
     }
-    const auto ka = key(a), kb = key(b);
-    return ka != kb ? ka < kb : a < b;
+    return c != 0 ? c < 0 : a < b;
   };
   beginResetModel();
   if (column < 0) {

@@ -18,31 +18,53 @@ namespace flarnom {
 
 class PlanRows {
  public:
-  struct Row {                              // 28 bytes a file beyond its texts
-    uint32_t source = 0, sourceLength = 0;  // offsets and lengths in the arena
-    uint32_t target = 0, targetLength = 0;
-    uint32_t reason = 0, reasonLength = 0;
+  // A path is kept as its folder, held once for the files that follow it in
+  // the pass, and its name: a hundred thousand rows hold their folders'
+  // paths a thousand times, not a hundred thousand.
+  struct Text {
+    uint32_t offset = 0, length = 0;  // in the arena
+  };
+  struct Path {
+    uint32_t folder = kNoFolder;  // in folders_
+    Text name;
+  };
+  static constexpr uint32_t kNoFolder = UINT32_MAX;  // a path without a folder part
+  struct Row {                                       // 32 bytes a file beyond its names
+    Path source, target;  // the target is empty when the file is left out or fails
+    Text reason;
     FileOutcome outcome = FileOutcome::Renamed;
   };
 
+  // Room for about `files` rows, so that a large plan is not copied as it grows.
+  void Reserve(std::size_t files);
   void Add(const FileRecord& record);
   std::size_t size() const { return rows_.size(); }
   const Row& at(std::size_t i) const { return rows_[i]; }
-  std::string_view Source(const Row& row) const { return Text(row.source, row.sourceLength); }
-  std::string_view Target(const Row& row) const { return Text(row.target, row.targetLength); }
-  std::string_view Reason(const Row& row) const { return Text(row.reason, row.reasonLength); }
+  std::string Source(const Row& row) const { return Whole(row.source); }
+  std::string Target(const Row& row) const { return Whole(row.target); }
+  std::string_view Reason(const Row& row) const { return View(row.reason); }
+  // Orders two rows' source (or target) paths as their whole texts' bytes would.
+  int CompareSources(const Row& a, const Row& b) const { return Compare(a.source, b.source); }
+  int CompareTargets(const Row& a, const Row& b) const { return Compare(a.target, b.target); }
   // How many rows have each outcome.
   const std::array<int, 5>& counts() const { return counts_; }
   int problems() const;
-  std::size_t bytes() const { return rows_.capacity() * sizeof(Row) + arena_.capacity(); }
-
- private:
-  uint32_t Store(std::string_view text);
-  std::string_view Text(uint32_t offset, std::size_t length) const {
-    return std::string_view(arena_).substr(offset, length);
+  std::size_t bytes() const {
+    return rows_.capacity() * sizeof(Row) + folders_.capacity() * sizeof(Text) + arena_.capacity();
   }
 
+ private:
+  Text Store(std::string_view text);
+  Path StorePath(std::string_view path, uint32_t& lastFolder);
+  std::string_view View(Text text) const {
+    return std::string_view(arena_).substr(text.offset, text.length);
+  }
+  std::string Whole(const Path& path) const;
+  int Compare(const Path& a, const Path& b) const;
+
   std::vector<Row> rows_;
+  std::vector<Text> folders_;
+  uint32_t lastSourceFolder_ = kNoFolder, lastTargetFolder_ = kNoFolder;
   std::string arena_;
   std::array<int, 5> counts_{};
 };
