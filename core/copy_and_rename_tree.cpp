@@ -72,10 +72,10 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
       ctx.walk.sink.StepProgress();
       if (parent.inPlace) names.Fill(entries);  // in place the target is this folder
       OnPath onPath(ctx.walk, sub.stat.id);
-      CopyAndRenameEntries(
-          ctx,
-          FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace, names, belowTop},
-          entries);
+      CopyAndRenameEntries(ctx,
+                           FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
+                                      names, belowTop, listed.readsEveryFile, listed.readRefusals},
+                           entries);
     }
   }
   // Even when the run has ended early: the folder gets its final bits.
@@ -155,7 +155,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   std::string lastTargetPath;  // Label8: empty until a file of this folder is handled
   std::string sourcePath;
   std::vector<FilePlan> plans;
-  SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target);
+  SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
+                           ctx.dryRun);
   CopyFeed copies(ctx, folders);
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
@@ -165,7 +166,9 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       const FolderEntry& entry = entries[end];
       if (entry.convertible && entry.isFolder) break;
       if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
-      plans.push_back(PlanFile(ctx, folders, entry));
+      const auto& asked = folders.readRefusals;
+      plans.push_back(PlanFile(ctx, folders, entry,
+                               asked.empty() ? std::nullopt : std::optional<int>(asked[end])));
     }
     copies.Start(plans);
     // Do it, entry by entry, with the labels as each is met.

@@ -53,15 +53,21 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
 
 // A dry run finds what the copy or the rename would meet on disk beyond the
 // names: a source that is no readable file, a target folder it may not write.
-void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan) {
+// `readRefusal`: the file's, when it was asked ahead.
+void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
+                     std::optional<int> readRefusal) {
   const int refusal = TargetWriteRefusal(ctx, folders);
   if (plan.at == AtCopyPath::Copy) {
     const FolderEntry& file = *plan.file;
     FileSystem& fs = ctx.walk.fs;
-    if (!folders.readsEveryFile) folders.readsEveryFile = fs.ReadsEveryFileIn(folders.source);
-    const CopyError error =
-        fs.ForeseeCopy(folders.source, file.diskName, file.isRegular && !file.isLink,
-                       *folders.readsEveryFile, refusal);
+    const bool listedRegular = file.isRegular && !file.isLink;
+    // A link may lead to another file system: only the folder's own files are known readable.
+    if (listedRegular && !readRefusal) {
+      if (!folders.readsEveryFile) folders.readsEveryFile = fs.ReadsEveryFileIn(folders.source);
+      if (*folders.readsEveryFile) readRefusal = 0;
+    }
+    const CopyError error = fs.ForeseeCopy(folders.source, file.diskName, listedRegular,
+                                           listedRegular ? readRefusal : std::nullopt, refusal);
     if (error.error) {
       plan.at = AtCopyPath::Nothing;
       plan.notCopied = CopyFailureReason(error, folders.targetPath);
@@ -97,11 +103,12 @@ int TargetWriteRefusal(PassContext& ctx, const FolderPair& folders) {
 // rename operation, a new name that a file already has gets the counter, once,
 // and so does the old name itself. Without a copy, the collision handling only
 // decides the path shown.
-FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file) {
+FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+                  std::optional<int> readRefusal) {
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
-  if (ctx.dryRun) ForeseeRefusals(ctx, folders, plan);
+  if (ctx.dryRun) ForeseeRefusals(ctx, folders, plan, readRefusal);
   try {
     plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
                                  folders.source.Ref(folders.sourcePath));

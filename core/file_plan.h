@@ -45,6 +45,8 @@ std::string CopyFailureReason(const CopyError& error, std::string_view targetFol
 
 // Plans `file` (a handled file) and changes the target's names as doing the
 // plan would. A format that gives no new name leaves the name as it is.
-FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file);
+// `readRefusal`: in a dry run, whether it may be read, when that was asked ahead.
+FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+                  std::optional<int> readRefusal = std::nullopt);
 
 }  // namespace flarnom

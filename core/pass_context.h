@@ -3,6 +3,7 @@
 // run: the walk of one folder and the steps of one handled file.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ struct FolderPair {
   // A dry run's look at whether this process may read every file in `source`
   // (FileSystem::ReadsEveryFileIn); unknown until first needed.
   mutable std::optional<bool> readsEveryFile = std::nullopt;
+  // A dry run's read refusals of `source`'s files, asked ahead by listing
+  // index (ListedSubFolder::readRefusals); empty when not asked ahead.
+  std::span<const int> readRefusals = {};
 };
 
 // CopyAndRenameTree below the top: the entries of a listed source folder.

@@ -11,6 +11,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "platform/fs_error.h"
 #include "platform/no_replace_rename.h"
 #include "platform/open_folder.h"
+#include "platform/read_override.h"
 
 namespace flarnom {
 
@@ -85,12 +87,15 @@ class FileSystem {
   // Whether the kernel lets this process read every regular file in `folder`
   // (platform/read_override.h), so that no file's permission need be asked.
   bool ReadsEveryFileIn(const OpenFolder& folder);
+  // Opening the file `diskName` of `folder` for reading: 0, or why it is refused.
+  int ReadRefusal(const OpenFolder& folder, const std::string& diskName);
   // CopyFile up to the copy's creation, with `targetRefusal` the target
   // folder's WriteRefusal (0 for a folder the run would make). `listedRegular`:
   // the listing said a regular file (no link), so its kind need not be looked
-  // up; `readsEveryFile`: ReadsEveryFileIn(from), so it need not be asked.
+  // up; `readRefusal`: its ReadRefusal when already known (asked ahead, or 0
+  // when the folder's every file may be read), so it need not be asked again.
   CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, bool listedRegular,
-                        bool readsEveryFile, int targetRefusal);
+                        std::optional<int> readRefusal, int targetRefusal);
 
   // The disk form of a new name, or nullopt when it is not a valid file name
   // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).
@@ -107,8 +112,8 @@ class FileSystem {
   FolderLister lister_;
   FileCopier copier_;
   NoReplaceRename rename_;
-  bool openat2Refused_ = false;        // a kernel without openat2: O_NOFOLLOW instead
-  std::optional<bool> overridesRead_;  // ProcessOverridesReadPermission, once asked
+  bool openat2Refused_ = false;                 // a kernel without openat2: O_NOFOLLOW instead
+  std::unique_ptr<ReadOverride> readOverride_;  // made when first asked
 };
 
 }  // namespace flarnom

@@ -9,7 +9,6 @@
 
 #include "platform/file_system.h"
 #include "platform/fs_error.h"
-#include "platform/read_override.h"
 
 namespace flarnom {
 namespace {
@@ -45,12 +44,17 @@ int FileSystem::WriteRefusal(const OpenFolder& folder) {
 }
 
 bool FileSystem::ReadsEveryFileIn(const OpenFolder& folder) {
-  if (!overridesRead_) overridesRead_ = ProcessOverridesReadPermission();
-  return *overridesRead_ && folder.valid() && FolderUsesCommonReadCheck(folder.fd());
+  if (!readOverride_) readOverride_ = std::make_unique<ReadOverride>();
+  return folder.valid() && readOverride_->ReadsEveryFileIn(folder.fd());
+}
+
+int FileSystem::ReadRefusal(const OpenFolder& folder, const std::string& diskName) {
+  return ::faccessat(folder.fd(), diskName.c_str(), R_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 CopyError FileSystem::ForeseeCopy(const OpenFolder& from, const std::string& diskName,
-                                  bool listedRegular, bool readsEveryFile, int targetRefusal) {
+                                  bool listedRegular, std::optional<int> readRefusal,
+                                  int targetRefusal) {
   if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
   // At most one system call a file where the listing told its kind: a dry
   // run of a large tree spends most of its time here when it must ask.
@@ -59,9 +63,8 @@ CopyError FileSystem::ForeseeCopy(const OpenFolder& from, const std::string& dis
     if (::fstatat(from.fd(), diskName.c_str(), &st, 0) != 0) return {errno, CopyStep::OpenSource};
     if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
   }
-  if (!readsEveryFile && ::faccessat(from.fd(), diskName.c_str(), R_OK, AT_EACCESS) != 0) {
-    return {errno, CopyStep::OpenSource};
-  }
+  if (!readRefusal) readRefusal = ReadRefusal(from, diskName);
+  if (*readRefusal) return {*readRefusal, CopyStep::OpenSource};
   if (targetRefusal) return {targetRefusal, CopyStep::CreateCopy};
   return {};
 }

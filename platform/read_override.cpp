@@ -1,23 +1,41 @@
 #include "platform/read_override.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdint>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
 
 namespace flarnom {
 namespace {
 
+// The whole file; false, with the reason in `error`, when it cannot be read.
+bool ReadSmallFile(const char* path, std::string& out, int& error) {
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  char buf[4096];
+  ssize_t n;
+  out.clear();
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  error = n < 0 ? errno : 0;
+  ::close(fd);
+  return n == 0;
+}
+
 std::string ReadSmallFile(const char* path) {
-  std::ifstream in(path);
-  return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+  std::string text;
+  int error = 0;
+  return ReadSmallFile(path, text, error) ? text : std::string();
 }
 
 bool HoldsReadOverride() {
@@ -31,31 +49,90 @@ bool HoldsReadOverride() {
 // The first user namespace maps every id to itself, in one line.
 bool MapsEveryId(const char* mapPath) {
   const std::string map = ReadSmallFile(mapPath);
-  std::size_t start = 0, length = 0;
   unsigned long long inside = 1, outside = 1, count = 0;
-  if (std::sscanf(map.c_str(), " %llu %llu %llu%zn", &inside, &outside, &count, &length) != 3) {
+  int length = 0;
+  if (std::sscanf(map.c_str(), " %llu %llu %llu%n", &inside, &outside, &count, &length) != 3) {
     return false;
   }
-  start = map.find_first_not_of(" \n", length);
-  return inside == 0 && outside == 0 && count == 4294967295ull && start == std::string::npos;
+  return inside == 0 && outside == 0 && count == 4294967295ull &&
+         map.find_first_not_of(" \n", static_cast<std::size_t>(length)) == std::string::npos;
 }
 
-bool ModuleChecksEachFile() {
-  if (ReadSmallFile("/sys/fs/selinux/enforce").starts_with("1")) return true;
+// SELinux and Smack check each file's permission; AppArmor and Landlock look
+// at opens, not at permission checks, so the old per-file question did not
+// see them either. The process's security context tells which module is the
+// major one: none answers (EINVAL), or AppArmor's "unconfined".
+bool NoModuleChecksEachFile() {
+  std::string context;
+  int error = 0;
+  if (ReadSmallFile("/proc/self/attr/current", context, error)) {
+    if (context != "unconfined" && context != "unconfined\n") return false;
+  } else if (error != EINVAL) {
+    return false;  // cannot be told
+  }
   struct stat st;
-  if (::stat("/sys/fs/smackfs", &st) == 0) return true;
-  const std::string modules = ReadSmallFile("/sys/kernel/security/lsm");
-  return modules.find("smack") != std::string::npos;
+  return ::stat("/sys/fs/selinux", &st) != 0 && errno == ENOENT &&
+         ::stat("/sys/fs/smackfs", &st) != 0 && errno == ENOENT;
+}
+
+// Mount points and options write space, tab, line break and backslash as \ooo.
+std::string Unescaped(std::string_view field) {
+  const auto octal = [](char c) { return c >= '0' && c <= '7'; };
+  std::string out;
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+        octal(field[i + 3])) {
+      out.push_back(static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                      (field[i + 3] - '0')));
+      i += 3;
+    } else {
+      out.push_back(field[i]);
+    }
+  }
+  return out;
+}
+
+uint64_t MountIdOf(int fd, bool& known) {
+  struct statx stx;
+  known = ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &stx) == 0 &&
+          (stx.stx_mask & STATX_MNT_ID);
+  return known ? stx.stx_mnt_id : 0;
 }
 
 }  // namespace
 
-bool ProcessOverridesReadPermission() {
-  return HoldsReadOverride() && MapsEveryId("/proc/self/uid_map") &&
-         MapsEveryId("/proc/self/gid_map") && !ModuleChecksEachFile();
+MountTable ParseMountTable(std::string_view mountinfo) {
+  MountTable table;
+  std::istringstream lines{std::string(mountinfo)};
+  for (std::string line; std::getline(lines, line);) {
+    // id parent major:minor root mount-point options [optional...] - type source super-options
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point, options;
+    if (!(fields >> id >> parent >> device >> root >> point >> options)) continue;
+    char* end = nullptr;
+    const uint64_t mountId = std::strtoull(id.c_str(), &end, 10);
+    if (end == id.c_str() || *end != '\0') continue;
+    bool mapped = false;
+    std::istringstream opts(options);
+    for (std::string option; std::getline(opts, option, ',');) mapped |= option == "idmapped";
+    table.idMapped[mountId] = mapped;
+    const std::string where = Unescaped(point);
+    const std::size_t slash = where.rfind('/');
+    if (slash != std::string::npos && where != "/") {
+      table.holdMounts.insert(slash == 0 ? std::string("/") : where.substr(0, slash));
+    }
+  }
+  return table;
 }
 
-bool FolderUsesCommonReadCheck(int folderFd) {
+ReadOverride::ReadOverride() {
+  processOverrides_ = HoldsReadOverride() && MapsEveryId("/proc/self/uid_map") &&
+                      MapsEveryId("/proc/self/gid_map") && NoModuleChecksEachFile();
+  if (processOverrides_) mounts_ = ParseMountTable(ReadSmallFile("/proc/self/mountinfo"));
+}
+
+bool ReadOverride::ReadsEveryFileIn(int folderFd) const {
+  if (!processOverrides_) return false;
   struct statfs fs;
   if (::fstatfs(folderFd, &fs) != 0) return false;
   switch (static_cast<unsigned long>(fs.f_type)) {
@@ -64,9 +141,20 @@ bool FolderUsesCommonReadCheck(int folderFd) {
     case 0x9123683E:  // Btrfs
     case 0x01021994:  // tmpfs
     case 0xF2F52010:  // F2FS
-      return true;
+      break;
     default: return false;
   }
+  bool known = false;
+  const uint64_t mountId = MountIdOf(folderFd, known);
+  const auto mount = mounts_.idMapped.find(mountId);
+  if (!known || mount == mounts_.idMapped.end() || mount->second) return false;
+  // The folder's path as the mount table writes it: from the process's root.
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folderFd);
+  std::vector<char> path(4096);
+  const ssize_t n = ::readlink(link, path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return false;
+  return !mounts_.holdMounts.contains(std::string(path.data(), static_cast<std::size_t>(n)));
 }
 
 }  // namespace flarnom

@@ -2,20 +2,45 @@
 // Whether the kernel lets this process read every regular file in a folder,
 // whatever each file's own permission bits and access lists say. A dry run
 // then need not ask the system about each file before foreseeing its copy:
-// on a large tree that question is most of the dry run's time.
+// on a large tree that question is most of the dry run's time. Wherever it
+// cannot be told for certain, the answer is no, and each file is asked.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace flarnom {
 
-// The process's side, read once a run: it holds CAP_DAC_OVERRIDE or
-// CAP_DAC_READ_SEARCH in the first user namespace (where every file's owner
-// and group are mapped, as the kernel requires for either to apply), and no
-// security module that checks each file's permission (SELinux enforcing,
-// Smack) is active. False whenever one of these cannot be read.
-bool ProcessOverridesReadPermission();
+// What /proc/self/mountinfo tells about the mounts a folder may sit on or hold.
+struct MountTable {
+  std::unordered_map<uint64_t, bool> idMapped;  // by mount id: mounted with an id mapping
+  // The folders that hold a mount point: one of their entries may be a file
+  // or folder of another mount, maybe of another kind.
+  std::unordered_set<std::string> holdMounts;
+};
+MountTable ParseMountTable(std::string_view mountinfo);
 
-// The folder's side: its file system leaves read permission to the kernel's
-// common check, which those capabilities pass (not so a network or FUSE file
-// system, which may ask a server, or an overlay, which asks its layers).
-bool FolderUsesCommonReadCheck(int folderFd);
+class ReadOverride {
+ public:
+  // Reads the process's side once: it holds CAP_DAC_OVERRIDE or
+  // CAP_DAC_READ_SEARCH in the first user namespace (where every file's owner
+  // and group are mapped, as the kernel requires for either to apply), and no
+  // security module that checks each file's permission (SELinux, Smack) is
+  // active; and the mount table.
+  ReadOverride();
+
+  // The folder's side: its file system leaves read permission to the
+  // kernel's common check, which those capabilities pass (not so a network or
+  // FUSE file system, which may ask a server, or an overlay, which asks its
+  // layers); its mount maps no ids (an unmapped owner takes the capabilities'
+  // power away); and no entry of it is a mount point.
+  bool ReadsEveryFileIn(int folderFd) const;
+
+ private:
+  bool processOverrides_ = false;
+  MountTable mounts_;
+};
 
 }  // namespace flarnom

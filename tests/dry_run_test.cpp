@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/pass.h"
+#include "private_mounts.h"
 #include "recording_sink.h"
 #include "temp_tree.h"
 #include "test_support.h"
@@ -168,6 +169,54 @@ TEST_F(DryRunTest, ForeseesReadingAsTheCapabilitiesAllow) {
     const std::string plan = walks.substr(0, split), run = walks.substr(split + 6);
     EXPECT_EQ(plan, run);
     EXPECT_NE(plan.find(c.foreseen), std::string::npos) << plan;
+  }
+}
+
+// Where root's power to read any file does not reach: a mount that maps ids,
+// which leaves another user's file to its permission bits, and a file of
+// such a mount put over an entry of an ordinary folder. Mounted in a child's
+// own mount namespace.
+TEST_F(DryRunTest, ForeseesReadingWhereRootsOverrideDoesNotReach) {
+  ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+  const std::string fs = tmp / "fs", view = tmp / "view", plain = tmp / "plain";
+  const std::string walks = test::RunInChild(
+      [&]() -> std::string {
+        if (!test::UsePrivateMounts()) return "<no mount namespace>";
+        test::MakeFolders(fs);
+        test::MakeFolders(view);
+        if (::mount("tmpfs", fs.c_str(), "tmpfs", 0, nullptr) != 0) return "<no tmpfs>";
+        test::WriteFile(fs + "/src/a.txt", "A");
+        test::WriteFile(fs + "/src/b.txt", "B");
+        if (::chown((fs + "/src/b.txt").c_str(), 1000, 1000) != 0 ||
+            ::chmod((fs + "/src/b.txt").c_str(), 0600) != 0 ||
+            !test::MountIdMapped(fs, view, "0 0 1000")) {
+          return "<no id-mapped mount>";
+        }
+        test::WriteFile(plain + "/a.txt", "A");
+        test::WriteFile(plain + "/b.txt", "");
+        if (::mount((view + "/src/b.txt").c_str(), (plain + "/b.txt").c_str(), nullptr, MS_BIND,
+                    nullptr) != 0) {
+          return "<no file mount>";
+        }
+        std::string shown;
+        for (const std::string& source : {view + "/src", plain}) {
+          src = source;
+          const std::string plan = Walk(true, out + source);  // first: then the run
+          shown += plan + "\n====\n" + Walk(false, out + source) + "\n####\n";
+        }
+        return shown;
+      },
+      false);
+  std::size_t start = 0;
+  for (const char* source : {"the id-mapped mount", "the file mounted over an entry"}) {
+    SCOPED_TRACE(source);
+    const std::size_t split = walks.find("\n====\n", start), end = walks.find("\n####\n", start);
+    ASSERT_NE(end, std::string::npos) << walks;
+    const std::string plan = walks.substr(start, split - start);
+    const std::string run = walks.substr(split + 6, end - split - 6);
+    EXPECT_EQ(plan, run);
+    EXPECT_NE(plan.find("b.txt: cannot open it: Permission denied"), std::string::npos) << plan;
+    start = end + 6;
   }
 }
 
