@@ -19,6 +19,18 @@
 namespace flarnom::cli {
 namespace {
 
+// The last line: what was done, or for a dry run what would be.
+void PrintSummary(std::FILE* out, bool dryRun, int files, int failed, int clashes) {
+  if (dryRun) {
+    std::fprintf(out,
+                 "dry run, nothing changed: files to handle: %d, failures foreseen: %d, clashes "
+                 "foreseen: %d\n",
+                 files, failed, clashes);
+  } else {
+    std::fprintf(out, "files handled: %d, failures: %d\n", files, failed);
+  }
+}
+
 const char* OptionOfBox(NameTextBox box) {
   switch (box) {
     case NameTextBox::Edit4: return "--name";
@@ -129,7 +141,7 @@ int RunRunCommand(const Args& args) {
   if (std::ferror(stdout)) {
     // The output is gone (a closed pipe): the summary goes where it can still be read.
     std::fprintf(stderr, "flarnom-cli run: stopped: the output cannot be written\n");
-    std::fprintf(stderr, "files handled: %d, failures: %d\n", result.filesHandled, failed);
+    PrintSummary(stderr, dryRun, result.filesHandled, failed, sink.clashes());
     return kExitOutputClosed;
   }
   if (StopSignals::Received()) {
@@ -141,13 +153,8 @@ int RunRunCommand(const Args& args) {
         JsonSummaryLine(codec, {dryRun, result.filesHandled, failed, sink.clashes(), result.error})
             .c_str(),
         stdout);
-  } else if (dryRun) {
-    std::printf(
-        "dry run, nothing changed: files to handle: %d, failures foreseen: %d, clashes foreseen: "
-        "%d\n",
-        result.filesHandled, failed, sink.clashes());
   } else {
-    std::printf("files handled: %d, failures: %d\n", result.filesHandled, failed);
+    PrintSummary(stdout, dryRun, result.filesHandled, failed, sink.clashes());
   }
   std::fflush(stdout);
   if (const int code = StopSignals::ExitCode()) return code;

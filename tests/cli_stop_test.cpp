@@ -29,10 +29,11 @@ class CliStopTest : public ::testing::Test {
   }
 
   // Starts `flarnom-cli run` with stdout to `outFd` and stderr to a file.
-  pid_t StartRun(int outFd) {
+  pid_t StartRun(int outFd, bool dryRun = false) {
     const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const pid_t child = test::StartCli({"run", "--name-mode", "after", "--name", "X", src, target},
-                                       outFd, errFd, tmp / "state");
+    std::vector<std::string> args = {"run", "--name-mode", "after", "--name", "X", src, target};
+    if (dryRun) args.insert(args.begin() + 1, "--dry-run");
+    const pid_t child = test::StartCli(args, outFd, errFd, tmp / "state");
     ::close(errFd);
     return child;
   }
@@ -109,6 +110,23 @@ TEST_F(CliStopTest, AClosedOutputPipeStopsTheRunWithTheSummaryOnStderr) {
   EXPECT_GT(handled, 0);
   EXPECT_LT(handled, kFiles);
   EXPECT_EQ(static_cast<long>(FilesInTarget()), handled);
+}
+
+// A dry run's summary says what would be done, also when its output is gone.
+TEST_F(CliStopTest, AClosedOutputPipeStopsADryRunWithItsOwnSummary) {
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  const pid_t child = StartRun(pipeFds[1], /*dryRun=*/true);
+  ::close(pipeFds[1]);
+  char first[64];
+  ASSERT_GT(::read(pipeFds[0], first, sizeof first), 0);
+  ::close(pipeFds[0]);
+  EXPECT_EQ(Wait(child), 141);
+  const std::string err = test::ReadFile(errPath);
+  EXPECT_NE(err.find("the output cannot be written"), std::string::npos) << err;
+  EXPECT_NE(err.find("dry run, nothing changed: files to handle: "), std::string::npos) << err;
+  EXPECT_EQ(err.find("files handled"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace
