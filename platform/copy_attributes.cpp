@@ -69,7 +69,7 @@ bool HasName(const std::vector<char>& names, const char* wanted) {
 }
 
 // Copies the access ACL and the "user." attributes. A copy whose file system
-// takes no ACL gets group bits that grant what the ACL granted the owning
+// (or user namespace) takes no such ACL gets group bits that grant what the ACL granted the owning
 // group, never the mask's (which may include named users' rights).
 int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char>& names) {
   std::vector<char> value;
@@ -82,7 +82,9 @@ int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char
     if (::fsetxattr(to, name, value.data(), value.size(), 0) == 0) continue;
     const int error = errno;
     if (!acl) continue;  // "user." attributes go where they are taken
-    if (!Refused(error)) return error;
+    // EINVAL: a user namespace that maps no id for a user or group the ACL
+    // names (a container) cannot take it; the copy is still made.
+    if (!Refused(error) && error != EINVAL) return error;
     const int groupBits = AclOwningGroupBits(value.data(), value.size());
     if (groupBits >= 0 && ::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
       return errno;

@@ -14,6 +14,7 @@
 
 #include "platform/copy_attributes.h"
 #include "platform/unique_fd.h"
+#include "private_mounts.h"
 #include "temp_tree.h"
 #include "test_support.h"
 #include "unprivileged.h"
@@ -315,6 +316,29 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
     EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }),
               "-1");
   }
+}
+
+// In a user namespace that does not map the user an ACL names (a container,
+// `unshare -Ur`), that ACL cannot be written: the copy is still made, with the
+// group bits the ACL gave the owning group, as on a file system without ACLs.
+TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
+  const std::string source = tmp / "shared.txt";
+  test::WriteFile(source, "S");
+  const std::string acl = AccessAcl();
+  ASSERT_EQ(::setxattr(source.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  test::MakeFolders(tmp / "to");
+  const std::string made = test::RunInChild(
+      [&]() -> std::string {
+        if (!test::UseUserNamespaceOfRootOnly()) return "<no user namespace>";
+        FileSystem own;
+        return FsReason(CopyAndName(own, Open(tmp.path()), "shared.txt", Open(tmp / "to")));
+      },
+      false);
+  EXPECT_EQ(made, FsReason(0));
+  const std::string copy = tmp / "to/shared.txt";
+  EXPECT_EQ(test::ReadFile(copy), "S");
+  EXPECT_EQ(test::ModeOf(copy), 0640u);  // the owning group's r--, not the mask's rw-
+  EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
 }
 
 TEST(AclOwningGroupBits, AreTheGroupEntryLimitedByTheMask) {

@@ -1,6 +1,6 @@
 #pragma once
-// Mounts for a test, made in a child's own mount namespace so that nothing
-// outside the child ever sees them (see RunInChild).
+// Mounts and user namespaces for a test, made in a child process of its own
+// so that nothing outside the child ever sees them (see RunInChild).
 
 #include <fcntl.h>
 #include <linux/mount.h>
@@ -15,18 +15,25 @@
 
 namespace flarnom::test {
 
-// The calling process gets mounts of its own; true when done.
-inline bool UsePrivateMounts() {
-  return ::unshare(CLONE_NEWNS) == 0 &&
-         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 inline bool WriteText(const std::string& path, const std::string& text) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   const bool written =
       fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   if (fd >= 0) ::close(fd);
   return written;
+}
+
+// The calling process goes into a user namespace of its own where only root
+// (as itself) is mapped, as `unshare -Ur` does; true when done.
+inline bool UseUserNamespaceOfRootOnly() {
+  return ::unshare(CLONE_NEWUSER) == 0 && WriteText("/proc/self/setgroups", "deny") &&
+         WriteText("/proc/self/uid_map", "0 0 1") && WriteText("/proc/self/gid_map", "0 0 1");
+}
+
+// The calling process gets mounts of its own; true when done.
+inline bool UsePrivateMounts() {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 // Mounts `from` again at `to`, seen through the id mapping `map` ("0 0 1000":
