@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/copy_attributes.h"
 #include "platform/fs_error.h"
@@ -33,6 +35,22 @@ mode_t ReadUmask() {
   return mask;
 }
 
+// Opens the source for reading without waiting on a pipe put in its place
+// since it was looked at. A file under a lease (a file server's oplock)
+// refuses such an open (EWOULDBLOCK) once its holder has been told to let go:
+// asked again until the holder has, or the kernel has broken the lease
+// itself (after /proc/sys/fs/lease-break-time, 45 seconds by default).
+int OpenSource(int fromDir, const char* fromName) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kLongestLeaseBreak = std::chrono::seconds(100);
+  const auto start = Clock::now();
+  for (;;) {
+    const int fd = ::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd >= 0 || errno != EWOULDBLOCK || Clock::now() - start > kLongestLeaseBreak) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // Takes less room than its size says: it has holes worth looking for.
 bool LooksSparse(const struct stat& st) {
   return static_cast<long long>(st.st_blocks) * 512 < static_cast<long long>(st.st_size);
@@ -55,8 +73,8 @@ CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, 
   struct stat before;
   if (::fstatat(fromDir, fromName, &before, 0) != 0) return {errno, CopyStep::OpenSource};
   if (!S_ISREG(before.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
-  // O_NONBLOCK: a pipe put in its place since must not make the open wait; it is refused below.
-  UniqueFd source(::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  // A pipe put in its place since must not make the open wait; it is refused below.
+  UniqueFd source(OpenSource(fromDir, fromName));
   if (!source.valid()) return {errno, CopyStep::OpenSource};
   struct stat st;
   if (::fstat(source.get(), &st) != 0) return {errno, CopyStep::ReadSource};

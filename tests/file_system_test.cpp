@@ -1,10 +1,12 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -339,6 +341,43 @@ TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
   EXPECT_EQ(test::ReadFile(copy), "S");
   EXPECT_EQ(test::ModeOf(copy), 0640u);  // the owning group's r--, not the mask's rw-
   EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
+}
+
+// A file under a lease (a file server's oplock): the copy waits until the
+// lease's holder, told to let go, has let go, rather than failing.
+TEST_F(FileSystemTest, ALeasedSourceIsCopiedOnceItsHolderLetsGo) {
+  const std::string source = tmp / "leased.txt";
+  test::WriteFile(source, "L");
+  test::MakeFolders(tmp / "to");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    sigset_t io, none;
+    sigemptyset(&io);
+    sigaddset(&io, SIGIO);
+    sigemptyset(&none);
+    ::sigprocmask(SIG_BLOCK, &io, nullptr);
+    struct sigaction told {};
+    told.sa_handler = [](int) {};
+    ::sigaction(SIGIO, &told, nullptr);
+    const int fd = ::open(source.c_str(), O_RDONLY);
+    const char leased = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+    if (::write(ready[1], &leased, 1) != 1 || leased != 'y') ::_exit(1);
+    ::sigsuspend(&none);  // until told that someone opens the file
+    ::usleep(200'000);    // a holder takes a moment to let go
+    ::_exit(::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 1);
+  }
+  char leased = 'n';
+  ASSERT_EQ(::read(ready[0], &leased, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(leased, 'y');
+  EXPECT_EQ(FsReason(Copy(tmp.path(), "leased.txt", tmp / "to")), FsReason(0));
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(test::ReadFile(tmp / "to/leased.txt"), "L");
 }
 
 TEST(AclOwningGroupBits, AreTheGroupEntryLimitedByTheMask) {
