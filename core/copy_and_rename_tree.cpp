@@ -48,7 +48,7 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
     return;
   }
   names.usable = true;
-  parent.names.names[entry.diskName] = EntryKind::Folder;
+  parent.names.Set(entry.diskName, EntryKind::Folder);
   if (created && !ctx.dryRun) ctx.log.FolderCreated(belowTop);
   if (!created && !parent.inPlace) ReadTargetNames(ctx, target, targetPath, names);
 }
@@ -187,8 +187,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
         DoFile(ctx, folders, *plan++, lastTargetPath);
         copies.TopUp();
       } else {
-        ctx.walk.sink.FileFinished(
-            FileRecord{ChildPath(folders.sourcePath, entry.name), "", "", FileOutcome::LeftOut});
+        ctx.filePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
+        ctx.walk.sink.FileFinished(FileRecord{ctx.filePath, "", "", FileOutcome::LeftOut});
       }
       ShowFile(ctx, folders, entry, lastTargetPath, sourcePath);
     }

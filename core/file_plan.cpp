@@ -141,12 +141,12 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   }
 
   // The target's names as the plan leaves them.
-  auto& names = folders.names.names;
+  TargetNames& names = folders.names;
   if (plan.at != AtCopyPath::Nothing && !plan.renameError) {
-    if (plan.at == AtCopyPath::OldFile) names.erase(file.diskName);
-    names[*plan.newDisk] = EntryKind::RegularFile;
+    if (plan.at == AtCopyPath::OldFile) names.Erase(file.diskName);
+    names.Set(*plan.newDisk, EntryKind::RegularFile);
   } else if (plan.at == AtCopyPath::Copy && !plan.renameOperation) {
-    names[file.diskName] = EntryKind::RegularFile;  // a format operation keeps the copy
+    names.Set(file.diskName, EntryKind::RegularFile);  // a format operation keeps the copy
   }
   ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);
   return plan;

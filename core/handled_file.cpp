@@ -103,8 +103,8 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   }
 
   const bool done = ctx.walk.result.failures.size() == failuresBefore;
-  const std::string sourcePath = ChildPath(folders.sourcePath, plan.file->name);
-  ctx.walk.sink.FileFinished(FileRecord{sourcePath, done ? std::string_view(lastTargetPath) : "",
+  ctx.filePath.assign(folders.sourcePath).append(1, '/').append(plan.file->name);
+  ctx.walk.sink.FileFinished(FileRecord{ctx.filePath, done ? std::string_view(lastTargetPath) : "",
                                         done ? "" : ctx.walk.result.failures.back().reason,
                                         OutcomeOf(folders, plan, !done)});
   ctx.walk.sink.SetFileDone(done);

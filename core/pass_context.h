@@ -38,6 +38,8 @@ struct PassContext {
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   bool dryRun = false;  // plan only: nothing on disk is made, changed or locked
+  std::string filePath =
+      {};  // room for the path of the file being reported, kept from file to file
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.
