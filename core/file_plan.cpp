@@ -62,10 +62,7 @@ void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan
     FileSystem& fs = ctx.walk.fs;
     const bool listedRegular = file.isRegular && !file.isLink;
     // A link may lead to another file system: only the folder's own files are known readable.
-    if (listedRegular && !readRefusal) {
-      if (!folders.readsEveryFile) folders.readsEveryFile = fs.ReadsEveryFileIn(folders.source);
-      if (*folders.readsEveryFile) readRefusal = 0;
-    }
+    if (listedRegular && !readRefusal && folders.readsEveryFile) readRefusal = 0;
     const CopyError error = fs.ForeseeCopy(folders.source, file.diskName, listedRegular,
                                            listedRegular ? readRefusal : std::nullopt, refusal);
     if (error.error) {

@@ -89,7 +89,10 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   }
   OnPath onPath(ctx.walk, topStat.id);
   if (inPlace) names.Fill(entries);  // in place the target's names are the source's listing
-  CopyAndRenameEntries(ctx, FolderPair{top, source, targetFolder, target, inPlace, names}, entries);
+  const bool readsEveryFile = ctx.dryRun && fs.ReadsEveryFileIn(topStat);
+  CopyAndRenameEntries(
+      ctx, FolderPair{top, source, targetFolder, target, inPlace, names, {}, readsEveryFile},
+      entries);
 }
 
 // Copies in flight and sub-folders listed ahead for each worker: enough that

@@ -52,8 +52,8 @@ struct FolderPair {
   TargetNames& names;    // the target folder's names as the pass leaves them
   std::string_view targetBelowTop = {};  // the target folder below the top one, for the log
   // A dry run's look at whether this process may read every file in `source`
-  // (FileSystem::ReadsEveryFileIn); unknown until first needed.
-  mutable std::optional<bool> readsEveryFile = std::nullopt;
+  // (FileSystem::ReadsEveryFileIn); false: each file is asked.
+  bool readsEveryFile = false;
   // A dry run's read refusals of `source`'s files, asked ahead by listing
   // index (ListedSubFolder::readRefusals); empty when not asked ahead.
   std::span<const int> readRefusals = {};

@@ -21,7 +21,7 @@ struct ListedSubFolder {
   // A dry run's: by entry, whether each regular file may be read (asked on
   // the worker, beside the listing); empty when every file may be, or not asked.
   std::vector<int> readRefusals;
-  std::optional<bool> readsEveryFile;  // FileSystem::ReadsEveryFileIn, when asked
+  bool readsEveryFile = false;  // FileSystem::ReadsEveryFileIn, when asked
 };
 
 class SubFolderFeed {

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,9 +68,15 @@ int FileSystem::OpenBeneath(int parentFd, const char* name) {
 }
 
 int FileSystem::StatFolder(const OpenFolder& folder, FolderStat& out) {
-  struct stat st;
-  if (::fstat(folder.fd(), &st) != 0) return errno;
-  return ToStat(st, out);
+  // statx rather than fstat: the same call also tells the mount (a dry run's look at reading).
+  struct statx stx;
+  if (::statx(folder.fd(), "", AT_EMPTY_PATH, STATX_INO | STATX_MODE | STATX_MNT_ID, &stx) != 0) {
+    return errno;
+  }
+  out.id = FolderId{makedev(stx.stx_dev_major, stx.stx_dev_minor), stx.stx_ino};
+  out.mode = stx.stx_mode & 07777;
+  out.mountId = (stx.stx_mask & STATX_MNT_ID) ? stx.stx_mnt_id : 0;
+  return 0;
 }
 
 int FileSystem::StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out) {

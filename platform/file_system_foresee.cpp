@@ -43,9 +43,9 @@ int FileSystem::WriteRefusal(const OpenFolder& folder) {
   return folder.valid() ? Writable(folder.fd(), ".") : 0;
 }
 
-bool FileSystem::ReadsEveryFileIn(const OpenFolder& folder) {
+bool FileSystem::ReadsEveryFileIn(const FolderStat& stat) {
   if (!readOverride_) readOverride_ = std::make_unique<ReadOverride>();
-  return folder.valid() && readOverride_->ReadsEveryFileIn(folder.fd());
+  return readOverride_->ReadsEveryFileIn(stat);
 }
 
 int FileSystem::ReadRefusal(const OpenFolder& folder, const std::string& diskName) {

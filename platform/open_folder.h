@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <string_view>
 
 #include "platform/folder_ref.h"
@@ -17,10 +19,12 @@ struct FolderId {
   bool operator==(const FolderId&) const = default;
 };
 
-// A folder's identity and permission bits, read from its open descriptor.
+// A folder's identity and permission bits, read from its open descriptor,
+// and the mount it is reached through (0 when the system does not tell).
 struct FolderStat {
   FolderId id;
   mode_t mode = 0;
+  uint64_t mountId = 0;
 };
 
 class OpenFolder {

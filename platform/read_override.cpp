@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -92,11 +92,13 @@ std::string Unescaped(std::string_view field) {
   return out;
 }
 
-uint64_t MountIdOf(int fd, bool& known) {
-  struct statx stx;
-  known = ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &stx) == 0 &&
-          (stx.stx_mask & STATX_MNT_ID);
-  return known ? stx.stx_mnt_id : 0;
+// The file systems whose permission check is the kernel's common one, as the
+// mount table names them.
+bool UsesCommonReadCheck(std::string_view type) {
+  for (const char* known : {"ext2", "ext3", "ext4", "xfs", "btrfs", "tmpfs", "f2fs"}) {
+    if (type == known) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -107,15 +109,20 @@ MountTable ParseMountTable(std::string_view mountinfo) {
   for (std::string line; std::getline(lines, line);) {
     // id parent major:minor root mount-point options [optional...] - type source super-options
     std::istringstream fields(line);
-    std::string id, parent, device, root, point, options;
+    std::string id, parent, device, root, point, options, field, type;
     if (!(fields >> id >> parent >> device >> root >> point >> options)) continue;
+    while (fields >> field && field != "-") {
+    }
+    if (field != "-" || !(fields >> type)) continue;
     char* end = nullptr;
     const uint64_t mountId = std::strtoull(id.c_str(), &end, 10);
     if (end == id.c_str() || *end != '\0') continue;
-    bool mapped = false;
+    MountTable::Mount& mount = table.mounts[mountId];
     std::istringstream opts(options);
-    for (std::string option; std::getline(opts, option, ',');) mapped |= option == "idmapped";
-    table.idMapped[mountId] = mapped;
+    for (std::string option; std::getline(opts, option, ',');) {
+      mount.idMapped |= option == "idmapped";
+    }
+    mount.commonReadCheck = UsesCommonReadCheck(type);
     const std::string where = Unescaped(point);
     const std::size_t slash = where.rfind('/');
     if (slash != std::string::npos && where != "/") {
@@ -128,33 +135,26 @@ MountTable ParseMountTable(std::string_view mountinfo) {
 ReadOverride::ReadOverride() {
   processOverrides_ = HoldsReadOverride() && MapsEveryId("/proc/self/uid_map") &&
                       MapsEveryId("/proc/self/gid_map") && NoModuleChecksEachFile();
-  if (processOverrides_) mounts_ = ParseMountTable(ReadSmallFile("/proc/self/mountinfo"));
+  if (!processOverrides_) return;
+  table_ = ParseMountTable(ReadSmallFile("/proc/self/mountinfo"));
+  for (const std::string& folder : table_.holdMounts) {
+    struct stat st;
+    // One that cannot be found now cannot be told from the folders walked: no shortcut at all.
+    if (::stat(folder.c_str(), &st) != 0) {
+      processOverrides_ = false;
+      return;
+    }
+    holdMounts_.push_back(FolderId{st.st_dev, st.st_ino});
+  }
 }
 
-bool ReadOverride::ReadsEveryFileIn(int folderFd) const {
-  if (!processOverrides_) return false;
-  struct statfs fs;
-  if (::fstatfs(folderFd, &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0xEF53:      // ext2, ext3, ext4
-    case 0x58465342:  // XFS
-    case 0x9123683E:  // Btrfs
-    case 0x01021994:  // tmpfs
-    case 0xF2F52010:  // F2FS
-      break;
-    default: return false;
+bool ReadOverride::ReadsEveryFileIn(const FolderStat& folder) const {
+  if (!processOverrides_ || folder.mountId == 0) return false;
+  const auto mount = table_.mounts.find(folder.mountId);
+  if (mount == table_.mounts.end() || mount->second.idMapped || !mount->second.commonReadCheck) {
+    return false;
   }
-  bool known = false;
-  const uint64_t mountId = MountIdOf(folderFd, known);
-  const auto mount = mounts_.idMapped.find(mountId);
-  if (!known || mount == mounts_.idMapped.end() || mount->second) return false;
-  // The folder's path as the mount table writes it: from the process's root.
-  char link[64];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folderFd);
-  std::vector<char> path(4096);
-  const ssize_t n = ::readlink(link, path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return false;
-  return !mounts_.holdMounts.contains(std::string(path.data(), static_cast<std::size_t>(n)));
+  return std::find(holdMounts_.begin(), holdMounts_.end(), folder.id) == holdMounts_.end();
 }
 
 }  // namespace flarnom

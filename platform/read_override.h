@@ -10,12 +10,19 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
+
+#include "platform/open_folder.h"
 
 namespace flarnom {
 
 // What /proc/self/mountinfo tells about the mounts a folder may sit on or hold.
 struct MountTable {
-  std::unordered_map<uint64_t, bool> idMapped;  // by mount id: mounted with an id mapping
+  struct Mount {
+    bool idMapped = false;         // mounted with an id mapping
+    bool commonReadCheck = false;  // its file system leaves reading to the kernel's common check
+  };
+  std::unordered_map<uint64_t, Mount> mounts;  // by mount id
   // The folders that hold a mount point: one of their entries may be a file
   // or folder of another mount, maybe of another kind.
   std::unordered_set<std::string> holdMounts;
@@ -31,16 +38,18 @@ class ReadOverride {
   // active; and the mount table.
   ReadOverride();
 
-  // The folder's side: its file system leaves read permission to the
-  // kernel's common check, which those capabilities pass (not so a network or
-  // FUSE file system, which may ask a server, or an overlay, which asks its
-  // layers); its mount maps no ids (an unmapped owner takes the capabilities'
-  // power away); and no entry of it is a mount point.
-  bool ReadsEveryFileIn(int folderFd) const;
+  // The folder's side, from its FolderStat, with no system call: its file
+  // system leaves read permission to the kernel's common check, which those
+  // capabilities pass (not so a network or FUSE file system, which may ask a
+  // server, or an overlay, which asks its layers); its mount maps no ids (an
+  // unmapped owner takes the capabilities' power away); and no entry of it is
+  // a mount point.
+  bool ReadsEveryFileIn(const FolderStat& folder) const;
 
  private:
   bool processOverrides_ = false;
-  MountTable mounts_;
+  MountTable table_;
+  std::vector<FolderId> holdMounts_;  // the folders of table_.holdMounts, as found
 };
 
 }  // namespace flarnom
