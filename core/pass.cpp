@@ -89,7 +89,7 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   }
   OnPath onPath(ctx.walk, topStat.id);
   if (inPlace) names.Fill(entries);  // in place the target's names are the source's listing
-  const bool readsEveryFile = ctx.dryRun && fs.ReadsEveryFileIn(topStat);
+  const bool readsEveryFile = ctx.dryRun && fs.ReadsEveryFileIn(top, topStat);
   CopyAndRenameEntries(
       ctx, FolderPair{top, source, targetFolder, target, inPlace, names, {}, readsEveryFile},
       entries);

@@ -8,7 +8,7 @@ namespace {
 // A dry run's question for each file the copy would open, asked here beside
 // the listing rather than on the walk's thread, one file at a time.
 void AskReads(FileSystem& fs, ListedSubFolder& out) {
-  out.readsEveryFile = fs.ReadsEveryFileIn(out.sub.stat);
+  out.readsEveryFile = fs.ReadsEveryFileIn(out.sub.folder, out.sub.stat);
   if (out.readsEveryFile) return;
   out.readRefusals.assign(out.entries.size(), 0);
   for (std::size_t i = 0; i < out.entries.size(); ++i) {

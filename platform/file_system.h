@@ -84,9 +84,9 @@ class FileSystem {
   int ForeseeFolderPath(std::string_view path);
   // Making a file or folder in `folder`, renaming in it: 0, or why it is refused.
   int WriteRefusal(const OpenFolder& folder);
-  // Whether the kernel lets this process read every regular file in the
-  // folder of `stat` (platform/read_override.h), so that no file's permission need be asked.
-  bool ReadsEveryFileIn(const FolderStat& stat);
+  // Whether the kernel lets this process read every regular file in
+  // `folder`, of `stat` (platform/read_override.h), so that no file's permission need be asked.
+  bool ReadsEveryFileIn(const OpenFolder& folder, const FolderStat& stat);
   // Opening the file `diskName` of `folder` for reading: 0, or why it is refused.
   int ReadRefusal(const OpenFolder& folder, const std::string& diskName);
   // CopyFile up to the copy's creation, with `targetRefusal` the target

@@ -43,9 +43,9 @@ int FileSystem::WriteRefusal(const OpenFolder& folder) {
   return folder.valid() ? Writable(folder.fd(), ".") : 0;
 }
 
-bool FileSystem::ReadsEveryFileIn(const FolderStat& stat) {
+bool FileSystem::ReadsEveryFileIn(const OpenFolder& folder, const FolderStat& stat) {
   if (!readOverride_) readOverride_ = std::make_unique<ReadOverride>();
-  return readOverride_->ReadsEveryFileIn(stat);
+  return folder.valid() && readOverride_->ReadsEveryFileIn(folder.fd(), stat);
 }
 
 int FileSystem::ReadRefusal(const OpenFolder& folder, const std::string& diskName) {

@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +116,8 @@ MountTable ParseMountTable(std::string_view mountinfo) {
     char* end = nullptr;
     const uint64_t mountId = std::strtoull(id.c_str(), &end, 10);
     if (end == id.c_str() || *end != '\0') continue;
+    const uint64_t parentId = std::strtoull(parent.c_str(), &end, 10);
+    if (end == parent.c_str() || *end != '\0') continue;
     MountTable::Mount& mount = table.mounts[mountId];
     std::istringstream opts(options);
     for (std::string option; std::getline(opts, option, ',');) {
@@ -127,6 +128,7 @@ MountTable ParseMountTable(std::string_view mountinfo) {
     const std::size_t slash = where.rfind('/');
     if (slash != std::string::npos && where != "/") {
       table.holdMounts.insert(slash == 0 ? std::string("/") : where.substr(0, slash));
+      table.holdMountsOn.insert(parentId);
     }
   }
   return table;
@@ -135,26 +137,22 @@ MountTable ParseMountTable(std::string_view mountinfo) {
 ReadOverride::ReadOverride() {
   processOverrides_ = HoldsReadOverride() && MapsEveryId("/proc/self/uid_map") &&
                       MapsEveryId("/proc/self/gid_map") && NoModuleChecksEachFile();
-  if (!processOverrides_) return;
-  table_ = ParseMountTable(ReadSmallFile("/proc/self/mountinfo"));
-  for (const std::string& folder : table_.holdMounts) {
-    struct stat st;
-    // One that cannot be found now cannot be told from the folders walked: no shortcut at all.
-    if (::stat(folder.c_str(), &st) != 0) {
-      processOverrides_ = false;
-      return;
-    }
-    holdMounts_.push_back(FolderId{st.st_dev, st.st_ino});
-  }
+  if (processOverrides_) table_ = ParseMountTable(ReadSmallFile("/proc/self/mountinfo"));
 }
 
-bool ReadOverride::ReadsEveryFileIn(const FolderStat& folder) const {
+bool ReadOverride::ReadsEveryFileIn(int folderFd, const FolderStat& folder) const {
   if (!processOverrides_ || folder.mountId == 0) return false;
   const auto mount = table_.mounts.find(folder.mountId);
   if (mount == table_.mounts.end() || mount->second.idMapped || !mount->second.commonReadCheck) {
     return false;
   }
-  return std::find(holdMounts_.begin(), holdMounts_.end(), folder.id) == holdMounts_.end();
+  if (!table_.holdMountsOn.contains(folder.mountId)) return true;
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", folderFd);
+  char path[4096];
+  const ssize_t n = ::readlink(link, path, sizeof path);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path) return false;
+  return !table_.holdMounts.contains(std::string(path, static_cast<std::size_t>(n)));
 }
 
 }  // namespace flarnom

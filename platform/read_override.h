@@ -10,7 +10,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 #include "platform/open_folder.h"
 
@@ -23,9 +22,11 @@ struct MountTable {
     bool commonReadCheck = false;  // its file system leaves reading to the kernel's common check
   };
   std::unordered_map<uint64_t, Mount> mounts;  // by mount id
-  // The folders that hold a mount point: one of their entries may be a file
-  // or folder of another mount, maybe of another kind.
+  // The folders that hold a mount point, by path from the process's root:
+  // one of their entries may be a file or folder of another mount, maybe of
+  // another kind. And the mounts they lie on (every mount's parent).
   std::unordered_set<std::string> holdMounts;
+  std::unordered_set<uint64_t> holdMountsOn;
 };
 MountTable ParseMountTable(std::string_view mountinfo);
 
@@ -38,18 +39,19 @@ class ReadOverride {
   // active; and the mount table.
   ReadOverride();
 
-  // The folder's side, from its FolderStat, with no system call: its file
-  // system leaves read permission to the kernel's common check, which those
-  // capabilities pass (not so a network or FUSE file system, which may ask a
-  // server, or an overlay, which asks its layers); its mount maps no ids (an
-  // unmapped owner takes the capabilities' power away); and no entry of it is
-  // a mount point.
-  bool ReadsEveryFileIn(const FolderStat& folder) const;
+  // The folder's side, from its FolderStat: its file system leaves read
+  // permission to the kernel's common check, which those capabilities pass
+  // (not so a network or FUSE file system, which may ask a server, or an
+  // overlay, which asks its layers); its mount maps no ids (an unmapped owner
+  // takes the capabilities' power away); and no entry of it is a mount point,
+  // which only a folder on a mount that holds mounts needs a system call to
+  // tell (its path, from its descriptor: no path is walked, so no other mount,
+  // a stale network one say, is ever touched).
+  bool ReadsEveryFileIn(int folderFd, const FolderStat& folder) const;
 
  private:
   bool processOverrides_ = false;
   MountTable table_;
-  std::vector<FolderId> holdMounts_;  // the folders of table_.holdMounts, as found
 };
 
 }  // namespace flarnom

@@ -16,14 +16,15 @@ TEST(MountTable, TellsIdMappedMountsTheirKindsAndTheFoldersHoldingMountPoints) {
       "46 27 0:40 / /tmp/idm/view rw,relatime,idmapped - tmpfs tmpfs rw\n"
       "47 27 0:40 /b.txt /srv/with\\040space/b.txt rw shared:5 master:2 - tmpfs tmpfs rw\n"
       "48 27 0:21 / /sys ro,idmappedx - sysfs sysfs rw\n"
+      "51 48 0:22 / /sys/fs/cgroup rw - tmpfs tmpfs rw\n"
       "49 27 0:50 / /mnt/fuse rw - fuse.sshfs host: rw\n"
       "50 27 0:51 / /mnt/nfs rw - nfs4 server:/ rw\n"
       "not a mount line\n");
   const struct {
     uint64_t id;
     bool idMapped, commonReadCheck;
-  } mounts[] = {{27, false, true},  {45, false, true},  {46, true, true},  {47, false, true},
-                {48, false, false}, {49, false, false}, {50, false, false}};
+  } mounts[] = {{27, false, true},  {45, false, true},  {46, true, true},   {47, false, true},
+                {48, false, false}, {49, false, false}, {50, false, false}, {51, false, true}};
   EXPECT_EQ(table.mounts.size(), std::size(mounts));
   for (const auto& m : mounts) {
     SCOPED_TRACE(m.id);
@@ -31,8 +32,9 @@ TEST(MountTable, TellsIdMappedMountsTheirKindsAndTheFoldersHoldingMountPoints) {
     EXPECT_EQ(table.mounts.at(m.id).idMapped, m.idMapped);
     EXPECT_EQ(table.mounts.at(m.id).commonReadCheck, m.commonReadCheck);
   }
-  EXPECT_EQ(table.holdMounts,
-            (std::unordered_set<std::string>{"/tmp/idm", "/srv/with space", "/", "/mnt"}));
+  EXPECT_EQ(table.holdMounts, (std::unordered_set<std::string>{"/tmp/idm", "/srv/with space", "/",
+                                                               "/mnt", "/sys/fs"}));
+  EXPECT_EQ(table.holdMountsOn, (std::unordered_set<uint64_t>{27, 48}));
 }
 
 }  // namespace
