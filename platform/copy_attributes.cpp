@@ -83,8 +83,11 @@ int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char
     const int error = errno;
     if (!acl) continue;  // "user." attributes go where they are taken
     // EINVAL: a user namespace that maps no id for a user or group the ACL
-    // names (a container) cannot take it; the copy is still made.
+    // names (a container) cannot take it; the copy is still made. Whatever
+    // access ACL the copy inherited from its folder goes first: the group
+    // bits below would only change its mask, leaving its named entries.
     if (!Refused(error) && error != EINVAL) return error;
+    if (error == EINVAL && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) return errno;
     const int groupBits = AclOwningGroupBits(value.data(), value.size());
     if (groupBits >= 0 && ::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
       return errno;

@@ -38,11 +38,12 @@ mode_t ReadUmask() {
 // Opens the source for reading without waiting on a pipe put in its place
 // since it was looked at. A file under a lease (a file server's oplock)
 // refuses such an open (EWOULDBLOCK) once its holder has been told to let go:
-// asked again until the holder has, or the kernel has broken the lease
-// itself (after /proc/sys/fs/lease-break-time, 45 seconds by default).
+// asked again for a little while, as a holder that answers lets go in
+// moments. One that does not is this file's failure: a stop must not wait for
+// the kernel to break the lease (45 seconds by default).
 int OpenSource(int fromDir, const char* fromName) {
   using Clock = std::chrono::steady_clock;
-  constexpr auto kLongestLeaseBreak = std::chrono::seconds(100);
+  constexpr auto kLongestLeaseBreak = std::chrono::seconds(2);
   const auto start = Clock::now();
   for (;;) {
     const int fd = ::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

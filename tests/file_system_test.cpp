@@ -322,13 +322,18 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
 
 // In a user namespace that does not map the user an ACL names (a container,
 // `unshare -Ur`), that ACL cannot be written: the copy is still made, with the
-// group bits the ACL gave the owning group, as on a file system without ACLs.
+// group bits the ACL gave the owning group, as on a file system without ACLs,
+// and without what its folder's default ACL would have given others.
 TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
   const std::string source = tmp / "shared.txt";
   test::WriteFile(source, "S");
   const std::string acl = AccessAcl();
   ASSERT_EQ(::setxattr(source.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
   test::MakeFolders(tmp / "to");
+  const std::string inherited = DefaultAclGrantingNobody();
+  ASSERT_EQ(::setxattr((tmp / "to").c_str(), "system.posix_acl_default", inherited.data(),
+                       inherited.size(), 0),
+            0);
   const std::string made = test::RunInChild(
       [&]() -> std::string {
         if (!test::UseUserNamespaceOfRootOnly()) return "<no user namespace>";
@@ -341,6 +346,9 @@ TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
   EXPECT_EQ(test::ReadFile(copy), "S");
   EXPECT_EQ(test::ModeOf(copy), 0640u);  // the owning group's r--, not the mask's rw-
   EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
+  // The source's ACL let "nobody" read and write; the copy, which cannot say so, lets it do
+  // neither.
+  EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }), "-1");
 }
 
 // A file under a lease (a file server's oplock): the copy waits until the
