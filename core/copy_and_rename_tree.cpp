@@ -130,9 +130,7 @@ class CopyFeed {
 };
 
 // Labels for one file of the folder, handled or left out.
-void ShowFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& entry,
-              const std::string& lastTargetPath, std::string& sourcePath) {
-  sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
+void ShowFile(PassContext& ctx, const std::string& sourcePath, const std::string& lastTargetPath) {
   ctx.walk.sink.SetSourcePath(sourcePath);
   ctx.walk.sink.SetTargetPath(lastTargetPath);
 }
@@ -153,7 +151,7 @@ void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_vie
 void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           const std::vector<FolderEntry>& entries) {
   std::string lastTargetPath;  // Label8: empty until a file of this folder is handled
-  std::string sourcePath;
+  std::string sourcePath;      // the file's, its room kept from file to file
   std::vector<FilePlan> plans;
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
                            ctx.dryRun);
@@ -183,14 +181,14 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
             FileRecord{failure.path, "", failure.reason, FileOutcome::Failed});
         continue;
       }
+      sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
       if (plan != plans.end() && plan->file == &entry) {
-        DoFile(ctx, folders, *plan++, lastTargetPath);
+        DoFile(ctx, folders, *plan++, sourcePath, lastTargetPath);
         copies.TopUp();
       } else {
-        ctx.filePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
-        ctx.walk.sink.FileFinished(FileRecord{ctx.filePath, "", "", FileOutcome::LeftOut});
+        ctx.walk.sink.FileFinished(FileRecord{sourcePath, "", "", FileOutcome::LeftOut});
       }
-      ShowFile(ctx, folders, entry, lastTargetPath, sourcePath);
+      ShowFile(ctx, sourcePath, lastTargetPath);
     }
     if (ctx.walk.result.error) {
       ctx.walk.ended = true;

@@ -83,7 +83,7 @@ FileOutcome OutcomeOf(const FolderPair& folders, const FilePlan& plan, bool fail
 }  // namespace
 
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
-            std::string& lastTargetPath) {
+            std::string_view sourcePath, std::string& lastTargetPath) {
   const std::size_t failuresBefore = ctx.walk.result.failures.size();
   UnnamedFile none;
   UnnamedFile* made = MakeCopy(ctx, folders, plan);
@@ -103,8 +103,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   }
 
   const bool done = ctx.walk.result.failures.size() == failuresBefore;
-  ctx.filePath.assign(folders.sourcePath).append(1, '/').append(plan.file->name);
-  ctx.walk.sink.FileFinished(FileRecord{ctx.filePath, done ? std::string_view(lastTargetPath) : "",
+  ctx.walk.sink.FileFinished(FileRecord{sourcePath, done ? std::string_view(lastTargetPath) : "",
                                         done ? "" : ctx.walk.result.failures.back().reason,
                                         OutcomeOf(folders, plan, !done)});
   ctx.walk.sink.SetFileDone(done);

@@ -38,8 +38,6 @@ struct PassContext {
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   bool dryRun = false;  // plan only: nothing on disk is made, changed or locked
-  std::string filePath =
-      {};  // room for the path of the file being reported, kept from file to file
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.
@@ -64,10 +62,11 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           const std::vector<FolderEntry>& entries);
 
 // Carries out the plan of one handled file (in a dry run, reports what it
-// foresees). `lastTargetPath` is the folder's Label8 text. A plan with a copy
-// to make takes it from the front of `ctx.copies`, where it was queued.
+// foresees). `sourcePath` is the file's; `lastTargetPath` is the folder's
+// Label8 text. A plan with a copy to make takes it from the front of
+// `ctx.copies`, where it was queued.
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
-            std::string& lastTargetPath);
+            std::string_view sourcePath, std::string& lastTargetPath);
 
 // Whether doing `plan` makes a copy, for which it takes one from `ctx.copies`.
 inline bool MakesCopy(const PassContext& ctx, const FilePlan& plan) {

@@ -45,9 +45,7 @@ std::optional<std::string> Codec::Utf8ToInternal(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   if (converters_->cache.Utf8ToGb(utf8, out, [&](std::string_view one, std::string& form) {
-        auto converted = Convert(from, to, one, 2);
-        if (converted) form = std::move(*converted);
-        return converted.has_value();
+        return ConvertOne(from, to, one, form);
       })) {
     return out;
   }
@@ -70,15 +68,20 @@ bool Codec::AppendInternalAsUtf8(std::string_view internal, std::string& out) {
   const std::size_t start = out.size();
   out.reserve(start + internal.size() * 3 / 2);
   if (converters_->cache.GbToUtf8(internal, out, [&](std::string_view one, std::string& form) {
-        auto converted = Convert(from, to, one, 2);
-        if (converted) form = std::move(*converted);
-        return converted.has_value();
+        return ConvertOne(from, to, one, form);
       })) {
     return true;
   }
   out.resize(start);
   auto converted = Convert(from, to, internal, 2);
   if (converted) out.append(*converted);
+  return converted.has_value();
+}
+
+bool Codec::ConvertOne(UConverter* from, UConverter* to, std::string_view character,
+                       std::string& form) {
+  auto converted = Convert(from, to, character, 2);
+  if (converted) form = std::move(*converted);
   return converted.has_value();
 }
 

@@ -33,6 +33,8 @@ class Codec {
  private:
   std::optional<std::string> Convert(UConverter* from, UConverter* to, std::string_view in,
                                      std::size_t growth);
+  // One character for the character cache: false when it has no form.
+  bool ConvertOne(UConverter* from, UConverter* to, std::string_view character, std::string& form);
   struct Converters;
   std::unique_ptr<Converters> converters_;
 };

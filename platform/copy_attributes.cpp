@@ -69,8 +69,9 @@ bool HasName(const std::vector<char>& names, const char* wanted) {
 }
 
 // Copies the access ACL and the "user." attributes. A copy whose file system
-// (or user namespace) takes no such ACL gets group bits that grant what the ACL granted the owning
-// group, never the mask's (which may include named users' rights).
+// (or user namespace) takes no such ACL gets group bits that grant what the
+// ACL granted the owning group, never the mask's (which may include named
+// users' rights).
 int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char>& names) {
   std::vector<char> value;
   for (std::size_t pos = 0; pos < names.size();) {

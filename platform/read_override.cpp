@@ -1,6 +1,5 @@
 #include "platform/read_override.h"
 
-#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -10,31 +9,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
-#include <vector>
+
+#include "platform/file_io.h"
 
 namespace flarnom {
 namespace {
 
-// The whole file; false, with the reason in `error`, when it cannot be read.
-bool ReadSmallFile(const char* path, std::string& out, int& error) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  char buf[4096];
-  ssize_t n;
-  out.clear();
-  while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-  error = n < 0 ? errno : 0;
-  ::close(fd);
-  return n == 0;
-}
+// The small text files of /proc and /sys this reads; a mount table of many
+// thousands of mounts still fits.
+constexpr std::size_t kMostBytes = 16 << 20;
 
 std::string ReadSmallFile(const char* path) {
-  std::string text;
-  int error = 0;
-  return ReadSmallFile(path, text, error) ? text : std::string();
+  BoundedRead read = ReadWholeFileBounded(path, kMostBytes);
+  return read.status == ReadStatus::Read ? std::move(read.bytes) : std::string();
 }
 
 bool HoldsReadOverride() {
@@ -62,11 +49,10 @@ bool MapsEveryId(const char* mapPath) {
 // see them either. The process's security context tells which module is the
 // major one: none answers (EINVAL), or AppArmor's "unconfined".
 bool NoModuleChecksEachFile() {
-  std::string context;
-  int error = 0;
-  if (ReadSmallFile("/proc/self/attr/current", context, error)) {
-    if (context != "unconfined" && context != "unconfined\n") return false;
-  } else if (error != EINVAL) {
+  const BoundedRead context = ReadWholeFileBounded("/proc/self/attr/current", kMostBytes);
+  if (context.status == ReadStatus::Read) {
+    if (context.bytes != "unconfined" && context.bytes != "unconfined\n") return false;
+  } else if (context.error != EINVAL) {
     return false;  // cannot be told
   }
   struct stat st;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string_view>
 
 #include "core/pass.h"
 #include "private_mounts.h"
@@ -47,6 +48,22 @@ class DryRunTest : public ::testing::Test {
     for (const bool done : sink.done) shown += done ? "done " : "not done ";
     return shown;
   }
+
+  // A plan and then the run of the same tree, as one text a child gives back.
+  std::string PlanThenRun(const std::string& target) {
+    std::string walks = Walk(true, target);  // first: then the run
+    return walks.append(kBetween).append(Walk(false, target));
+  }
+  // `walks`: a plan, kBetween, then the run. The run did as planned, and the
+  // plan foresaw `foreseen`.
+  static void ExpectRunAsPlanned(const std::string& walks, const std::string& foreseen) {
+    const std::size_t split = walks.find(kBetween);
+    ASSERT_NE(split, std::string::npos) << walks;
+    const std::string plan = walks.substr(0, split);
+    EXPECT_EQ(plan, walks.substr(split + kBetween.size()));
+    EXPECT_NE(plan.find(foreseen), std::string::npos) << plan;
+  }
+  static constexpr std::string_view kBetween = "\n====\n";
 
   test::TempTree tmp;
   std::string src = tmp / "src", out = tmp / "out";
@@ -127,14 +144,10 @@ TEST_F(DryRunTest, ForeseesWhatTheDiskRefuses) {
       const auto before = test::TreeContents(tmp.path());
       const std::string plan = Walk(true, c.target);
       const bool unchanged = test::TreeContents(tmp.path()) == before;
-      return plan + "\n====\n" + Walk(false, c.target) +
+      return plan + std::string(kBetween) + Walk(false, c.target) +
              (unchanged ? "" : "\nthe plan changed the tree");
     });
-    const std::size_t split = walks.find("\n====\n");
-    ASSERT_NE(split, std::string::npos) << walks;
-    const std::string plan = walks.substr(0, split), run = walks.substr(split + 6);
-    EXPECT_EQ(plan, run);
-    EXPECT_NE(plan.find(c.foreseen), std::string::npos) << plan;
+    ExpectRunAsPlanned(walks, c.foreseen);
   }
 }
 
@@ -160,15 +173,10 @@ TEST_F(DryRunTest, ForeseesReadingAsTheCapabilitiesAllow) {
     const std::string walks = test::RunInChild(
         [&]() -> std::string {
           if (c.dropOverrides && !test::DropFilePermissionOverrides()) return "<not dropped>";
-          const std::string plan = Walk(true, out);
-          return plan + "\n====\n" + Walk(false, out);
+          return PlanThenRun(out);
         },
         false);
-    const std::size_t split = walks.find("\n====\n");
-    ASSERT_NE(split, std::string::npos) << walks;
-    const std::string plan = walks.substr(0, split), run = walks.substr(split + 6);
-    EXPECT_EQ(plan, run);
-    EXPECT_NE(plan.find(c.foreseen), std::string::npos) << plan;
+    ExpectRunAsPlanned(walks, c.foreseen);
   }
 }
 
@@ -201,8 +209,7 @@ TEST_F(DryRunTest, ForeseesReadingWhereRootsOverrideDoesNotReach) {
         std::string shown;
         for (const std::string& source : {view + "/src", plain}) {
           src = source;
-          const std::string plan = Walk(true, out + source);  // first: then the run
-          shown += plan + "\n====\n" + Walk(false, out + source) + "\n####\n";
+          shown += PlanThenRun(out + source) + "\n####\n";
         }
         return shown;
       },
@@ -210,12 +217,10 @@ TEST_F(DryRunTest, ForeseesReadingWhereRootsOverrideDoesNotReach) {
   std::size_t start = 0;
   for (const char* source : {"the id-mapped mount", "the file mounted over an entry"}) {
     SCOPED_TRACE(source);
-    const std::size_t split = walks.find("\n====\n", start), end = walks.find("\n####\n", start);
+    const std::size_t end = walks.find("\n####\n", start);
     ASSERT_NE(end, std::string::npos) << walks;
-    const std::string plan = walks.substr(start, split - start);
-    const std::string run = walks.substr(split + 6, end - split - 6);
-    EXPECT_EQ(plan, run);
-    EXPECT_NE(plan.find("b.txt: cannot open it: Permission denied"), std::string::npos) << plan;
+    ExpectRunAsPlanned(walks.substr(start, end - start),
+                       "b.txt: cannot open it: Permission denied");
     start = end + 6;
   }
 }
