@@ -406,7 +406,8 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     }
     return content;
   };
-  for (int i = 0; i < 4; ++i) sources["big" + std::to_string(i) + ".bin"] = bytes(32 << 20);
+  // Named to come last: the watch below is well under way before the large copies begin.
+  for (int i = 0; i < 4; ++i) sources["zbig" + std::to_string(i) + ".bin"] = bytes(32 << 20);
   for (int i = 0; i < 1500; ++i) {
     sources["s" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt"] =
         bytes(1000 + i % 3000);
@@ -445,7 +446,7 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!copying && std::chrono::steady_clock::now() < giveUp) {
       for (const std::string& file : OpenFiles(run)) {
-        if (file.rfind(src + "/big", 0) == 0) copying = true;
+        if (file.rfind(src + "/zbig", 0) == 0) copying = true;
       }
     }
     ::kill(run, signal);
