@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli/cli_progress_sink.h"
+#include "cli/cli_observer.h"
 #include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
@@ -12,9 +12,7 @@
 #include "cli/run_report.h"
 #include "cli/stop_signals.h"
 #include "core/name_text_check.h"
-#include "core/pass.h"
-#include "core/survey.h"
-#include "history/run_journal.h"
+#include "flow/run_flow.h"
 
 namespace flarnom::cli {
 namespace {
@@ -29,6 +27,50 @@ void PrintSummary(std::FILE* out, bool dryRun, int files, int failed, int clashe
   } else {
     std::fprintf(out, "files handled: %d, failures: %d\n", files, failed);
   }
+}
+
+// The run as the request asks it, its lines, its summary and its exit code.
+int RunAndReport(Codec& codec, const RunRequest& request, bool quiet, bool json, bool drawBar) {
+  const StopSignals stopSignals;
+  const bool dryRun = request.mode == RunMode::DryRun;
+  // One line per file: on a terminal each as it is done, into a pipe or file in blocks.
+  std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
+  CliObserver observer(codec, /*printFiles=*/!quiet, drawBar);
+  if (json) observer.PrintJson();
+  if (dryRun) observer.NoteClashes();
+  RunFlow flow(request, RunStages::Real({JournalFolderHere(codec), VersionText()}));
+  RunResult result;
+  result.stopped = StopSignals::Received() != 0;
+  if (!result.stopped) result = RunToEnd(flow, observer);
+  for (const std::string& text : flow.unknownUnticks()) {
+    std::cerr << "flarnom-cli run: note: --skip-ext " << ShowText(codec, text)
+              << " is not in the extension list\n";
+  }
+  const int failed = ReportFailures(codec, "run", result);
+  std::fflush(stdout);
+  if (std::ferror(stdout)) {
+    // The output is gone (a closed pipe): the summary goes where it can still be read.
+    std::fprintf(stderr, "flarnom-cli run: stopped: the output cannot be written\n");
+    PrintSummary(stderr, dryRun, result.filesHandled, failed, observer.clashes());
+    return kExitOutputClosed;
+  }
+  if (StopSignals::Received()) {
+    std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
+                 StopSignals::Name());
+  }
+  if (json) {
+    std::fputs(JsonSummaryLine(
+                   codec, {dryRun, result.filesHandled, failed, observer.clashes(), result.error})
+                   .c_str(),
+               stdout);
+  } else {
+    PrintSummary(stdout, dryRun, result.filesHandled, failed, observer.clashes());
+  }
+  std::fflush(stdout);
+  if (const int code = StopSignals::ExitCode()) return code;
+  // A dry run foresees a problem by the plan's one rule (as the window asks by it).
+  const bool problems = result.error || failed > 0 || (dryRun && flow.problems() > 0);
+  return problems ? kExitFailures : kExitOk;
 }
 
 const char* OptionOfBox(NameTextBox box) {
@@ -88,79 +130,26 @@ int RunRunCommand(const Args& args) {
   if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
   const bool dryRun = parsed.Has(kDryRun.longName);
-  OperationState state;
-  if (const auto unusable = FindUnusableNameText(options, state)) {
+  if (const auto unusable = FindUnusableNameText(options, OperationState{})) {
     // Every rename would fail after its copy was made: refuse before anything is written.
     return UsageError("run", std::string("option ") + OptionOfBox(unusable->box) +
                                  ": the text holds " +
                                  (unusable->found == '/' ? "\"/\"" : "a NUL byte") +
                                  ", which no file name can hold");
   }
-
-  // The start button's steps: a survey when the list is empty, the user's
-  // unticking, then the pass. The survey is walked only when its list or its
-  // count is used: to untick, or to scale the bar; else every file is wanted.
-  const StopSignals stopSignals;
   const bool drawBar = !quiet && StderrIsTerminal();
-  ExtensionList list;
-  int32_t surveyedFiles = 0;
-  if (skipped.empty() && !drawBar) {
-    list.TickUnlisted();
-  } else if (NeedsSurvey(*source, list)) {
-    CliProgressSink surveySink(codec, /*printHandledFiles=*/false, drawBar);
-    // Its failures show again in the pass.
-    surveyedFiles = RunSurveyOnWorkers(*source, list, surveySink, workers).filesHandled;
-  }
-  for (const std::string& text : skipped) {
-    const long i = list.Find(text);
-    if (i >= 0) {
-      list.SetTicked(static_cast<std::size_t>(i), false);
-    } else {
-      std::cerr << "flarnom-cli run: note: --skip-ext " << ShowText(codec, text)
-                << " is not in the extension list\n";
-    }
-  }
-
-  // One line per file: on a terminal each as it is done, into a pipe or file in blocks.
-  std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
-  CliProgressSink sink(codec, /*printHandledFiles=*/!quiet, drawBar);
-  sink.ScaleToFiles(surveyedFiles);
-  if (json) sink.PrintJson();
-  if (dryRun) sink.NoteClashes();
-  RunResult result;
-  if (!StopSignals::Received()) {
-    // The dry run is the pass's own plan, with nothing done and no journal.
-    result = dryRun ? PlanPassOnWorkers(*source, *target, options, state, list, sink, workers)
-                    : RunJournaledPass({JournalFolderHere(codec), VersionText(), *source, *target},
-                                       options, state, list, sink, workers);
-  } else {
-    result.stopped = true;
-  }
-  const int failed = ReportFailures(codec, "run", result);
-  std::fflush(stdout);
-  if (std::ferror(stdout)) {
-    // The output is gone (a closed pipe): the summary goes where it can still be read.
-    std::fprintf(stderr, "flarnom-cli run: stopped: the output cannot be written\n");
-    PrintSummary(stderr, dryRun, result.filesHandled, failed, sink.clashes());
-    return kExitOutputClosed;
-  }
-  if (StopSignals::Received()) {
-    std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
-                 StopSignals::Name());
-  }
-  if (json) {
-    std::fputs(
-        JsonSummaryLine(codec, {dryRun, result.filesHandled, failed, sink.clashes(), result.error})
-            .c_str(),
-        stdout);
-  } else {
-    PrintSummary(stdout, dryRun, result.filesHandled, failed, sink.clashes());
-  }
-  std::fflush(stdout);
-  if (const int code = StopSignals::ExitCode()) return code;
-  // A dry run foresees a problem also in a name taken or a target file renamed.
-  const bool problems = failed > 0 || result.error || (dryRun && sink.clashes() > 0);
-  return problems ? kExitFailures : kExitOk;
+  RunRequest request;
+  request.source = *source;
+  request.target = *target;
+  request.options = options;
+  // The survey is walked only when its list or its count is used: to untick,
+  // or to scale the bar; else every file is wanted.
+  request.surveyFirst = !skipped.empty() || drawBar;
+  if (!request.surveyFirst) request.list.TickUnlisted();
+  request.untick = std::move(skipped);
+  request.workers = workers;
+  request.mode = dryRun ? RunMode::DryRun : RunMode::Pass;
+  return RunAndReport(codec, request, quiet, json, drawBar);
 }
 
 }  // namespace flarnom::cli

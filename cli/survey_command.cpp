@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "cli/cli_progress_sink.h"
+#include "cli/cli_observer.h"
 #include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/folder_argument.h"
@@ -24,7 +24,7 @@ int RunSurveyCommand(const Args& args) {
 
   const StopSignals stopSignals;
   ExtensionList list;
-  CliProgressSink sink(codec, /*printHandledFiles=*/false, !quiet && StderrIsTerminal());
+  CliObserver sink(codec, /*printFiles=*/false, !quiet && StderrIsTerminal());
   const RunResult result = RunSurvey(*source, list, sink);
   if (!quiet) {
     for (const auto& entry : list.entries()) std::cout << ShowText(codec, entry.text) << "\n";

@@ -13,35 +13,20 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
   return i >= 0 ? list.at(static_cast<std::size_t>(i)).ticked : list.ticksUnlisted();
 }
 
-// The target sub-folder: made (or in a dry run, found or foreseen as made)
+// The target sub-folder: made (or by a dry run, found or foreseen as made)
 // unless a folder of that name is there; its names read unless it is new.
 void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                          const std::string& targetPath, std::string_view belowTop,
                          OpenFolder& target, TargetNames& names) {
-  if (parent.inPlace && ctx.dryRun) {
-    names.usable = true;  // the source sub-folder itself; its names are its listing
-    return;
-  }
-  FileSystem& fs = ctx.walk.fs;
-  if (!parent.names.usable) {
+  // In place the target sub-folder is the source's own, which is there.
+  if (!parent.names.usable && !parent.inPlace) {
     ctx.walk.Report(FileOperation::CreateFolder, targetPath,
                     "not made: the folder above it could not be made");
     return;
   }
-  const EntryKind kind = parent.names.KindOf(entry.diskName);
-  const bool present = kind != EntryKind::None;
-  bool created = !present;
-  int error = 0;
-  if (!ctx.dryRun) {
-    error = fs.MakeSubFolder(parent.target, entry.diskName, target, &created);
-  } else if (kind == EntryKind::Folder) {
-    error = fs.OpenSubFolder(parent.target, entry.diskName, target);
-  } else if (present) {
-    // What opening it would meet, also where the plan put a file a moment ago.
-    error = kind == EntryKind::Link ? kLinkInTheWay : ENOTDIR;
-  } else {
-    error = TargetWriteRefusal(ctx, parent);
-  }
+  bool created = false;
+  const int error = ctx.exec.MakeSubFolder(parent, entry.diskName,
+                                           parent.names.KindOf(entry.diskName), target, created);
   if (error) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
     target = OpenFolder();
@@ -49,7 +34,7 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   }
   names.usable = true;
   parent.names.Set(entry.diskName, EntryKind::Folder);
-  if (created && !ctx.dryRun) ctx.log.FolderCreated(belowTop);
+  if (created && target.valid()) ctx.walk.observer.FolderMade(belowTop);
   if (!created && !parent.inPlace) ReadTargetNames(ctx, target, targetPath, names);
 }
 
@@ -69,7 +54,7 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   if (sub.verdict == SubFolderVerdict::Walk) {
     const std::vector<FolderEntry>& entries = listed.entries;
     if (ListedFolder(ctx.walk, listed.listError, sourcePath, entries)) {
-      ctx.walk.sink.StepProgress();
+      ctx.walk.observer.FolderListed();
       if (parent.inPlace) names.Fill(entries);  // in place the target is this folder
       OnPath onPath(ctx.walk, sub.stat.id);
       CopyAndRenameEntries(ctx,
@@ -78,17 +63,12 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
                            entries);
     }
   }
-  // Even when the run has ended early: the folder gets its final bits.
-  if (!target.valid() || ctx.dryRun) return;
-  // A folder that could not be entered still passes its permission bits on.
-  if (sub.verdict == SubFolderVerdict::CannotEnter) {
-    if (const int error = ctx.walk.fs.StatEntry(parent.source, entry.diskName, sub.stat)) {
-      ctx.walk.ReportError(FileOperation::SetAttributes, targetPath, error);
-      return;
-    }
-  }
-  // Only now, so that a read-only folder has received its files first.
-  if (const int error = ctx.walk.fs.SetFolderMode(target, sub.stat.mode)) {
+  // Even when the run has ended early: the folder gets its final bits; only
+  // now, so that a read-only folder has received its files first.
+  if (!target.valid()) return;
+  const bool entered = sub.verdict != SubFolderVerdict::CannotEnter;
+  if (const int error = ctx.exec.GiveFolderMode(target, parent.source, entry.diskName,
+                                                entered ? &sub.stat : nullptr)) {
     ctx.walk.ReportError(FileOperation::SetAttributes, targetPath, error);
   }
 }
@@ -129,12 +109,6 @@ class CopyFeed {
   std::vector<FilePlan>::const_iterator next_, end_;
 };
 
-// Labels for one file of the folder, handled or left out.
-void ShowFile(PassContext& ctx, const std::string& sourcePath, const std::string& lastTargetPath) {
-  ctx.walk.sink.SetSourcePath(sourcePath);
-  ctx.walk.sink.SetTargetPath(lastTargetPath);
-}
-
 }  // namespace
 
 void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,
@@ -154,7 +128,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   std::string sourcePath;      // the file's, its room kept from file to file
   std::vector<FilePlan> plans;
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
-                           ctx.dryRun);
+                           &ctx.exec);
   CopyFeed copies(ctx, folders);
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
@@ -177,8 +151,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       if (!entry.convertible) {
         ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
         const Failure& failure = ctx.walk.result.failures.back();
-        ctx.walk.sink.FileFinished(
-            FileRecord{failure.path, "", failure.reason, FileOutcome::Failed});
+        ctx.walk.observer.FileFinished(FileEvent{
+            0, failure.path, {}, false, {failure.path, "", failure.reason, FileOutcome::Failed}});
         continue;
       }
       sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
@@ -186,9 +160,9 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
         DoFile(ctx, folders, *plan++, sourcePath, lastTargetPath);
         copies.TopUp();
       } else {
-        ctx.walk.sink.FileFinished(FileRecord{sourcePath, "", "", FileOutcome::LeftOut});
+        ctx.walk.observer.FileFinished(FileEvent{
+            0, sourcePath, lastTargetPath, true, {sourcePath, "", "", FileOutcome::LeftOut}});
       }
-      ShowFile(ctx, sourcePath, lastTargetPath);
     }
     if (ctx.walk.result.error) {
       ctx.walk.ended = true;

@@ -51,27 +51,6 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
   return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
 }
 
-// A dry run finds what the copy or the rename would meet on disk beyond the
-// names: a source that is no readable file, a target folder it may not write.
-// `readRefusal`: the file's, when it was asked ahead.
-void ForeseeRefusals(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
-                     std::optional<int> readRefusal) {
-  const int refusal = TargetWriteRefusal(ctx, folders);
-  if (plan.at == AtCopyPath::Copy) {
-    const FolderEntry& file = *plan.file;
-    FileSystem& fs = ctx.walk.fs;
-    const bool listedRegular = file.isRegular && !file.isLink;
-    // A link may lead to another file system: only the folder's own files are known readable.
-    if (listedRegular && !readRefusal && folders.readsEveryFile) readRefusal = 0;
-    const CopyError error = fs.ForeseeCopy(folders.source, file.diskName, listedRegular,
-                                           listedRegular ? readRefusal : std::nullopt, refusal);
-    if (error.error) {
-      plan.at = AtCopyPath::Nothing;
-      plan.notCopied = CopyFailureReason(error, folders.targetPath);
-    }
-  }
-}
-
 }  // namespace
 
 std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
@@ -88,13 +67,6 @@ std::string CopyFailureReason(const CopyError& error, std::string_view targetFol
   return reason;
 }
 
-int TargetWriteRefusal(PassContext& ctx, const FolderPair& folders) {
-  if (!folders.names.writeRefusal) {
-    folders.names.writeRefusal = ctx.walk.fs.WriteRefusal(folders.target);
-  }
-  return *folders.names.writeRefusal;
-}
-
 // Collision handling: the copy is named straight by its new name, with the
 // outcome it would have had if it had first been given the old name: with a
 // rename operation, a new name that a file already has gets the counter, once,
@@ -105,7 +77,7 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
-  if (ctx.dryRun) ForeseeRefusals(ctx, folders, plan, readRefusal);
+  ctx.exec.ForeseeCopy(folders, plan, readRefusal);
   try {
     plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
                                  folders.source.Ref(folders.sourcePath));
@@ -132,9 +104,8 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   }
   plan.renameError = plan.at == AtCopyPath::Nothing ? 0 : error;
   // A name taken is met first; then a folder that may not be written.
-  if (ctx.dryRun && plan.at == AtCopyPath::OldFile && !plan.renameError && plan.newDisk &&
-      *plan.newDisk != file.diskName) {
-    plan.renameError = TargetWriteRefusal(ctx, folders);
+  if (plan.at != AtCopyPath::Nothing && !plan.renameError) {
+    plan.renameError = ctx.exec.ForeseeRename(folders, plan);
   }
 
   // The target's names as the plan leaves them.

@@ -31,21 +31,19 @@ struct FilePlan {
   std::optional<std::string> newDisk;  // its disk form; nullopt when it is not a valid name
   bool counterAdded = false;
   bool renameOperation = true;
-  int renameError = 0;  // foreseen: 0, EEXIST, kInvalidName, or (dry run) a write refusal
+  int renameError = 0;  // foreseen: 0, EEXIST, kInvalidName, or a refusal the executor foresaw
   // A page that is there but cannot be read: this file's failure; the run goes on.
   std::optional<std::string> unreadablePage;
 };
-
-// Why a file made or renamed in the target folder of `folders` would be
-// refused (a dry run's look, kept with its names): 0 when it would not.
-int TargetWriteRefusal(PassContext& ctx, const FolderPair& folders);
 
 // The reason a failed copy is reported with.
 std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder);
 
 // Plans `file` (a handled file) and changes the target's names as doing the
 // plan would. A format that gives no new name leaves the name as it is.
-// `readRefusal`: in a dry run, whether it may be read, when that was asked ahead.
+// What the disk would refuse is the executor's to foresee (`readRefusal`: the
+// source's, when that was asked ahead); the rest is decided from the options,
+// the file and the target's names.
 FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
                   std::optional<int> readRefusal = std::nullopt);
 

@@ -23,7 +23,8 @@ struct FileRecord {
 };
 
 // A state the user should look at before a run: a taken name, a file of the
-// target renamed, a failure.
+// target renamed, a failure. With IsFolderProblem (core/problem_count.h) the
+// one rule of what a plan's problems are.
 inline bool IsProblem(FileOutcome outcome) {
   return outcome == FileOutcome::CounterAdded || outcome == FileOutcome::ExistingRenamed ||
          outcome == FileOutcome::Failed;

@@ -31,28 +31,14 @@ UnnamedFile* MakeCopy(PassContext& ctx, const FolderPair& folders, FilePlan& pla
   return &made->file;
 }
 
-// The rename step: what changed on disk since the plan is caught here, since
-// naming a copy and renaming a file never replace anything. `stamp` gets a
-// named copy as it stands then, for the run's log.
-int Rename(PassContext& ctx, const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,
-           FileStamp& stamp) {
-  if (plan.at == AtCopyPath::Nothing) return 0;
-  if (ctx.dryRun || !plan.newDisk) return plan.renameError;
-  FileSystem& fs = ctx.walk.fs;
-  return plan.at == AtCopyPath::Copy
-             ? fs.NameCopy(copy, *plan.newDisk, &stamp)
-             : fs.RenameFile(folders.target, plan.file->diskName, *plan.newDisk);
-}
-
 // A rename that failed. A format operation keeps a copy under its old name;
 // a rename operation leaves none; a file that was there before stays. True
-// when a copy was kept under its old name.
+// when a copy was kept under its old name (`change` says so).
 bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FilePlan& plan,
-                         int error, UnnamedFile& copy, FileStamp& stamp) {
+                         int error, UnnamedFile& copy, DiskChange& change) {
   std::string reason = "cannot rename to \"" + plan.newName + "\": " + FsReason(error);
-  const bool copyKept =
-      plan.at == AtCopyPath::Copy && !plan.renameOperation &&
-      (ctx.dryRun || ctx.walk.fs.NameCopy(copy, plan.file->diskName, &stamp) == 0);
+  const bool copyKept = plan.at == AtCopyPath::Copy && !plan.renameOperation &&
+                        ctx.exec.KeepOldName(folders, plan, copy, change) == 0;
   const bool kept = plan.at != AtCopyPath::Copy || copyKept;
   reason += kept ? "; it keeps its old name" : "; the copy was deleted";
   ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
@@ -60,17 +46,14 @@ bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const File
   return copyKept;
 }
 
-// Tells the run's log what was done to the file: a copy made, as it stood
-// once named, or a file that was there renamed. A copy that could not be
-// stamped is left out: undo never deletes what it cannot tell.
-void LogDone(PassContext& ctx, const FolderPair& folders, const FilePlan& plan,
-             std::string_view name, const FileStamp& stamp) {
-  if (ctx.dryRun) return;
-  if (plan.at == AtCopyPath::Copy) {
-    if (stamp.type != 0) ctx.log.CopyMade(folders.targetBelowTop, name, stamp);
-  } else if (plan.at == AtCopyPath::OldFile && name != plan.file->diskName) {
-    ctx.log.Renamed(folders.targetBelowTop, plan.file->diskName, name);
-  }
+// What the journal is told of a file done: a copy made, as it stood once
+// named, or a file that was there renamed. A copy that could not be stamped
+// is left out: undo never deletes what it cannot tell. None for a dry run,
+// whose executor changes nothing.
+const DiskChange* Logged(const FilePlan& plan, const DiskChange& change) {
+  if (change.to.empty()) return nullptr;
+  if (plan.at == AtCopyPath::Copy) return change.stamp.type != 0 ? &change : nullptr;
+  return change.from != change.to ? &change : nullptr;
 }
 
 FileOutcome OutcomeOf(const FolderPair& folders, const FilePlan& plan, bool failed) {
@@ -84,33 +67,39 @@ FileOutcome OutcomeOf(const FolderPair& folders, const FilePlan& plan, bool fail
 
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
             std::string_view sourcePath, std::string& lastTargetPath) {
-  const std::size_t failuresBefore = ctx.walk.result.failures.size();
   UnnamedFile none;
   UnnamedFile* made = MakeCopy(ctx, folders, plan);
+  bool failed = plan.at == AtCopyPath::Nothing;
   UnnamedFile& copy = made ? *made : none;
-  FileStamp stamp;
-  const int renameError = Rename(ctx, folders, plan, copy, stamp);
+  DiskChange change;
+  const int renameError = failed ? 0 : ctx.exec.Name(folders, plan, copy, change);
   lastTargetPath.assign(folders.targetPath).append(1, '/').append(plan.newName);
-  if (!renameError && plan.newDisk) LogDone(ctx, folders, plan, *plan.newDisk, stamp);
+  const DiskChange* logged = nullptr;
   if (renameError) {
-    if (ReportRenameFailure(ctx, folders, plan, renameError, copy, stamp)) {
-      LogDone(ctx, folders, plan, plan.file->diskName, stamp);
+    failed = true;
+    change = DiskChange{};
+    if (ReportRenameFailure(ctx, folders, plan, renameError, copy, change)) {
+      logged = Logged(plan, change);
     }
-  } else if (plan.unreadablePage && plan.at != AtCopyPath::Nothing) {
-    // Else its copy's failure says it.
-    ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
-                    *plan.unreadablePage + "; it keeps its old name");
+  } else if (!failed) {
+    logged = Logged(plan, change);
+    if (plan.unreadablePage) {
+      // Else its copy's failure says it.
+      failed = true;
+      ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
+                      *plan.unreadablePage + "; it keeps its old name");
+    }
   }
 
-  const bool done = ctx.walk.result.failures.size() == failuresBefore;
-  ctx.walk.sink.FileFinished(FileRecord{sourcePath, done ? std::string_view(lastTargetPath) : "",
-                                        done ? "" : ctx.walk.result.failures.back().reason,
-                                        OutcomeOf(folders, plan, !done)});
-  ctx.walk.sink.SetFileDone(done);
-  ctx.walk.sink.SetFileCount(ctx.FileCount);
+  const int32_t count = ctx.FileCount;
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
   ctx.walk.CountFile();
-  ctx.walk.sink.StepProgress();
+  ctx.walk.observer.FileFinished(
+      FileEvent{count, sourcePath, lastTargetPath, true,
+                FileRecord{sourcePath, failed ? "" : std::string_view(lastTargetPath),
+                           failed ? std::string_view(ctx.walk.result.failures.back().reason) : "",
+                           OutcomeOf(folders, plan, failed)},
+                logged});
   if (made) ctx.copies.Pop();  // a copy not named goes away here
 }
 

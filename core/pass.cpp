@@ -24,7 +24,7 @@ bool TakeTarget(PassContext& ctx, const OpenFolder& top, const FolderStat& topSt
   }
   // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked. A dry
   // run changes nothing, so it takes no lock.
-  if (!ctx.dryRun && fs.LockFolder(target) == EWOULDBLOCK) {
+  if (ctx.exec.LockTarget(target) == EWOULDBLOCK) {
     ctx.walk.result.error = "another run is writing into the target folder " +
                             std::string(targetPath) + "; nothing was copied or renamed";
     return false;
@@ -53,30 +53,22 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   }
   std::vector<FolderEntry> entries;
   if (!ListFolder(ctx.walk, top, source, entries)) return;
-  ctx.walk.sink.StepProgress();
+  ctx.walk.observer.FolderListed();
 
   TargetNames names;
   int created = 0;
   if (targetExisted) {
     names.usable = true;
     if (targetStat.id != topStat.id) ReadTargetNames(ctx, targetFolder, target, names);
-  } else if (ctx.dryRun) {
-    // It would be made, empty, unless making it or then opening it fails.
-    error = fs.ForeseeFolderPath(target);
-    if (!error && openError != ENOENT) error = openError;
-    if (error) {
-      ctx.walk.ReportError(FileOperation::CreateFolder, std::string(target), error);
-    } else {
-      names.usable = true;
-    }
   } else {
-    error = fs.CreateFolderPath(target, &created);
-    if (!error) error = fs.OpenFolderPath(target, targetFolder);
-    if (!error) error = fs.StatFolder(targetFolder, targetStat);
+    targetFolder = OpenFolder();
+    error = ctx.exec.MakeTopTarget(target, openError, targetFolder, created);
+    if (!error && targetFolder.valid()) error = fs.StatFolder(targetFolder, targetStat);
     if (error) {
       ctx.walk.ReportError(FileOperation::CreateFolder, std::string(target), error);
       targetFolder = OpenFolder();
-    } else if (!TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
+    } else if (targetFolder.valid() &&
+               !TakeTarget(ctx, top, topStat, targetFolder, targetStat, source, target)) {
       return;
     } else {
       names.usable = true;
@@ -85,11 +77,11 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   const bool inPlace = targetFolder.valid() && targetStat.id == topStat.id;
   if (targetFolder.valid()) {
     ctx.target = targetStat.id;  // known only now that it exists
-    ctx.log.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created});
+    ctx.walk.observer.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created});
   }
   OnPath onPath(ctx.walk, topStat.id);
   if (inPlace) names.Fill(entries);  // in place the target's names are the source's listing
-  const bool readsEveryFile = ctx.dryRun && fs.ReadsEveryFileIn(top, topStat);
+  const bool readsEveryFile = ctx.exec.ReadsEveryFileIn(top, topStat);
   CopyAndRenameEntries(
       ctx, FolderPair{top, source, targetFolder, target, inPlace, names, {}, readsEveryFile},
       entries);
@@ -101,55 +93,33 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
 constexpr std::size_t kCopiesAheadPerWorker = 8;
 constexpr std::size_t kListingsAheadPerWorker = 2;
 
-RunResult Pass(std::string_view source, std::string_view target, const RenameOptions& options,
-               OperationState& state, const ExtensionList& list, ProgressSink& sink, bool dryRun,
-               OperationLog& log, int workers) {
+// The walk with `Executor` doing (or foreseeing) each operation.
+template <typename Executor>
+RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& observer,
+               RunStage stage) {
   RunResult result;
-  WorkerPool pool(workers);  // a dry run makes no copies, but lists ahead on the workers
+  WorkerPool pool(request.workers);  // a dry run makes no copies, but lists ahead on the workers
   AheadQueue<MadeCopy> copies(pool);
-  PassContext ctx{WalkContext(sink, result), options, state, list, log, pool, copies};
+  Executor exec;
+  PassContext ctx{
+      WalkContext(observer, result), request.options, state, request.list, exec, pool, copies};
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
   ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
-  ctx.dryRun = dryRun;
-  sink.BeginProgress(kProgressMaximum);
+  observer.RunBegun(stage, kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.
-  if (!source.empty()) CopyAndRenameTree(ctx, source, target);
-  log.RunEnded(result.filesHandled, result.stopped);
-  sink.EndProgress();
+  if (!request.source.empty()) CopyAndRenameTree(ctx, request.source, request.target);
+  observer.RunEnded(result);
   return result;
 }
 
 }  // namespace
 
-RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
-                  OperationState& state, const ExtensionList& list, ProgressSink& sink) {
-  return RunPassOnWorkers(source, target, options, state, list, sink, DefaultWorkerCount());
+RunResult RunPass(const RunRequest& request, OperationState& state, RunObserver& observer) {
+  return Pass<DiskExecutor>(request, state, observer, RunStage::Pass);
 }
 
-RunResult RunPassOnWorkers(std::string_view source, std::string_view target,
-                           const RenameOptions& options, OperationState& state,
-                           const ExtensionList& list, ProgressSink& sink, int workers) {
-  NullOperationLog log;
-  return Pass(source, target, options, state, list, sink, false, log, workers);
-}
-
-RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
-                   OperationState& state, const ExtensionList& list, ProgressSink& sink) {
-  return PlanPassOnWorkers(source, target, options, state, list, sink, DefaultWorkerCount());
-}
-
-RunResult PlanPassOnWorkers(std::string_view source, std::string_view target,
-                            const RenameOptions& options, OperationState& state,
-                            const ExtensionList& list, ProgressSink& sink, int workers) {
-  NullOperationLog log;
-  return Pass(source, target, options, state, list, sink, true, log, workers);
-}
-
-RunResult RunPassWithLog(std::string_view source, std::string_view target,
-                         const RenameOptions& options, OperationState& state,
-                         const ExtensionList& list, ProgressSink& sink, OperationLog& log,
-                         int workers) {
-  return Pass(source, target, options, state, list, sink, false, log, workers);
+RunResult PlanPass(const RunRequest& request, OperationState& state, RunObserver& observer) {
+  return Pass<ForeseeingExecutor>(request, state, observer, RunStage::Plan);
 }
 
 }  // namespace flarnom

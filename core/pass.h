@@ -1,45 +1,25 @@
 #pragma once
 // The copy-and-rename pass: rebuilds the source tree under the target, copies
-// every selected file there and gives the copy its new name.
+// every selected file there and gives the copy its new name; and the dry run,
+// the same walk and plan with nothing made, changed or locked.
 
-#include <string_view>
-
-#include "core/extension_list.h"
 #include "core/operation_codes.h"
-#include "core/operation_log.h"
-#include "core/progress_sink.h"
-#include "core/rename_options.h"
+#include "core/run_observer.h"
+#include "core/run_request.h"
 #include "core/run_result.h"
-#include "core/worker_pool.h"
 
 namespace flarnom {
 
-// The pass run's own steps: file count and name counter 1, progress begun,
-// the walk (nothing when `source` is empty), progress back to 0. `source` and
-// `target` are trimmed by the caller. `state` is the run's operation code,
-// which the pass changes as TransformName does.
-RunResult RunPass(std::string_view source, std::string_view target, const RenameOptions& options,
-                  OperationState& state, const ExtensionList& list, ProgressSink& sink);
-// RunPass on `workers` threads (the caller's counted): the copies are made on
-// them, while names, reports and the log's calls come from the caller's
-// thread in pass order, the same for every count. RunPass takes the default.
-RunResult RunPassOnWorkers(std::string_view source, std::string_view target,
-                           const RenameOptions& options, OperationState& state,
-                           const ExtensionList& list, ProgressSink& sink, int workers);
+// The pass run's own steps for `request` (its folders, options, list and
+// workers): file count and name counter 1, progress begun, the walk (nothing
+// when the source is empty), progress back to 0. `state` is the run's
+// operation code, which the pass changes as TransformName does. The copies
+// are made on the workers, while names and events come from the caller's
+// thread in pass order, the same for every count of workers.
+RunResult RunPass(const RunRequest& request, OperationState& state, RunObserver& observer);
 
-// The dry run: the pass's own walk and plan, reported to `sink` and in the
-// result as RunPass would do it, with nothing made, changed or locked on disk.
-// Its sub-folders are listed ahead on the workers as the pass's are.
-RunResult PlanPass(std::string_view source, std::string_view target, const RenameOptions& options,
-                   OperationState& state, const ExtensionList& list, ProgressSink& sink);
-RunResult PlanPassOnWorkers(std::string_view source, std::string_view target,
-                            const RenameOptions& options, OperationState& state,
-                            const ExtensionList& list, ProgressSink& sink, int workers);
-
-// RunPass, reporting each operation done to `log`, for the run's journal.
-RunResult RunPassWithLog(std::string_view source, std::string_view target,
-                         const RenameOptions& options, OperationState& state,
-                         const ExtensionList& list, ProgressSink& sink, OperationLog& log,
-                         int workers = DefaultWorkerCount());
+// The dry run: the pass's own walk and plan, sent to `observer` and in the
+// result as RunPass would do it, with each operation's refusal foreseen.
+RunResult PlanPass(const RunRequest& request, OperationState& state, RunObserver& observer);
 
 }  // namespace flarnom

@@ -11,7 +11,7 @@
 #include "core/extension_list.h"
 #include "core/file_plan.h"
 #include "core/operation_codes.h"
-#include "core/operation_log.h"
+#include "core/pass_executor.h"
 #include "core/rename_options.h"
 #include "core/walk_context.h"
 
@@ -28,7 +28,7 @@ struct PassContext {
   const RenameOptions& options;
   OperationState& state;
   const ExtensionList& list;
-  OperationLog& log;  // told each operation done (a dry run's keeps nothing)
+  PassExecutor& exec;  // the disk's side: made, or foreseen by a dry run
   WorkerPool& pool;
   // The copies of the files being done, made ahead in plan order; taken by DoFile.
   AheadQueue<MadeCopy>& copies;
@@ -37,14 +37,13 @@ struct PassContext {
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
-  bool dryRun = false;  // plan only: nothing on disk is made, changed or locked
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.
 struct FolderPair {
   const OpenFolder& source;
   std::string_view sourcePath;
-  const OpenFolder& target;  // closed when it could not be made, or in a dry run is yet to be made
+  const OpenFolder& target;  // closed when it could not be made, or (dry run) is yet to be made
   std::string_view targetPath;
   bool inPlace = false;  // target and source are one folder: files are renamed where they are
   TargetNames& names;    // the target folder's names as the pass leaves them
@@ -61,16 +60,15 @@ struct FolderPair {
 void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           const std::vector<FolderEntry>& entries);
 
-// Carries out the plan of one handled file (in a dry run, reports what it
-// foresees). `sourcePath` is the file's; `lastTargetPath` is the folder's
-// Label8 text. A plan with a copy to make takes it from the front of
-// `ctx.copies`, where it was queued.
+// Carries out the plan of one handled file through the executor. `sourcePath` is the file's;
+// `lastTargetPath` is the folder's Label8 text. A plan with a copy to make takes it from the front
+// of `ctx.copies`, where it was queued.
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
             std::string_view sourcePath, std::string& lastTargetPath);
 
 // Whether doing `plan` makes a copy, for which it takes one from `ctx.copies`.
 inline bool MakesCopy(const PassContext& ctx, const FilePlan& plan) {
-  return plan.at == AtCopyPath::Copy && !ctx.dryRun;
+  return plan.at == AtCopyPath::Copy && ctx.exec.MakesCopies();
 }
 
 // The names of the target folder `folder` from its listing; reports a failure.

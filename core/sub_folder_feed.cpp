@@ -2,33 +2,18 @@
 
 #include <cassert>
 
+#include "core/pass_executor.h"
+
 namespace flarnom {
-namespace {
-
-// A dry run's question for each file the copy would open, asked here beside
-// the listing rather than on the walk's thread, one file at a time.
-void AskReads(FileSystem& fs, ListedSubFolder& out) {
-  out.readsEveryFile = fs.ReadsEveryFileIn(out.sub.folder, out.sub.stat);
-  if (out.readsEveryFile) return;
-  out.readRefusals.assign(out.entries.size(), 0);
-  for (std::size_t i = 0; i < out.entries.size(); ++i) {
-    const FolderEntry& e = out.entries[i];
-    if (e.convertible && e.isRegular && !e.isLink) {
-      out.readRefusals[i] = fs.ReadRefusal(out.sub.folder, e.diskName);
-    }
-  }
-}
-
-}  // namespace
 
 SubFolderFeed::SubFolderFeed(WorkerPool& pool, const OpenFolder& folder,
                              const std::vector<FolderEntry>& entries, std::size_t ahead,
-                             std::optional<FolderId> skip, bool foreseeReads)
+                             std::optional<FolderId> skip, const PassExecutor* reads)
     : folder_(folder),
       entries_(entries),
       ahead_(ahead < 1 ? 1 : ahead),
       skip_(skip),
-      foreseeReads_(foreseeReads),
+      reads_(reads),
       queue_(pool) {
   TopUp();
 }
@@ -38,15 +23,15 @@ void SubFolderFeed::TopUp() {
   for (; next_ < entries_.size() && queue_.size() <= ahead_; ++next_) {
     const FolderEntry& entry = entries_[next_];
     if (!Enters(entry)) continue;
-    queue_.Push([&parent = folder_, &entry, skip = skip_, reads = foreseeReads_,
-                 done = std::move(done_)](FileSystem& fs, ListedSubFolder& out) mutable {
+    queue_.Push([&parent = folder_, &entry, skip = skip_, reads = reads_, done = std::move(done_)](
+                    FileSystem& fs, ListedSubFolder& out) mutable {
       // The listing the walk is done with is freed by the thread that
       // likely made it, which frees its own memory faster.
       std::vector<FolderEntry>().swap(done);
       out.openError = OpenForWalk(fs, parent, entry, out.sub);
       if (out.openError || (skip && out.sub.stat.id == *skip)) return;
       out.listError = fs.List(out.sub.folder, out.entries);
-      if (reads) AskReads(fs, out);
+      if (reads) reads->AskReadsAhead(fs, out);
     });
     done_.clear();
   }

@@ -13,13 +13,15 @@
 
 namespace flarnom {
 
+class PassExecutor;
+
 struct ListedSubFolder {
   int openError = 0;  // from opening it (sub.folder is closed then)
   SubFolder sub;      // its verdict is the walk's to give
   int listError = 0;
   std::vector<FolderEntry> entries;
-  // A dry run's: by entry, whether each regular file may be read (asked on
-  // the worker, beside the listing); empty when every file may be, or not asked.
+  // By entry, whether each regular file may be read, when the executor asks
+  // it ahead (on the worker, beside the listing); empty when every file may be, or not asked.
   std::vector<int> readRefusals;
   bool readsEveryFile = false;  // FileSystem::ReadsEveryFileIn, when asked
 };
@@ -28,11 +30,11 @@ class SubFolderFeed {
  public:
   // `entries` is the listing of `folder`; both outlive the feed. A folder
   // that is `skip` (the pass's target) is opened, never listed: the walk
-  // skips it. `foreseeReads`: a dry run's, which asks ahead whether the
-  // files may be read.
+  // skips it. `reads`: the executor that asks ahead whether the files may be
+  // read (PassExecutor::AskReadsAhead), when a pass lists.
   SubFolderFeed(WorkerPool& pool, const OpenFolder& folder, const std::vector<FolderEntry>& entries,
                 std::size_t ahead, std::optional<FolderId> skip = std::nullopt,
-                bool foreseeReads = false);
+                const PassExecutor* reads = nullptr);
   ~SubFolderFeed() = default;  // drops what was not taken, waiting for what is being made
   SubFolderFeed(const SubFolderFeed&) = delete;
   SubFolderFeed& operator=(const SubFolderFeed&) = delete;
@@ -55,7 +57,7 @@ class SubFolderFeed {
   std::size_t next_ = 0;  // the next entry to look at for queueing
   std::size_t ahead_;
   std::optional<FolderId> skip_;
-  bool foreseeReads_;
+  const PassExecutor* reads_;
   AheadQueue<ListedSubFolder> queue_;
   ListedSubFolder* taken_ = nullptr;  // the front, once taken
   std::vector<FolderEntry> done_;     // its listing once done with, for a worker to free

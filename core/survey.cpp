@@ -22,7 +22,7 @@ struct SurveyContext {
 // listing order; its sub-folders are opened and listed ahead on the workers.
 void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_view path,
                       const std::vector<FolderEntry>& entries) {
-  ctx.walk.sink.StepProgress();
+  ctx.walk.observer.FolderListed();
   SubFolderFeed subFolders(
       ctx.pool, folder, entries,
       kListingsAheadPerWorker * static_cast<std::size_t>(ctx.pool.workers() - 1));
@@ -47,17 +47,16 @@ void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_
         SurveyExtensions(ctx, sub.sub.folder, subPath, sub.entries);
       }
       subFolders.Next();
-      ctx.walk.sink.SetSourcePath(lastSourcePath);
+      ctx.walk.observer.FolderLeft(lastSourcePath);
       continue;
     }
     lastSourcePath = ChildPath(path, entry.name);
     const std::string key = ExtensionKey(entry.name);
     ctx.list.Add(key.empty() ? kNoExtensionText : std::string_view(key));
-    ctx.walk.sink.SetFileCount(ctx.FileCount);
+    const int32_t count = ctx.FileCount;
     ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
     ctx.walk.CountFile();
-    ctx.walk.sink.StepProgress();
-    ctx.walk.sink.SetSourcePath(lastSourcePath);
+    ctx.walk.observer.FileFinished(FileEvent{count, lastSourcePath, {}, true, {}, nullptr});
   }
 }
 
@@ -67,17 +66,13 @@ bool NeedsSurvey(std::string_view trimmedSource, const ExtensionList& list) {
   return !trimmedSource.empty() && list.empty();
 }
 
-RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& sink) {
-  return RunSurveyOnWorkers(source, list, sink, DefaultWorkerCount());
-}
-
-RunResult RunSurveyOnWorkers(std::string_view source, ExtensionList& list, ProgressSink& sink,
-                             int workers) {
+RunResult RunSurvey(std::string_view source, ExtensionList& list, RunObserver& observer,
+                    int workers) {
   RunResult result;
   WorkerPool pool(workers);
-  SurveyContext ctx{WalkContext(sink, result), list, pool};
+  SurveyContext ctx{WalkContext(observer, result), list, pool};
   list.Clear();
-  sink.BeginProgress(kProgressMaximum);
+  observer.RunBegun(RunStage::Survey, kProgressMaximum);
   if (!source.empty()) {
     OpenFolder top;
     FolderStat stat;
@@ -90,7 +85,7 @@ RunResult RunSurveyOnWorkers(std::string_view source, ExtensionList& list, Progr
       SurveyExtensions(ctx, top, source, entries);
     }
   }
-  sink.EndProgress();
+  observer.RunEnded(result);
   list.TickAll(true);
   return result;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/extension_list.h"
-#include "core/progress_sink.h"
+#include "core/run_observer.h"
 #include "core/run_result.h"
 #include "core/worker_pool.h"
 
@@ -13,12 +13,11 @@ namespace flarnom {
 
 // The survey run's own steps: empty the list, file count 1, progress begun,
 // the walk of `source` (trimmed by the caller), progress back to 0, every
-// entry ticked. Enabling controls before and after is the caller's.
-RunResult RunSurvey(std::string_view source, ExtensionList& list, ProgressSink& sink);
-// The same with the folders read on `workers` threads (the caller's counted);
-// the list and the reports are as with one.
-RunResult RunSurveyOnWorkers(std::string_view source, ExtensionList& list, ProgressSink& sink,
-                             int workers);
+// entry ticked. Enabling controls before and after is the caller's. The
+// folders are read on `workers` threads (the caller's counted); the list and
+// the reports are as with one.
+RunResult RunSurvey(std::string_view source, ExtensionList& list, RunObserver& observer,
+                    int workers = DefaultWorkerCount());
 
 // True when a start button must survey first: a source text (trimmed) is
 // given and the list has no entry.

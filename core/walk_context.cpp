@@ -8,6 +8,7 @@ namespace flarnom {
 
 void WalkContext::Report(FileOperation operation, std::string path, std::string reason) {
   result.failures.push_back({operation, std::move(path), std::move(reason)});
+  observer.Reported(result.failures.back());
 }
 
 void WalkContext::ReportError(FileOperation operation, std::string path, int error) {
@@ -15,7 +16,7 @@ void WalkContext::ReportError(FileOperation operation, std::string path, int err
 }
 
 bool WalkContext::StopRequested() {
-  if (!sink.StopRequested()) return false;
+  if (!observer.StopRequested()) return false;
   result.stopped = true;
   ended = true;
   return true;

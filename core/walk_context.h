@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/progress_sink.h"
+#include "core/run_observer.h"
 #include "core/run_result.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
@@ -16,10 +16,10 @@
 namespace flarnom {
 
 struct WalkContext {
-  WalkContext(ProgressSink& sink, RunResult& result) : sink(sink), result(result) {}
+  WalkContext(RunObserver& observer, RunResult& result) : observer(observer), result(result) {}
 
   FileSystem fs;
-  ProgressSink& sink;
+  RunObserver& observer;
   RunResult& result;
   std::vector<FolderId> pathFolders;  // the source folders from the top to the one being walked
   bool ended = false;                 // stopped on request or by an error: walk no further
@@ -30,7 +30,7 @@ struct WalkContext {
   void CountFile() {
     if (result.filesHandled < INT32_MAX) ++result.filesHandled;
   }
-  // Asked before each entry; true (and the run marked stopped) when the sink asks to stop.
+  // Asked before each entry; true (and the run marked stopped) when the observer asks to stop.
   bool StopRequested();
 };
 

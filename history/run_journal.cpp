@@ -59,24 +59,22 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   PruneJournals(start_.folder);
 }
 
-void RunJournal::FolderCreated(std::string_view path) {
-  Add([&](std::string& out) { AppendFolderRecord(out, path); });
+void RunJournal::FolderMade(std::string_view belowTop) {
+  Add([&](std::string& out) { AppendFolderRecord(out, belowTop); });
 }
 
-void RunJournal::CopyMade(std::string_view folder, std::string_view name, const FileStamp& stamp) {
-  Add([&](std::string& out) { AppendCopyRecord(out, folder, name, stamp); });
+void RunJournal::FileFinished(const FileEvent& event) {
+  if (!event.change) return;
+  const DiskChange& change = *event.change;
+  if (change.kind == DiskChange::Kind::CopyMade) {
+    Add([&](std::string& out) { AppendCopyRecord(out, change.folder, change.to, change.stamp); });
+  } else {
+    Add([&](std::string& out) { AppendRenameRecord(out, change.folder, change.from, change.to); });
+  }
 }
 
-void RunJournal::Renamed(std::string_view folder, std::string_view from, std::string_view to) {
-  Add([&](std::string& out) { AppendRenameRecord(out, folder, from, to); });
-}
-
-void RunJournal::Deleted(std::string_view path) {
-  Add([&](std::string& out) { AppendDeleteRecord(out, path); });
-}
-
-void RunJournal::RunEnded(int32_t files, bool stopped) {
-  Add([&](std::string& out) { AppendEndRecord(out, files, stopped); });
+void RunJournal::RunEnded(const RunResult& result) {
+  Add([&](std::string& out) { AppendEndRecord(out, result.filesHandled, result.stopped); });
   Finish();
 }
 
@@ -91,13 +89,15 @@ void RunJournal::Finish() {
   }
 }
 
-RunResult RunJournaledPass(const RunJournalStart& start, const RenameOptions& options,
-                           OperationState& state, const ExtensionList& list, ProgressSink& sink,
-                           int workers) {
-  RunJournal journal(start);
-  RunResult result =
-      RunPassWithLog(start.source, start.target, options, state, list, sink, journal, workers);
-  if (journal.problem()) result.failures.push_back(*journal.problem());
+RunResult RunJournaledPass(const JournalPlace& place, const RunRequest& request,
+                           OperationState& state, RunObserver& observer) {
+  RunJournal journal({place.folder, place.program, request.source, request.target});
+  TwoObservers both(journal, observer);
+  RunResult result = RunPass(request, state, both);
+  if (journal.problem()) {
+    result.failures.push_back(*journal.problem());
+    observer.Reported(result.failures.back());
+  }
   return result;
 }
 

@@ -8,13 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "core/extension_list.h"
 #include "core/operation_codes.h"
-#include "core/operation_log.h"
-#include "core/progress_sink.h"
-#include "core/rename_options.h"
+#include "core/run_observer.h"
+#include "core/run_request.h"
 #include "core/run_result.h"
-#include "core/worker_pool.h"
 #include "history/journal_folder.h"
 #include "history/journal_writer.h"
 #include "platform/codec.h"
@@ -27,17 +24,17 @@ struct RunJournalStart {
   std::string source, target;  // as the run was given them (internal code page)
 };
 
-class RunJournal : public OperationLog {
+// Reads the pass's events: the top folders, each folder made, each file's
+// change on disk, the end.
+class RunJournal : public RunObserver {
  public:
   explicit RunJournal(RunJournalStart start);
   ~RunJournal() override;
 
   void TopFoldersOpened(const TopFolders& top) override;
-  void FolderCreated(std::string_view path) override;
-  void CopyMade(std::string_view folder, std::string_view name, const FileStamp& stamp) override;
-  void Renamed(std::string_view folder, std::string_view from, std::string_view to) override;
-  void Deleted(std::string_view path) override;
-  void RunEnded(int32_t files, bool stopped) override;
+  void FolderMade(std::string_view belowTop) override;
+  void FileFinished(const FileEvent& event) override;
+  void RunEnded(const RunResult& result) override;
 
   // Why this run has no journal or an incomplete one, when that is so: a
   // note for the run's report.
@@ -60,11 +57,16 @@ class RunJournal : public OperationLog {
   std::optional<Failure> problem_;
 };
 
-// The pass with its journal in `start.folder`; what the journal could not
+// Where a run's journal goes and which program writes it.
+struct JournalPlace {
+  std::string folder;   // the journal folder (internal code page)
+  std::string program;  // "flarnom-cli 1.1.0"
+};
+
+// The pass with its journal in `place.folder`; what the journal could not
 // keep is a note in the run's report.
-RunResult RunJournaledPass(const RunJournalStart& start, const RenameOptions& options,
-                           OperationState& state, const ExtensionList& list, ProgressSink& sink,
-                           int workers = DefaultWorkerCount());
+RunResult RunJournaledPass(const JournalPlace& place, const RunRequest& request,
+                           OperationState& state, RunObserver& observer);
 
 // `path` as an absolute path in the file system's form: a relative one is
 // taken from the current folder, and empty names and "." are left out.

@@ -1,0 +1,43 @@
+#pragma once
+// One run as a front end asks for it: built once per click or command from
+// the controls or the options, then read, never changed, by every stage of
+// the run (survey, plan, question, pass).
+
+#include <string>
+#include <vector>
+
+#include "core/extension_list.h"
+#include "core/operation_codes.h"
+#include "core/rename_options.h"
+#include "core/worker_pool.h"
+
+namespace flarnom {
+
+enum class RunMode : uint8_t {
+  Survey,  // list the source's extensions only
+  Pass,    // copy and rename
+  DryRun,  // plan only: say what the pass would do, change nothing
+};
+
+// When the user is asked before a pass.
+enum class AskFirst : uint8_t {
+  Never,         // the command line: the pass goes straight on
+  WhenProblems,  // the start buttons: a plan first, a question when it foresees problems
+  ShowPlan,      // 预览全部: the whole plan shown first; the user starts the pass from it
+};
+
+struct RunRequest {
+  std::string source, target;  // trimmed, internal code page
+  RenameOptions options;
+  OperationState state;  // the operation code the run starts from
+  // The extension list with the user's ticks; a survey fills it first when
+  // `surveyFirst` holds, and then `untick` is taken out of it.
+  ExtensionList list;
+  bool surveyFirst = false;
+  std::vector<std::string> untick;
+  int workers = DefaultWorkerCount();
+  RunMode mode = RunMode::Pass;
+  AskFirst ask = AskFirst::Never;
+};
+
+}  // namespace flarnom

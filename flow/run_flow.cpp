@@ -1,0 +1,114 @@
+#include "flow/run_flow.h"
+
+#include "core/pass.h"
+#include "core/problem_count.h"
+#include "core/survey.h"
+
+namespace flarnom {
+
+RunStages RunStages::Real(const JournalPlace& journal) {
+  RunStages stages;
+  stages.survey = RunSurvey;
+  stages.plan = PlanPass;
+  if (journal.folder.empty()) {
+    stages.pass = RunPass;
+  } else {
+    stages.pass = [journal](const RunRequest& request, OperationState& state,
+                            RunObserver& observer) {
+      return RunJournaledPass(journal, request, state, observer);
+    };
+  }
+  return stages;
+}
+
+RunFlow::RunFlow(RunRequest request, RunStages stages)
+    : request_(std::move(request)),
+      stageRequest_(request_),
+      stages_(std::move(stages)),
+      passState_(request_.state) {
+  if (request_.surveyFirst || request_.mode == RunMode::Survey) {
+    next_ = RunStage::Survey;
+  } else {
+    next_ = request_.mode == RunMode::Pass && request_.ask == AskFirst::Never ? RunStage::Pass
+                                                                              : RunStage::Plan;
+  }
+}
+
+RunResult RunFlow::RunNext(RunObserver& observer) {
+  switch (*next_) {
+    case RunStage::Survey:
+      return stages_.survey(request_.source, stageRequest_.list, observer, request_.workers);
+    case RunStage::Plan: {
+      // The plan works on its own copy of the operation code, the pass on another.
+      OperationState state = request_.state;
+      ProblemCount count;
+      TwoObservers both(count, observer);
+      RunResult result = stages_.plan(stageRequest_, state, both);
+      problems_ = count.problems();
+      return result;
+    }
+    case RunStage::Pass:
+      passState_ = request_.state;
+      return stages_.pass(stageRequest_, passState_, observer);
+  }
+  return {};
+}
+
+bool RunFlow::Completed(const RunResult& result) const {
+  if (result.error || result.stopped) return false;
+  // The source folder itself could not be opened: nothing to go on with.
+  return result.failures.empty() ||
+         result.failures.front().operation != FileOperation::EnterFolder ||
+         result.failures.front().path != request_.source;
+}
+
+void RunFlow::Finish(const RunResult& result, const RunQuestions& questions) {
+  const RunStage done = *next_;
+  next_.reset();
+  if (!Completed(result)) return;
+  switch (done) {
+    case RunStage::Survey:
+      for (const std::string& text : request_.untick) {
+        const long i = stageRequest_.list.Find(text);
+        if (i >= 0) {
+          stageRequest_.list.SetTicked(static_cast<std::size_t>(i), false);
+        } else {
+          unknownUnticks_.push_back(text);
+        }
+      }
+      if (request_.mode == RunMode::Survey) return;
+      next_ = request_.mode == RunMode::Pass && request_.ask == AskFirst::Never ? RunStage::Pass
+                                                                                : RunStage::Plan;
+      return;
+    case RunStage::Plan: next_ = AfterPlan(questions); return;
+    case RunStage::Pass: return;
+  }
+}
+
+// No question on a clean plan, so a clean run goes as before.
+std::optional<RunStage> RunFlow::AfterPlan(const RunQuestions& questions) const {
+  if (request_.mode != RunMode::Pass) return std::nullopt;
+  const auto reviewed = [&] {
+    return questions.reviewPlan && questions.reviewPlan() ? std::optional(RunStage::Pass)
+                                                          : std::nullopt;
+  };
+  if (request_.ask == AskFirst::ShowPlan) return reviewed();
+  if (problems_ == 0 || !questions.aboutProblems) return RunStage::Pass;
+  switch (questions.aboutProblems(problems_)) {
+    case ProblemChoice::Preview: return reviewed();
+    case ProblemChoice::GoOn: return RunStage::Pass;
+    case ProblemChoice::Cancel: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+RunResult RunToEnd(RunFlow& flow, RunObserver& observer, const RunQuestions& questions) {
+  RunResult result;
+  while (flow.next()) {
+    result = flow.RunNext(observer);
+    flow.Finish(result, questions);
+  }
+  return result;
+}
+
+}  // namespace flarnom
