@@ -16,9 +16,9 @@ enum class FileOutcome : uint8_t {
 };
 
 struct FileRecord {
-  std::string_view sourcePath;  // internal code page
-  std::string_view targetPath;  // the new path; empty when left out or not copied
-  std::string_view reason;      // why it failed; empty otherwise
+  std::string_view sourcePath = {};  // internal code page
+  std::string_view targetPath = {};  // the new path; empty when left out or not copied
+  std::string_view reason = {};      // why it failed; empty otherwise
   FileOutcome outcome = FileOutcome::Renamed;
 };
 

@@ -51,10 +51,10 @@ struct FileEvent {
   // Its number among the files counted (survey) or handled (pass); 0 for an
   // entry left out or not shown, which moves neither the count nor the bar.
   int32_t count = 0;
-  std::string_view sourcePath;
-  std::string_view lastTargetPath;  // pass and dry run: Label8 after this file
-  bool shown = true;  // false: an entry whose name has no form to show; no label moves
-  FileRecord record;  // pass and dry run: what became of it
+  std::string_view sourcePath = {};
+  std::string_view lastTargetPath = {};  // pass and dry run: Label8 after this file
+  bool shown = true;       // false: an entry whose name has no form to show; no label moves
+  FileRecord record = {};  // pass and dry run: what became of it
   const DiskChange* change = nullptr;  // pass: what was done on disk, when something was
 };
 

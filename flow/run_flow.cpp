@@ -36,8 +36,12 @@ RunFlow::RunFlow(RunRequest request, RunStages stages)
 
 RunResult RunFlow::RunNext(RunObserver& observer) {
   switch (*next_) {
-    case RunStage::Survey:
-      return stages_.survey(request_.source, stageRequest_.list, observer, request_.workers);
+    case RunStage::Survey: {
+      RunResult result =
+          stages_.survey(request_.source, stageRequest_.list, observer, request_.workers);
+      if (!result.stopped) TakeOutUnticked();
+      return result;
+    }
     case RunStage::Plan: {
       // The plan works on its own copy of the operation code, the pass on another.
       OperationState state = request_.state;
@@ -54,6 +58,17 @@ RunResult RunFlow::RunNext(RunObserver& observer) {
   return {};
 }
 
+void RunFlow::TakeOutUnticked() {
+  for (const std::string& text : request_.untick) {
+    const long i = stageRequest_.list.Find(text);
+    if (i >= 0) {
+      stageRequest_.list.SetTicked(static_cast<std::size_t>(i), false);
+    } else {
+      unknownUnticks_.push_back(text);
+    }
+  }
+}
+
 bool RunFlow::Completed(const RunResult& result) const {
   if (result.error || result.stopped) return false;
   // The source folder itself could not be opened: nothing to go on with.
@@ -68,15 +83,8 @@ void RunFlow::Finish(const RunResult& result, const RunQuestions& questions) {
   if (!Completed(result)) return;
   switch (done) {
     case RunStage::Survey:
-      for (const std::string& text : request_.untick) {
-        const long i = stageRequest_.list.Find(text);
-        if (i >= 0) {
-          stageRequest_.list.SetTicked(static_cast<std::size_t>(i), false);
-        } else {
-          unknownUnticks_.push_back(text);
-        }
-      }
       if (request_.mode == RunMode::Survey) return;
+      if (questions.readyToPlan && !questions.readyToPlan()) return;
       next_ = request_.mode == RunMode::Pass && request_.ask == AskFirst::Never ? RunStage::Pass
                                                                                 : RunStage::Plan;
       return;

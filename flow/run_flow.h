@@ -33,6 +33,8 @@ enum class ProblemChoice { Preview, GoOn, Cancel };
 
 // What the flow asks the user, on the thread that calls Finish.
 struct RunQuestions {
+  // Once a survey has filled the list, before the plan: false ends the run.
+  std::function<bool()> readyToPlan;
   // The plan foresees `problems` problems (ask WhenProblems).
   std::function<ProblemChoice(int problems)> aboutProblems;
   // The whole plan is shown: true starts the pass (ask ShowPlan, or Preview above).
@@ -67,6 +69,7 @@ class RunFlow {
 
  private:
   std::optional<RunStage> AfterPlan(const RunQuestions& questions) const;
+  void TakeOutUnticked();
 
   const RunRequest request_;
   RunRequest stageRequest_;  // the request with the list the stages use

@@ -60,8 +60,11 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   };
-  runSurvey = RunSurvey;
+  runSurvey = [](std::string_view source, ExtensionList& list, RunObserver& observer) {
+    return RunSurvey(source, list, observer);
+  };
   runPlan = PlanPass;
+  runPass = RunPass;  // with its journal once SetUpUndo knows where
   execPreview = [](PreviewDialog& dialog) { return dialog.exec(); };
   askAboutProblems = [this](int problems) { return AskAboutProblems(this, problems); };
   progressTimer_ = new QTimer(this);

@@ -19,9 +19,11 @@
 
 #include "core/extension_list.h"
 #include "core/operation_codes.h"
-#include "core/progress_sink.h"
 #include "core/rename_options.h"
+#include "core/run_observer.h"
+#include "core/run_request.h"
 #include "core/run_result.h"
+#include "flow/run_flow.h"
 #include "history/run_list.h"
 #include "platform/codec.h"
 #include "settings/settings_target.h"
@@ -60,10 +62,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
 
  public:
   using SurveyFunction =
-      std::function<RunResult(std::string_view source, ExtensionList& list, ProgressSink& sink)>;
-  using PassFunction = std::function<RunResult(std::string_view source, std::string_view target,
-                                               const RenameOptions& options, OperationState& state,
-                                               const ExtensionList& list, ProgressSink& sink)>;
+      std::function<RunResult(std::string_view source, ExtensionList& list, RunObserver& observer)>;
+  using PassFunction = RunStages::Walk;
+  using ProblemChoice = flarnom::ProblemChoice;
   using FolderPicker =
       std::function<QString(QWidget* owner, int root, int flags, QString& browseRoot)>;
   using FileChooser = std::function<QString(QFileDialog& dialog)>;
@@ -155,7 +156,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   PassFunction runPlan;  // the dry run behind the full preview and the warning
   // Shows the full preview modally: QDialog::Accepted starts the run.
   std::function<int(PreviewDialog& dialog)> execPreview;
-  enum class ProblemChoice { Preview, GoOn, Cancel };
   // Asked when the start button's plan foresees `problems` problems.
   std::function<ProblemChoice(int problems)> askAboutProblems;
   TextShower showUndoReport;
@@ -234,21 +234,17 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void ConnectHandlers();
   void ConnectRadioButton(GroupRadioButton* button, void (Tfrmmain::*handler)());
 
-  // Runs.
-  void SurveyRun(std::function<void()> then = {});
-  void EnsureSurvey(std::function<void()> then);
-  // What a pass or its plan runs on, read from the controls (with any message shown).
-  struct PassInputs {
-    std::string source, target;
-    RenameOptions options;
-    std::shared_ptr<OperationState> state;
-    std::shared_ptr<const ExtensionList> list;
-  };
-  std::optional<PassInputs> ReadPassInputs();
-  void PassRun();
-  void PlanRun(std::function<void()> then);
-  void PlanThenPass();
-  void OpenFullPreview();
+  // Runs: each click reads the controls once into a request, and its flow
+  // runs stage after stage on the worker thread.
+  void SurveyRun();
+  void StartRun(RunMode mode, AskFirst ask, bool needsFormat = false);
+  std::optional<RunRequest> ReadRequest(RunMode mode, AskFirst ask);
+  void RunNextStage();
+  void StageEnded(RunStage stage, const RunResult& result, std::shared_ptr<PlanRows> rows);
+  void ShowSurveyedList(const RunResult& result);
+  RunQuestions Questions(bool needsFormat);
+  bool FormatChosen();
+  bool OpenFullPreview();
   void BeginRun(RunKind kind, int scale = 0);
   void EndRun(const RunResult& result);
   void ShowProgress();
@@ -261,7 +257,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   bool ConfirmCloseDuringRun();
 
   // What the start actions need, said and focused when it is missing.
-  bool ReadyToStart();
   bool RequireFolder(QComboBox* box, std::string_view text, const QString& what);
   bool RequireUsableNameTexts(const RenameOptions& options);
   // Says so when the run could not open the source folder itself; true then.
@@ -289,7 +284,6 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void SaveOnDestroy();
   KeptChoices CurrentKeptChoices();
   void ApplyKeptFormat();
-  void ApplyKeptUnticks(std::string_view source);
 
   Codec codec_;
   OperationState state_;
@@ -307,6 +301,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::string journalFolder_;  // where the run journals are kept; empty when no home is known
   QPointer<QWidget> focusBeforeRun_;
   std::shared_ptr<const PlanRows> lastPlan_;
+  std::shared_ptr<RunFlow> flow_;  // the click's flow, while it runs
+  RunQuestions questions_;         // what that flow asks the user
   RunKind runKind_ = RunKind::Survey;
   QElapsedTimer runClock_;
   std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before

@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "core/progress_sink.h"
+#include "core/run_observer.h"
 #include "core/rename_options.h"
 #include "formats/format_operations.h"
 #include "ui/flat_button.h"

@@ -16,6 +16,7 @@
 #include "core/name_text_check.h"
 #include "core/survey.h"
 #include "core/texts.h"
+#include "flow/run_flow.h"
 #include "ui/flat_button.h"
 #include "ui/folder_picker.h"
 #include "ui/group_radio_button.h"
@@ -51,22 +52,18 @@ void Tfrmmain::FlatButton3Click() {
   if (edit2->findText(chosen, Qt::MatchFixedString) < 0) AppendHistory(edit2, chosen);
 }
 
-void Tfrmmain::FlatButton2Click() {
-  if (!ReadyToStart()) return;
-  EnsureSurvey([this] { PlanThenPass(); });
+// 开始改名: a plan first, a question when it foresees problems, then the pass.
+void Tfrmmain::FlatButton2Click() { StartRun(RunMode::Pass, AskFirst::WhenProblems); }
+
+// The format pass: as 开始改名, once a format is chosen.
+void Tfrmmain::FlatButton4Click() {
+  StartRun(RunMode::Pass, AskFirst::WhenProblems, /*needsFormat=*/true);
 }
 
-void Tfrmmain::FlatButton4Click() {
-  if (!ReadyToStart()) return;
-  EnsureSurvey([this] {
-    if (cb1->currentIndex() >= 0) {
-      PlanThenPass();
-    } else {
-      ReportError(QStringLiteral("请先在列表中选择一种格式。"));
-      cb1->setFocus(Qt::OtherFocusReason);
-    }
-  });
-}
+// 预览全部: the whole plan shown; 开始改名 in it runs the pass of that very request.
+void Tfrmmain::PreviewAllClick() { StartRun(RunMode::Pass, AskFirst::ShowPlan); }
+
+void Tfrmmain::SurveyRun() { StartRun(RunMode::Survey, AskFirst::Never); }
 
 void Tfrmmain::StopButtonClick() {
   if (!IsRunning()) return;
@@ -75,91 +72,124 @@ void Tfrmmain::StopButtonClick() {
   StopButton->setText(QStringLiteral("正在停止"));
 }
 
-void Tfrmmain::EnsureSurvey(std::function<void()> then) {
-  if (IsRunning()) return;
-  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
-  if (!source) return;
-  if (NeedsSurvey(*source, ListFromClb1())) {
-    SurveyRun(std::move(then));
-  } else {
-    then();
-  }
+void Tfrmmain::StartRun(RunMode mode, AskFirst ask, bool needsFormat) {
+  std::optional<RunRequest> request = ReadRequest(mode, ask);
+  if (!request) return;
+  // Without a survey to wait for, the format is asked for at once.
+  if (needsFormat && !request->surveyFirst && !FormatChosen()) return;
+  flow_ = std::make_shared<RunFlow>(
+      std::move(*request),
+      RunStages{
+          [survey = runSurvey](std::string_view source, ExtensionList& list, RunObserver& observer,
+                               int) { return survey(source, list, observer); },
+          runPlan, runPass});
+  questions_ = Questions(needsFormat);
+  RunNextStage();
 }
 
-void Tfrmmain::SurveyRun(std::function<void()> then) {
-  if (IsRunning()) return;
-  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
-  if (!source) return;
-  BeginRun(RunKind::Survey);
-  clb1->clear();
-  auto list = std::make_shared<ExtensionList>();
-  run_.Start([survey = runSurvey, source = *source, list,
-              this] { return survey(source, *list, progress_); },
-             [this, list, source = *source, then = std::move(then)](RunResult result) {
-               EndRun(result);
-               // A stopped survey's list lacks what it did not reach, and a pass
-               // leaves out the files of an extension not in the list: none is kept,
-               // so that the next start surveys again.
-               if (!result.stopped) {
-                 FillClb1(*list);
-                 listSource_ = source;
-                 ApplyKeptUnticks(source);
-               }
-               const bool complete = !result.error && !result.stopped;
-               surveyedSource_ = complete ? source : std::string();
-               surveySteps_ = complete ? progress_.steps() : 0;
-               ShowRunError(result);
-               SetControlsEnabled(true);
-               CheckBox1Click();
-               CheckBox2Click();
-               RestoreFocus();
-               const bool missing = ReportMissingSource(result, source);
-               emit RunFinished();
-               if (then && complete && !missing && !closing_) then();
-             });
-}
-
-std::optional<Tfrmmain::PassInputs> Tfrmmain::ReadPassInputs() {
+std::optional<RunRequest> Tfrmmain::ReadRequest(RunMode mode, AskFirst ask) {
   if (IsRunning()) return std::nullopt;
+  RunRequest request;
+  request.mode = mode;
+  request.ask = ask;
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
-  const auto target = source ? TrimmedFolder(edit2, QStringLiteral("目标目录")) : std::nullopt;
-  if (!source || !target || source->empty() || target->empty()) return std::nullopt;
-  const auto options = ReadOptions();
-  if (!options) return std::nullopt;
-  // The worker changes its own copy of the operation code.
-  return PassInputs{*source, *target, *options, std::make_shared<OperationState>(state_),
-                    std::make_shared<const ExtensionList>(ListFromClb1())};
+  if (!source) return std::nullopt;
+  request.source = *source;
+  if (mode != RunMode::Survey) {
+    if (!RequireFolder(edit1, *source, QStringLiteral("源目录"))) return std::nullopt;
+    const auto target = TrimmedFolder(edit2, QStringLiteral("目标目录"));
+    if (!target || !RequireFolder(edit2, *target, QStringLiteral("目标目录"))) return std::nullopt;
+    request.target = *target;
+    const auto options = ReadOptions();
+    if (!options || !RequireUsableNameTexts(*options)) return std::nullopt;
+    request.options = *options;
+    request.list = ListFromClb1();
+  }
+  request.state = state_;
+  request.surveyFirst = mode == RunMode::Survey || NeedsSurvey(request.source, request.list);
+  // The unticks kept for this folder go to its first survey.
+  if (request.surveyFirst && request.source == pendingListSource_)
+    request.untick = pendingUnticked_;
+  return request;
 }
 
-void Tfrmmain::PassRun() {
-  auto in = ReadPassInputs();
-  if (!in) return;
-  BeginRun(RunKind::Pass, in->source == surveyedSource_ ? surveySteps_ : 0);
-  auto state = in->state;  // comes back at the end
-  const std::string source = in->source;
+RunQuestions Tfrmmain::Questions(bool needsFormat) {
+  RunQuestions questions;
+  questions.aboutProblems = [this](int problems) { return askAboutProblems(problems); };
+  questions.reviewPlan = [this] { return OpenFullPreview(); };
+  if (needsFormat) questions.readyToPlan = [this] { return FormatChosen(); };
+  return questions;
+}
+
+bool Tfrmmain::FormatChosen() {
+  if (cb1->currentIndex() >= 0) return true;
+  ReportError(QStringLiteral("请先在列表中选择一种格式。"));
+  cb1->setFocus(Qt::OtherFocusReason);
+  return false;
+}
+
+void Tfrmmain::RunNextStage() {
+  if (!flow_ || !flow_->next()) return;
+  const RunStage stage = *flow_->next();
+  const RunRequest& request = flow_->request();
+  const int steps = request.source == surveyedSource_ ? surveySteps_ : 0;
+  const RunKind kind = stage == RunStage::Survey ? RunKind::Survey
+                       : stage == RunStage::Plan ? RunKind::Plan
+                                                 : RunKind::Pass;
+  BeginRun(kind, stage == RunStage::Survey ? 0 : steps);
+  std::shared_ptr<PlanRows> rows;
+  if (stage == RunStage::Survey) clb1->clear();
+  if (stage == RunStage::Plan) {
+    rows = std::make_shared<PlanRows>();
+    rows->Reserve(static_cast<std::size_t>(std::max(steps, 0)));  // a step a file or folder
+  }
   run_.Start(
-      [pass = runPass, in = std::move(*in), this] {
-        return pass(in.source, in.target, in.options, *in.state, *in.list, progress_);
+      [flow = flow_, rows, this] {
+        if (!rows) return flow->RunNext(progress_);
+        PlanCollector collector(*rows);
+        TwoObservers both(collector, progress_);
+        return flow->RunNext(both);
       },
-      [this, state, source](RunResult result) {
-        state_ = *state;
-        EndRun(result);
-        ShowRunError(result);
-        SetControlsEnabled(true);
-        RestoreFocus();
-        ReportMissingSource(result, source);
-        emit RunFinished();
-      });
+      [this, stage, rows](RunResult result) { StageEnded(stage, result, rows); });
 }
 
-bool Tfrmmain::ReadyToStart() {
-  if (IsRunning()) return false;
-  const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
-  if (!source || !RequireFolder(edit1, *source, QStringLiteral("源目录"))) return false;
-  const auto target = TrimmedFolder(edit2, QStringLiteral("目标目录"));
-  if (!target || !RequireFolder(edit2, *target, QStringLiteral("目标目录"))) return false;
-  const auto options = ReadOptions();
-  return options && RequireUsableNameTexts(*options);
+// The window shows each stage's outcome as it ends; then the flow goes on
+// (asking what is to be asked) unless the window is closing.
+void Tfrmmain::StageEnded(RunStage stage, const RunResult& result, std::shared_ptr<PlanRows> rows) {
+  const std::shared_ptr<RunFlow> flow = flow_;
+  if (stage == RunStage::Pass) state_ = flow->state();
+  EndRun(result);
+  if (stage == RunStage::Survey) ShowSurveyedList(result);
+  if (stage == RunStage::Plan) lastPlan_ = std::move(rows);
+  ShowRunError(result);
+  SetControlsEnabled(true);
+  if (stage == RunStage::Survey) {
+    CheckBox1Click();
+    CheckBox2Click();
+  }
+  RestoreFocus();
+  ReportMissingSource(result, flow->request().source);
+  emit RunFinished();
+  if (closing_) return;
+  flow->Finish(result, questions_);
+  RunNextStage();
+}
+
+// A stopped survey's list lacks what it did not reach, and a pass leaves out
+// the files of an extension not in the list: none is kept, so that the next
+// start surveys again.
+void Tfrmmain::ShowSurveyedList(const RunResult& result) {
+  const std::string& source = flow_->request().source;
+  if (!result.stopped) {
+    FillClb1(flow_->list());
+    listSource_ = source;
+    // Once: from now on the list on screen is what is kept.
+    pendingUnticked_.clear();
+    pendingListSource_.clear();
+  }
+  const bool complete = !result.error && !result.stopped;
+  surveyedSource_ = complete ? source : std::string();
+  surveySteps_ = complete ? progress_.steps() : 0;
 }
 
 bool Tfrmmain::RequireFolder(QComboBox* box, std::string_view text, const QString& what) {

@@ -73,21 +73,6 @@ void Tfrmmain::ApplyKeptFormat() {
   cb1->setCurrentIndex(keptFormat_);
 }
 
-void Tfrmmain::ApplyKeptUnticks(std::string_view source) {
-  if (!pendingUnticked_.empty() && source == pendingListSource_) {
-    for (int i = 0; i < clb1->count(); ++i) {
-      QListWidgetItem* item = clb1->item(i);
-      if (std::find(pendingUnticked_.begin(), pendingUnticked_.end(), EntryKey(item)) !=
-          pendingUnticked_.end()) {
-        item->setCheckState(Qt::Unchecked);
-      }
-    }
-  }
-  // Once: from now on the list on screen is what is kept.
-  pendingUnticked_.clear();
-  pendingListSource_.clear();
-}
-
 KeptChoices Tfrmmain::CurrentKeptChoices() {
   KeptChoices kept;
   for (const auto& [edit, field] : OptionTexts()) {

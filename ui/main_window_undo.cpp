@@ -26,12 +26,7 @@ constexpr char kProgram[] = "flarnom " FLARNOM_VERSION;
 
 void Tfrmmain::SetUpUndo() {
   journalFolder_ = JournalFolder(QueryProgramLocation(codec_));
-  runPass = [folder = journalFolder_](std::string_view source, std::string_view target,
-                                      const RenameOptions& options, OperationState& state,
-                                      const ExtensionList& list, ProgressSink& sink) {
-    return RunJournaledPass({folder, kProgram, std::string(source), std::string(target)}, options,
-                            state, list, sink);
-  };
+  if (!journalFolder_.empty()) runPass = RunStages::Real({journalFolder_, kProgram}).pass;
   showUndoReport = [this](const QString& text) {
     ShowTextDialog(this, QStringLiteral("UndoReport"), QStringLiteral("撤销上次改名"), text);
   };

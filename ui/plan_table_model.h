@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/file_record.h"
-#include "core/progress_sink.h"
+#include "core/run_observer.h"
 #include "platform/large_page_allocator.h"
 
 namespace flarnom {
@@ -70,21 +70,13 @@ class PlanRows {
   std::array<int, 5> counts_{};
 };
 
-// Collects a pass's records while passing its progress on to `progress`.
-class PlanCollector : public ProgressSink {
+// Collects a plan's records, a row for each file met.
+class PlanCollector : public RunObserver {
  public:
-  PlanCollector(ProgressSink& progress, PlanRows& rows) : progress_(progress), rows_(rows) {}
-  void FileFinished(const FileRecord& record) override { rows_.Add(record); }
-  void SetFileCount(int32_t count) override { progress_.SetFileCount(count); }
-  void SetSourcePath(std::string_view path) override { progress_.SetSourcePath(path); }
-  void SetTargetPath(std::string_view path) override { progress_.SetTargetPath(path); }
-  void BeginProgress(int maximum) override { progress_.BeginProgress(maximum); }
-  void StepProgress() override { progress_.StepProgress(); }
-  void EndProgress() override { progress_.EndProgress(); }
-  bool StopRequested() override { return progress_.StopRequested(); }
+  explicit PlanCollector(PlanRows& rows) : rows_(rows) {}
+  void FileFinished(const FileEvent& event) override { rows_.Add(event.record); }
 
  private:
-  ProgressSink& progress_;
   PlanRows& rows_;
 };
 

@@ -5,7 +5,7 @@
 
 namespace flarnom {
 
-Tfrmmain::ProblemChoice AskAboutProblems(QWidget* owner, int problems) {
+ProblemChoice AskAboutProblems(QWidget* owner, int problems) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("预览全部"),
                   QStringLiteral("有 %1 个文件会遇到问题（名字已被占用、目标中已有的文件将被改名，"
                                  "或将失败）。")

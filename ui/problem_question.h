@@ -5,6 +5,6 @@
 
 namespace flarnom {
 
-Tfrmmain::ProblemChoice AskAboutProblems(QWidget* owner, int problems);
+ProblemChoice AskAboutProblems(QWidget* owner, int problems);
 
 }  // namespace flarnom

@@ -32,8 +32,14 @@ void SharedProgress::Read(ProgressReading& reading) const {
   }
 }
 
-void SharedProgress::SetFileCount(int32_t count) {
-  fileCount_.store(count, std::memory_order_relaxed);
+void SharedProgress::FileFinished(const FileEvent& event) {
+  if (!event.shown) return;
+  if (event.count != 0) {
+    fileCount_.store(event.count, std::memory_order_relaxed);
+    StepProgress();
+  }
+  SetSourcePath(event.sourcePath);
+  if (stage_ != RunStage::Survey) SetTargetPath(event.lastTargetPath);
 }
 
 void SharedProgress::SetSourcePath(std::string_view path) {
@@ -48,7 +54,8 @@ void SharedProgress::SetTargetPath(std::string_view path) {
   ++targetVersion_;
 }
 
-void SharedProgress::BeginProgress(int maximum) {
+void SharedProgress::RunBegun(RunStage stage, int maximum) {
+  stage_ = stage;
   maximum_.store(scale_ > 0 ? scale_ : maximum, std::memory_order_relaxed);
   position_.store(0, std::memory_order_relaxed);
 }

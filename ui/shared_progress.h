@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/progress_sink.h"
+#include "core/run_observer.h"
 
 namespace flarnom {
 
@@ -24,7 +24,9 @@ struct ProgressReading {
   int maximum = kProgressMaximum;
 };
 
-class SharedProgress : public ProgressSink {
+// Shows a run's events on the labels and the bar: the count, the source
+// path, and (a pass or a dry run) the folder's last target path.
+class SharedProgress : public RunObserver {
  public:
   // Before a run, while no worker is running. A `scale` above 0 replaces the
   // range the run asks for: the steps of the survey that listed the folder, so
@@ -36,19 +38,22 @@ class SharedProgress : public ProgressSink {
   // version has moved since `reading` was filled.
   void Read(ProgressReading& reading) const;
 
-  void SetFileCount(int32_t count) override;
-  void SetSourcePath(std::string_view path) override;
-  void SetTargetPath(std::string_view path) override;
-  void BeginProgress(int maximum) override;
-  void StepProgress() override;
+  void RunBegun(RunStage stage, int maximum) override;
+  void FolderListed() override { StepProgress(); }
+  void FileFinished(const FileEvent& event) override;
+  void FolderLeft(std::string_view lastSourcePath) override { SetSourcePath(lastSourcePath); }
   // Keeps the last position: the window shows a run's final state until the next.
-  void EndProgress() override {}
   bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
 
   // The steps taken since Reset, not held at the maximum.
   int steps() const { return steps_.load(std::memory_order_relaxed); }
 
  private:
+  void SetSourcePath(std::string_view path);
+  void SetTargetPath(std::string_view path);
+  void StepProgress();
+
+  RunStage stage_ = RunStage::Survey;  // the worker's own
   std::atomic<int32_t> fileCount_{0};
   std::atomic<int> position_{0};
   std::atomic<int> maximum_{kProgressMaximum};

@@ -43,11 +43,14 @@
 #include "ui/qt_text.h"
 
 using flarnom::ExtensionList;
+using flarnom::FileEvent;
 using flarnom::OperationState;
 using flarnom::PreviewDialog;
-using flarnom::ProgressSink;
 using flarnom::RenameOptions;
+using flarnom::RunObserver;
+using flarnom::RunRequest;
 using flarnom::RunResult;
+using flarnom::RunStage;
 using flarnom::Tfrmmain;
 
 namespace {
@@ -137,34 +140,31 @@ class MainWindowTest : public QObject {
     };
     w_->chooseOpenFile = [](QFileDialog&) { return QString(); };
     w_->runSurvey = [log = log_, surveyEntries](std::string_view source, ExtensionList& list,
-                                                ProgressSink& sink) {
+                                                RunObserver& sink) {
       ++log->surveys;
       log->surveySource = source;
       list.Clear();
-      sink.BeginProgress(flarnom::kProgressMaximum);
+      sink.RunBegun(RunStage::Survey, flarnom::kProgressMaximum);
       int32_t count = 0;
       for (const std::string& entry : surveyEntries) {
         list.Add(entry);
-        sink.SetFileCount(++count);
-        sink.SetSourcePath(std::string(source) + "/f" + entry);
-        sink.StepProgress();
+        const std::string path = std::string(source) + "/f" + entry;
+        sink.FileFinished(FileEvent{++count, path});
       }
       list.TickAll(true);
-      sink.EndProgress();
-      return RunResult{count, {}, std::nullopt, false};
+      RunResult result{count, {}, std::nullopt, false};
+      sink.RunEnded(result);
+      return result;
     };
-    w_->runPass = [log = log_](std::string_view source, std::string_view target,
-                               const RenameOptions& options, OperationState&,
-                               const ExtensionList& list, ProgressSink&) {
+    w_->runPass = [log = log_](const RunRequest& request, OperationState&, RunObserver&) {
       ++log->passes;
-      log->passSource = source;
-      log->passTarget = target;
-      log->passOptions = options;
-      log->passList = list.entries();
+      log->passSource = request.source;
+      log->passTarget = request.target;
+      log->passOptions = request.options;
+      log->passList = request.list.entries();
       return RunResult{};
     };
-    w_->runPlan = [log = log_](std::string_view, std::string_view, const RenameOptions&,
-                               OperationState&, const ExtensionList&, ProgressSink&) {
+    w_->runPlan = [log = log_](const RunRequest&, OperationState&, RunObserver&) {
       ++log->plans;
       return RunResult{};
     };
@@ -201,7 +201,9 @@ class MainWindowTest : public QObject {
   // A window whose survey, plan and pass are the real ones.
   Tfrmmain& OpenWithRealRuns() {
     Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
+    w.runSurvey = [](std::string_view source, ExtensionList& list, RunObserver& observer) {
+      return flarnom::RunSurvey(source, list, observer);
+    };
     w.runPass = flarnom::RunPass;
     w.runPlan = flarnom::PlanPass;
     return w;
@@ -547,11 +549,9 @@ class MainWindowTest : public QObject {
   void duringARunTheActionControlsAreOffAndInputIsHeldBack() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();
-    w.runSurvey = [gate](std::string_view, ExtensionList& list, ProgressSink& sink) {
+    w.runSurvey = [gate](std::string_view, ExtensionList& list, RunObserver& sink) {
       list.Add(".txt");
-      sink.SetFileCount(7);
-      sink.SetSourcePath("/src/a.txt");
-      sink.StepProgress();
+      sink.FileFinished(FileEvent{7, "/src/a.txt"});
       gate->Wait();
       list.TickAll(true);
       return RunResult{};
@@ -631,10 +631,9 @@ class MainWindowTest : public QObject {
     QVERIFY(w.CheckBox1->isVisible() && !w.CheckBox1->isChecked());
     QVERIFY(!w.FlatButton2->isEnabled());
     w.cb1->setCurrentIndex(3);
-    w.runPass = [log = log_](std::string_view, std::string_view, const RenameOptions& options,
-                             OperationState& state, const ExtensionList&, ProgressSink&) {
+    w.runPass = [log = log_](const RunRequest& request, OperationState& state, RunObserver&) {
       ++log->passes;
-      state.OperationCode = 25 + options.cb1;  // as the pass's TransformName does
+      state.OperationCode = 25 + request.options.cb1;  // as the pass's TransformName does
       return RunResult{};
     };
     Click(w.FlatButton4);
@@ -695,8 +694,7 @@ class MainWindowTest : public QObject {
 
   void anErrorIsShownAndTheControlsComeBack() {
     Tfrmmain& w = Open();
-    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&, ProgressSink&) -> RunResult {
+    w.runPass = [](const RunRequest&, OperationState&, RunObserver&) -> RunResult {
       throw std::runtime_error(Internal(QStringLiteral("/src/页.htm: Input/output error")));
     };
     w.edit1->setEditText(QStringLiteral("/src"));
@@ -710,8 +708,7 @@ class MainWindowTest : public QObject {
 
   void failedOperationsAreOfferedAfterThePass() {
     Tfrmmain& w = Open();
-    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&, ProgressSink&) {
+    w.runPass = [](const RunRequest&, OperationState&, RunObserver&) {
       RunResult result;
       result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
       result.failures.push_back(
@@ -730,8 +727,7 @@ class MainWindowTest : public QObject {
                                               "/src/a.txt\t复制\t没有权限\n"
                                               "/out/名.txt\t改名\t文件已存在\n"));
 
-    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&, ProgressSink&) { return RunResult{}; };
+    w.runPass = [](const RunRequest&, OperationState&, RunObserver&) { return RunResult{}; };
     Click(w.FlatButton2);
     WaitForRunEnd();
     QVERIFY(!w.FailuresButton->isVisible());  // a clean run shows nothing extra
@@ -897,7 +893,9 @@ class MainWindowTest : public QObject {
     // Upper case: a.txt's new name A.TXT is taken in the target (a failure),
     // and the target lies inside the source (a note).
     Tfrmmain& w = Open();
-    w.runSurvey = flarnom::RunSurvey;
+    w.runSurvey = [](std::string_view source, ExtensionList& list, RunObserver& observer) {
+      return flarnom::RunSurvey(source, list, observer);
+    };
     w.runPass = flarnom::RunPass;
     w.edit1->setEditText(windowSource);
     w.edit2->setEditText(windowSource + QStringLiteral("/out"));
@@ -1001,14 +999,12 @@ class MainWindowTest : public QObject {
 
   // A pass that handles files "/src/f1", "/src/f2", ... until it is asked to stop.
   static Tfrmmain::PassFunction EndlessPass(std::shared_ptr<std::atomic<int>> files) {
-    return [files](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&, ProgressSink& sink) {
+    return [files](const RunRequest&, OperationState&, RunObserver& sink) {
       RunResult result;
       while (!sink.StopRequested()) {
         const int file = ++*files;
-        sink.SetSourcePath("/src/f" + std::to_string(file));
-        sink.SetFileCount(file);
-        sink.StepProgress();
+        const std::string path = "/src/f" + std::to_string(file);
+        sink.FileFinished(FileEvent{file, path});
         result.filesHandled = file;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -1049,7 +1045,7 @@ class MainWindowTest : public QObject {
   void closingDuringASurveyOrBySignalAsksNothing() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();
-    w.runSurvey = [gate](std::string_view, ExtensionList&, ProgressSink&) {
+    w.runSurvey = [gate](std::string_view, ExtensionList&, RunObserver&) {
       gate->Wait();
       return RunResult{};
     };
@@ -1106,7 +1102,7 @@ class MainWindowTest : public QObject {
 
   void aStoppedSurveyLeavesNoListSoTheNextStartSurveysAgain() {
     Tfrmmain& w = Open();
-    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink& sink) {
+    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, RunObserver& sink) {
       ++log->surveys;
       list.Add(".txt");  // what it reached before it was stopped
       while (!sink.StopRequested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1119,7 +1115,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(log_->passes, 0);
     QCOMPARE(w.clb1->count(), 0);
     QVERIFY(w.RunSummary->text().startsWith(QStringLiteral("已停止：已统计 1 个文件")));
-    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, ProgressSink&) {
+    w.runSurvey = [log = log_](std::string_view, ExtensionList& list, RunObserver&) {
       ++log->surveys;
       list.Add(".txt");
       list.Add(".jpg");
@@ -1145,23 +1141,21 @@ class MainWindowTest : public QObject {
     // More files than the survey's own fixed range: its bar is full long before the end.
     constexpr int kSurveySteps = 30000;
     Tfrmmain& w = Open();
-    w.runSurvey = [](std::string_view, ExtensionList& list, ProgressSink& sink) {
-      sink.BeginProgress(flarnom::kProgressMaximum);
+    w.runSurvey = [](std::string_view, ExtensionList& list, RunObserver& sink) {
+      sink.RunBegun(RunStage::Survey, flarnom::kProgressMaximum);
       list.Add(".jpg");
-      for (int i = 0; i < kSurveySteps; ++i) sink.StepProgress();
+      for (int i = 0; i < kSurveySteps; ++i) sink.FolderListed();
       list.TickAll(true);
       return RunResult{kSurveySteps - 1, {}, std::nullopt, false};
     };
     auto gate = std::make_shared<Gate>();
     auto waiting = std::make_shared<std::atomic<bool>>(false);
-    w.runPass = [gate, waiting](std::string_view, std::string_view, const RenameOptions&,
-                                OperationState&, const ExtensionList&, ProgressSink& sink) {
-      sink.BeginProgress(flarnom::kProgressMaximum);
-      for (int i = 0; i < flarnom::kProgressMaximum; ++i) sink.StepProgress();
+    w.runPass = [gate, waiting](const RunRequest&, OperationState&, RunObserver& sink) {
+      sink.RunBegun(RunStage::Pass, flarnom::kProgressMaximum);
+      for (int i = 0; i < flarnom::kProgressMaximum; ++i) sink.FolderListed();
       *waiting = true;
       gate->Wait();
-      for (int i = flarnom::kProgressMaximum; i < kSurveySteps; ++i) sink.StepProgress();
-      sink.EndProgress();
+      for (int i = flarnom::kProgressMaximum; i < kSurveySteps; ++i) sink.FolderListed();
       return RunResult{};
     };
     StartPass(w);  // surveys first, then passes
@@ -1174,10 +1168,9 @@ class MainWindowTest : public QObject {
 
     // A folder that was not surveyed: the pass has no count, and keeps the fixed range.
     w.edit1->setEditText(QStringLiteral("/elsewhere"));
-    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&, ProgressSink& sink) {
-      sink.BeginProgress(flarnom::kProgressMaximum);
-      sink.StepProgress();
+    w.runPass = [](const RunRequest&, OperationState&, RunObserver& sink) {
+      sink.RunBegun(RunStage::Pass, flarnom::kProgressMaximum);
+      sink.FolderListed();
       return RunResult{};
     };
     Click(w.FlatButton2);
@@ -1187,8 +1180,7 @@ class MainWindowTest : public QObject {
 
   void theEndOfARunIsSummedUp() {
     Tfrmmain& w = Open();
-    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&, ProgressSink&) {
+    w.runPass = [](const RunRequest&, OperationState&, RunObserver&) {
       RunResult result;
       result.filesHandled = 120;
       result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
@@ -1214,9 +1206,9 @@ class MainWindowTest : public QObject {
              qPrintable(w.RunSummary->text()));
     QVERIFY(!w.FailuresButton->isVisible());
 
-    w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
-                   const ExtensionList&,
-                   ProgressSink&) -> RunResult { throw std::runtime_error("disk on fire"); };
+    w.runPass = [](const RunRequest&, OperationState&, RunObserver&) -> RunResult {
+      throw std::runtime_error("disk on fire");
+    };
     Click(w.FlatButton2);
     WaitForRunEnd();
     QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("因错误而中止：已处理 0 个文件")),
@@ -1406,10 +1398,10 @@ class MainWindowTest : public QObject {
     const QString path = QStringLiteral(
         "/data/photos/2024/假期/第一天/上午/海边/很长的文件夹名字/"
         "文件014201_备份100000.jpg");
-    w.runSurvey = [path](std::string_view, ExtensionList& list, ProgressSink& sink) {
+    w.runSurvey = [path](std::string_view, ExtensionList& list, RunObserver& sink) {
       list.Add(".jpg");
-      sink.SetFileCount(1);
-      sink.SetSourcePath(Internal(path));
+      const std::string shown = Internal(path);
+      sink.FileFinished(FileEvent{1, shown});
       list.TickAll(true);
       return RunResult{1, {}, std::nullopt, false};
     };
@@ -1432,9 +1424,9 @@ class MainWindowTest : public QObject {
   void controlCharactersAreShownEscaped() {
     Tfrmmain& w = Open({".t\x1Bx", ".jpg"});
     w.runSurvey = [inner = w.runSurvey](std::string_view source, ExtensionList& list,
-                                        ProgressSink& sink) {
+                                        RunObserver& sink) {
       RunResult result = inner(source, list, sink);
-      sink.SetSourcePath("/src/\x1B[31mred\n.txt");
+      sink.FolderLeft("/src/\x1B[31mred\n.txt");
       return result;
     };
     w.edit1->setEditText(QStringLiteral("/src"));
@@ -1557,7 +1549,7 @@ class MainWindowTest : public QObject {
   void inputsLookInactiveDuringARun() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();
-    w.runSurvey = [gate](std::string_view, ExtensionList&, ProgressSink&) {
+    w.runSurvey = [gate](std::string_view, ExtensionList&, RunObserver&) {
       gate->Wait();
       return RunResult{};
     };
