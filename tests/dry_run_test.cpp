@@ -35,8 +35,9 @@ class DryRunTest : public ::testing::Test {
   std::string Walk(bool dryRun, const std::string& target) {
     OperationState state;
     test::RecordingSink sink;
-    const RunResult result = dryRun ? PlanPass(Gb(src), Gb(target), options, state, list, sink)
-                                    : RunPass(Gb(src), Gb(target), options, state, list, sink);
+    const RunRequest request = test::Request(Gb(src), Gb(target), options, list);
+    const RunResult result =
+        dryRun ? PlanPass(request, state, sink) : RunPass(request, state, sink);
     std::string shown = result.error ? "error " + *result.error + "\n" : "";
     for (const Failure& f : result.failures) {
       shown +=

@@ -51,8 +51,8 @@ TEST(ListingOrder, ListingsAndTheSurveyComeInThatOrder) {
   EXPECT_EQ(DiskNames(entries), (std::vector<std::string>{"a.txt", "B.jpg", "c.png", "d.JPG"}));
 
   ExtensionList list;
-  NullProgressSink sink;
-  RunSurvey(test::Gb(tmp.path()), list, sink);
+  RunObserver quiet;
+  RunSurvey(test::Gb(tmp.path()), list, quiet);
   ASSERT_EQ(list.size(), 3u);  // order first met
   EXPECT_EQ(list.at(0).text, ".txt");
   EXPECT_EQ(list.at(1).text, ".jpg");

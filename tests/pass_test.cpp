@@ -40,10 +40,10 @@ class PassTest : public ::testing::Test {
   // As the start buttons do: a survey first when the list is empty.
   RunResult Pass(const std::string& target) {
     if (NeedsSurvey(Gb(src), list)) {
-      NullProgressSink quiet;
+      RunObserver quiet;
       RunSurvey(Gb(src), list, quiet);
     }
-    return RunPass(Gb(src), Gb(target), options, state, list, sink);
+    return RunPass(test::Request(Gb(src), Gb(target), options, list), state, sink);
   }
   // Code 1: the name part becomes `text` + counter.
   void RenameNameTo(const std::string& text) {
@@ -614,7 +614,7 @@ TEST_F(PassTest, MissingOrEmptySourceDoesNothing) {
   EXPECT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::EnterFolder});
   EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 20000", "end"}));
 
-  result = RunPass("", Gb(out), options, state, list, sink);
+  result = RunPass(test::Request("", Gb(out), options, list), state, sink);
   EXPECT_FALSE(test::Exists(out));
   EXPECT_TRUE(result.failures.empty());
 }
@@ -641,7 +641,8 @@ TEST_F(PassTest, FoldersThatCannotBeEntered) {
   const auto passAsNobody = [&](const std::string& source) {
     return test::RunAsNobody([&] {
       test::RecordingSink childSink;
-      RunResult result = RunPass(Gb(source), Gb(out), options, state, list, childSink);
+      RunResult result =
+          RunPass(test::Request(Gb(source), Gb(out), options, list), state, childSink);
       std::string shown = "failed:";
       for (const auto& f : result.failures) shown += " " + f.path;
       return shown + " calls:" + std::to_string(childSink.calls.size());
@@ -738,7 +739,8 @@ TEST_F(PassTest, PageTitleOnAMixedFolder) {
     SCOPED_TRACE(row.what);
     OperationState runState;
     const std::string outcome = test::RunAsNobody([&] {
-      RunResult result = RunPass(Gb(src), Gb(row.target), options, runState, list, sink);
+      RunResult result =
+          RunPass(test::Request(Gb(src), Gb(row.target), options, list), runState, sink);
       std::string text = "error:" + result.error.value_or("none") +
                          " files:" + std::to_string(result.filesHandled);
       for (const Failure& f : result.failures) {

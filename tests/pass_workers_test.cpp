@@ -29,12 +29,14 @@ constexpr int kUpperWholeName = 1;
 // Every call, each finished file's record among them, in the order made.
 class FileRecordingSink : public test::RecordingSink {
  public:
-  void FileFinished(const FileRecord& r) override {
+  void FileFinished(const FileEvent& event) override {
     static constexpr const char* kOutcomes[] = {"renamed", "counter", "existing", "failed",
                                                 "left-out"};
+    const FileRecord& r = event.record;
     calls.push_back("file " + std::string(kOutcomes[static_cast<int>(r.outcome)]) + " " +
                     std::string(r.sourcePath) + " -> " + std::string(r.targetPath) + " | " +
                     std::string(r.reason));
+    RecordingSink::FileFinished(event);
   }
 };
 
@@ -125,7 +127,7 @@ std::string RunScenario(const Scenario& s, const std::string& root, int workers)
           s.choose(options);
           OperationState state;
           ExtensionList list;
-          NullProgressSink quiet;
+          RunObserver quiet;
           RunSurvey(source, list, quiet);
           if (const long skip = list.Find(".skip"); skip >= 0) {
             list.SetTicked(static_cast<std::size_t>(skip), false);
@@ -133,8 +135,8 @@ std::string RunScenario(const Scenario& s, const std::string& root, int workers)
           FileRecordingSink sink;
           sink.stopAfterFiles = s.stopAfterFiles;
           const RunResult result =
-              RunJournaledPass({Gb(root + "/journal"), "flarnom-test", source, target}, options,
-                               state, list, sink, workers);
+              RunJournaledPass({Gb(root + "/journal"), "flarnom-test"},
+                               test::Request(source, target, options, list, workers), state, sink);
           text += "pass " + std::to_string(pass) + "\n" + Record(result, sink);
         }
         return text;

@@ -133,7 +133,7 @@ TEST_F(SurveyTest, FolderThatCannotBeEnteredAddsNothing) {
   ASSERT_EQ(::chmod((tmp / "closed").c_str(), 0700), 0);
   const std::string seen = test::RunAsNobody([&] {
     ExtensionList childList;
-    NullProgressSink quiet;
+    RunObserver quiet;
     RunResult result = RunSurvey(Gb(tmp.path()), childList, quiet);
     std::string out;
     for (const auto& e : childList.entries()) out += e.text + " ";
@@ -207,7 +207,7 @@ TEST_F(SurveyTest, SeveralWorkersSurveyAsOneDoes) {
         ExtensionList childList;
         test::RecordingSink childSink;
         childSink.stopAfterFiles = stopAfter;
-        RunResult result = RunSurveyOnWorkers(Gb(tmp.path()), childList, childSink, workers);
+        RunResult result = RunSurvey(Gb(tmp.path()), childList, childSink, workers);
         std::string out = "files " + std::to_string(result.filesHandled) + "\n";
         for (const auto& e : childList.entries()) out += e.text + " ";
         for (const auto& f : result.failures) out += "\nfailed " + f.path + ": " + f.reason;

@@ -3,7 +3,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "core/run_request.h"
 #include "platform/codec.h"
 
 namespace flarnom::test {
@@ -20,6 +22,19 @@ inline std::string Utf8(std::string_view internal) {
   Codec codec;
   auto out = codec.InternalToUtf8(internal);
   return out ? *out : EscapeBytes(internal);
+}
+
+// A run's request with the folders (internal code page), choices and list a
+// test gives; the rest as the command line leaves it.
+inline RunRequest Request(std::string source, std::string target, const RenameOptions& options,
+                          const ExtensionList& list, int workers = DefaultWorkerCount()) {
+  RunRequest request;
+  request.source = std::move(source);
+  request.target = std::move(target);
+  request.options = options;
+  request.list = list;
+  request.workers = workers;
+  return request;
 }
 
 }  // namespace flarnom::test

@@ -44,12 +44,13 @@ class UndoTest : public ::testing::Test {
 
   RunResult Pass(const std::string& target) {
     if (NeedsSurvey(Gb(src), list)) {
-      NullProgressSink quiet;
+      RunObserver quiet;
       RunSurvey(Gb(src), list, quiet);
     }
-    NullProgressSink sink;
-    const RunResult result = RunJournaledPass({Gb(runs), "flarnom-test", Gb(src), Gb(target)},
-                                              options, state, list, sink);
+    RunObserver quiet;
+    const RunResult result =
+        RunJournaledPass({Gb(runs), "flarnom-test"},
+                         test::Request(Gb(src), Gb(target), options, list), state, quiet);
     for (const Failure& f : result.failures) {
       EXPECT_NE(f.operation, FileOperation::Journal) << f.reason;
     }

@@ -16,8 +16,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "core/run_observer.h"
 #include "core/rename_options.h"
+#include "core/run_observer.h"
 #include "formats/format_operations.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
