@@ -618,6 +618,50 @@ class MainWindowTest : public QObject {
     QCOMPARE(log_->passes, 2);
   }
 
+  // A source folder the plan cannot enter leaves its files out: a problem by
+  // the rule flarnom-cli run -n exits by, so the start button asks first.
+  void aFolderThePlanCannotEnterIsAskedAbout() {
+    Tfrmmain& w = Open();
+    w.runPlan = [log = log_](const RunRequest&, OperationState&, RunObserver& observer) {
+      ++log->plans;
+      RunResult result;
+      result.failures.push_back(
+          {flarnom::FileOperation::EnterFolder, "/src/locked", "Permission denied"});
+      observer.Reported(result.failures.back());
+      return result;
+    };
+    log_->answer = Tfrmmain::ProblemChoice::Cancel;
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(log_->plans, 1);
+    QCOMPARE(log_->questions, 1);
+    QCOMPARE(log_->problemsNamed, 1);
+    QCOMPARE(log_->passes, 0);  // cancelled
+  }
+
+  // The click's request is read once: what the user types while the full
+  // preview is open does not change the pass started from it.
+  void thePreviewStartsThePassOfTheRequestItShows() {
+    Tfrmmain& w = Open();
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QStringLiteral("/out"));
+    w.Edit4->setText(QStringLiteral("planned"));
+    w.execPreview = [&w, log = log_](PreviewDialog&) {
+      ++log->previewsShown;
+      w.Edit4->setText(QStringLiteral("typed later"));
+      w.edit2->setEditText(QStringLiteral("/elsewhere"));
+      return int(QDialog::Accepted);
+    };
+    Click(w.PreviewAllButton);
+    QTRY_COMPARE(log_->passes, 1);
+    WaitForRunEnd();
+    QCOMPARE(log_->previewsShown, 1);
+    QCOMPARE(log_->passOptions.Edit4, std::string("planned"));
+    QCOMPARE(log_->passTarget, std::string("/out"));
+  }
+
   void formatButtonNeedsAnEntryOfTheList() {
     Tfrmmain& w = Open();
     w.edit1->setEditText(QStringLiteral("/src"));
