@@ -130,6 +130,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
                            &ctx.exec);
   CopyFeed copies(ctx, folders);
+  const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec, ctx.walk.fs};
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
     std::size_t end = next;
@@ -139,7 +140,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       if (entry.convertible && entry.isFolder) break;
       if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
       const auto& asked = folders.readRefusals;
-      plans.push_back(PlanFile(ctx, folders, entry,
+      plans.push_back(PlanFile(planInputs, folders, entry,
                                asked.empty() ? std::nullopt : std::optional<int>(asked[end])));
     }
     copies.Start(plans);

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/pass_context.h"
+#include "core/walk_context.h"
 #include "formats/page_title.h"
 #include "platform/gb_text.h"
 
@@ -72,12 +73,12 @@ std::string CopyFailureReason(const CopyError& error, std::string_view targetFol
 // rename operation, a new name that a file already has gets the counter, once,
 // and so does the old name itself. Without a copy, the collision handling only
 // decides the path shown.
-FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
                   std::optional<int> readRefusal) {
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
-  ctx.exec.ForeseeCopy(folders, plan, readRefusal);
+  ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
     plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
                                  folders.source.Ref(folders.sourcePath));
@@ -88,7 +89,7 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   // A format that gives no new name (a file that is no web page, a page
   // without a title) leaves the name as it is: that is no failure.
   if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
-  FileSystem& fs = ctx.walk.fs;
+  FileSystem& fs = ctx.fs;
   plan.newDisk = fs.ToDiskName(plan.newName);
   const bool keepsOldName = plan.at != AtCopyPath::Nothing && plan.renameOperation &&
                             plan.newDisk && *plan.newDisk == file.diskName;
@@ -105,7 +106,7 @@ FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry
   plan.renameError = plan.at == AtCopyPath::Nothing ? 0 : error;
   // A name taken is met first; then a folder that may not be written.
   if (plan.at != AtCopyPath::Nothing && !plan.renameError) {
-    plan.renameError = ctx.exec.ForeseeRename(folders, plan);
+    plan.renameError = ctx.foresight.ForeseeRename(folders, plan);
   }
 
   // The target's names as the plan leaves them.

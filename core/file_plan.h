@@ -12,8 +12,21 @@
 
 namespace flarnom {
 
-struct PassContext;
 struct FolderPair;
+class PassExecutor;
+struct OperationState;
+struct RenameOptions;
+
+// What deciding a file reads and changes besides the target folder's names:
+// the request's options, the run's operation code and name counter, and what
+// the executor foresees the disk would refuse. `fs` only converts names.
+struct PlanInputs {
+  const RenameOptions& options;
+  OperationState& state;
+  int32_t& NameCounter;
+  PassExecutor& foresight;
+  FileSystem& fs;
+};
 
 // What stands at the copy path (the file's old name in the target folder)
 // once the copy step is over, for the rename that follows.
@@ -44,7 +57,7 @@ std::string CopyFailureReason(const CopyError& error, std::string_view targetFol
 // What the disk would refuse is the executor's to foresee (`readRefusal`: the
 // source's, when that was asked ahead); the rest is decided from the options,
 // the file and the target's names.
-FilePlan PlanFile(PassContext& ctx, const FolderPair& folders, const FolderEntry& file,
+FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
                   std::optional<int> readRefusal = std::nullopt);
 
 }  // namespace flarnom
