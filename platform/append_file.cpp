@@ -9,18 +9,19 @@
 
 #include "platform/file_io.h"
 #include "platform/fs_error.h"
+#include "platform/sys_calls.h"
 
 namespace flarnom {
 
 int AppendFile::CreateNew(const std::string& path) {
   fd_ = UniqueFd(
-      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      sys::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   return fd_.valid() ? 0 : errno;
 }
 
 int AppendFile::OpenExisting(const std::string& path) {
   // O_NONBLOCK: a named pipe in its place must not hold the program up.
-  fd_ = UniqueFd(::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  fd_ = UniqueFd(sys::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!fd_.valid()) return errno;
   struct stat st;
   if (::fstat(fd_.get(), &st) != 0) {
@@ -54,7 +55,7 @@ int AppendFile::ReadAll(std::string& out, std::size_t maxBytes) {
   out.clear();
   char buffer[64 * 1024];
   for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd_.get(), buffer, sizeof buffer, at);
+    const ssize_t n = sys::pread(fd_.get(), buffer, sizeof buffer, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -71,6 +72,6 @@ int AppendFile::Append(std::string_view bytes) {
   return WriteAll(fd_.get(), bytes) ? 0 : errno;
 }
 
-int AppendFile::CutTo(off_t length) { return ::ftruncate(fd_.get(), length) == 0 ? 0 : errno; }
+int AppendFile::CutTo(off_t length) { return sys::ftruncate(fd_.get(), length) == 0 ? 0 : errno; }
 
 }  // namespace flarnom

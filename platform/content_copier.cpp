@@ -1,4 +1,5 @@
 #include "platform/content_copier.h"
+#include "platform/sys_calls.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,7 +40,7 @@ ContentError ContentCopier::Copy(int from, int to, off_t size, bool sparse) {
     if (error.error != EINVAL) return error;
     // The file system cannot tell data from holes: copy it whole.
     if (::lseek(from, 0, SEEK_SET) != 0) return ReadFailed();
-    if (::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return WriteFailed();
+    if (sys::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return WriteFailed();
   }
   return CopyDense(from, to, size);
 }
@@ -48,8 +49,8 @@ ContentError ContentCopier::CopyDense(int from, int to, off_t size) {
   off_t done = 0;
   if (!copyRangeRefused_) {
     while (done < size) {
-      const ssize_t n =
-          ::copy_file_range(from, nullptr, to, nullptr, static_cast<std::size_t>(size - done), 0);
+      const ssize_t n = sys::copy_file_range(from, nullptr, to, nullptr,
+                                             static_cast<std::size_t>(size - done), 0);
       if (n > 0) {
         done += n;
       } else if (n == 0) {
@@ -73,7 +74,7 @@ ContentError ContentCopier::CopyDense(int from, int to, off_t size) {
 // size first, so what lies between them stays a hole. EINVAL: the file system
 // cannot seek by data.
 ContentError ContentCopier::CopySparse(int from, int to, off_t size) {
-  if (::ftruncate(to, size) != 0) return WriteFailed();
+  if (sys::ftruncate(to, size) != 0) return WriteFailed();
   for (off_t pos = 0; pos < size;) {
     const off_t data = ::lseek(from, pos, SEEK_DATA);
     if (data < 0) {
@@ -97,7 +98,7 @@ ContentError ContentCopier::CopyRange(int from, int to, off_t start, off_t end) 
   while (!copyRangeRefused_ && start < end) {
     loff_t in = start, out = start;
     const ssize_t n =
-        ::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - start), 0);
+        sys::copy_file_range(from, &in, to, &out, static_cast<std::size_t>(end - start), 0);
     if (n > 0) {
       start += n;
     } else if (n == 0) {
@@ -111,15 +112,15 @@ ContentError ContentCopier::CopyRange(int from, int to, off_t start, off_t end) 
     }
   }
   while (start < end) {
-    const ssize_t n = ::pread(from, Buffer(), std::min<off_t>(end - start, kBufferSize), start);
+    const ssize_t n = sys::pread(from, Buffer(), std::min<off_t>(end - start, kBufferSize), start);
     if (n == 0) return {};
     if (n < 0) {
       if (errno == EINTR) continue;
       return ReadFailed();
     }
     for (ssize_t written = 0; written < n;) {
-      const ssize_t w =
-          ::pwrite(to, Buffer() + written, static_cast<std::size_t>(n - written), start + written);
+      const ssize_t w = sys::pwrite(to, Buffer() + written, static_cast<std::size_t>(n - written),
+                                    start + written);
       if (w < 0) {
         if (errno == EINTR) continue;
         return WriteFailed();
@@ -134,14 +135,14 @@ ContentError ContentCopier::CopyRange(int from, int to, off_t start, off_t end) 
 ContentError ContentCopier::ReadWriteLoop(int from, int to) {
   char* buffer = Buffer();
   for (;;) {
-    const ssize_t n = ::read(from, buffer, kBufferSize);
+    const ssize_t n = sys::read(from, buffer, kBufferSize);
     if (n == 0) return {};
     if (n < 0) {
       if (errno == EINTR) continue;
       return ReadFailed();
     }
     for (ssize_t written = 0; written < n;) {
-      const ssize_t w = ::write(to, buffer + written, static_cast<std::size_t>(n - written));
+      const ssize_t w = sys::write(to, buffer + written, static_cast<std::size_t>(n - written));
       if (w < 0) {
         if (errno == EINTR) continue;
         return WriteFailed();

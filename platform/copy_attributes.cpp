@@ -1,4 +1,5 @@
 #include "platform/copy_attributes.h"
+#include "platform/sys_calls.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -90,7 +91,7 @@ int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char
     if (!Refused(error) && error != EINVAL) return error;
     if (error == EINVAL && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) return errno;
     const int groupBits = AclOwningGroupBits(value.data(), value.size());
-    if (groupBits >= 0 && ::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
+    if (groupBits >= 0 && sys::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
       return errno;
     }
   }
@@ -140,12 +141,12 @@ int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mo
     if (::fchown(to, static_cast<uid_t>(-1), source.st_gid) != 0) mode &= ~mode_t{070};
     changed = true;
   }
-  return changed && ::fchmod(to, mode) != 0 ? errno : 0;
+  return changed && sys::fchmod(to, mode) != 0 ? errno : 0;
 }
 
 int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask) {
   // Creation stripped the umask's bits (and the special bits may not survive it).
-  if ((mode & (umask | 07000)) && ::fchmod(to, mode) != 0) return errno;
+  if ((mode & (umask | 07000)) && sys::fchmod(to, mode) != 0) return errno;
   // Listed once: the list tells whether the source has an ACL as well.
   const std::vector<char> names = AttributeNames(from);
   if (const int error = UndoInheritedAccess(HasName(names, kAccessAcl), source, to, mode)) {
@@ -153,7 +154,7 @@ int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mod
   }
   if (const int error = CopyExtendedAttributes(from, to, mode, names)) return error;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
-  return ::futimens(to, times) == 0 ? 0 : errno;
+  return sys::futimens(to, times) == 0 ? 0 : errno;
 }
 
 }  // namespace flarnom

@@ -11,6 +11,7 @@
 
 #include "platform/copy_attributes.h"
 #include "platform/fs_error.h"
+#include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
 namespace flarnom {
@@ -46,7 +47,7 @@ int OpenSource(int fromDir, const char* fromName) {
   constexpr auto kLongestLeaseBreak = std::chrono::seconds(2);
   const auto start = Clock::now();
   for (;;) {
-    const int fd = ::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = sys::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd >= 0 || errno != EWOULDBLOCK || Clock::now() - start > kLongestLeaseBreak) return fd;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
 #include <fcntl.h>
@@ -33,7 +34,7 @@ void SyncFolder(const std::string& folder) {
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = sys::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;

@@ -1,4 +1,5 @@
 #include "platform/no_replace_rename.h"
+#include "platform/sys_calls.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,15 +11,15 @@ namespace flarnom {
 
 int NoReplaceRename::operator()(int folderFd, const char* from, const char* to) {
   if (!refused_) {
-    if (::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return 0;
+    if (sys::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     refused_ = true;
   }
   // A link is never made over an existing name, so this cannot replace either.
-  if (::linkat(folderFd, from, folderFd, to, 0) != 0) return errno;
-  if (::unlinkat(folderFd, from, 0) != 0) {
+  if (sys::linkat(folderFd, from, folderFd, to, 0) != 0) return errno;
+  if (sys::unlinkat(folderFd, from, 0) != 0) {
     const int error = errno;
-    ::unlinkat(folderFd, to, 0);
+    sys::unlinkat(folderFd, to, 0);
     return error;
   }
   return 0;

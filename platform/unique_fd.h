@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/sys_calls.h"
+
 namespace flarnom {
 
 class UniqueFd {
@@ -32,7 +34,7 @@ class UniqueFd {
   // fail here (NFS, quotas), and a caller that wrote must hear of it.
   int Close() {
     if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
+    const int result = sys::close(fd_);
     fd_ = -1;
     return result == 0 ? 0 : errno;
   }

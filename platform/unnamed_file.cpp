@@ -1,4 +1,5 @@
 #include "platform/unnamed_file.h"
+#include "platform/sys_calls.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,7 +39,7 @@ UnnamedFileMaker::UnnamedFileMaker(bool unnamedFiles)
       tempCounter_(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)) << 20) {}
 
 void UnnamedFile::Discard() {
-  if (!tempName_.empty()) ::unlinkat(folder_, tempName_.c_str(), 0);
+  if (!tempName_.empty()) sys::unlinkat(folder_, tempName_.c_str(), 0);
   tempName_.clear();
   fd_.Close();
   lock_.Close();
@@ -47,7 +48,7 @@ void UnnamedFile::Discard() {
 int UnnamedFileMaker::Create(int folderFd, mode_t mode, UnnamedFile& out) {
   out.folder_ = folderFd;
   if (unnamedFiles_) {
-    const int fd = ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int fd = sys::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd >= 0) {
       out.fd_ = UniqueFd(fd);
       return 0;
@@ -64,7 +65,7 @@ int UnnamedFileMaker::CreateTemporary(int folderFd, mode_t mode, UnnamedFile& ou
     std::snprintf(name, sizeof name, "%s%ld-%lu", kPartialPrefix, static_cast<long>(::getpid()),
                   tempCounter_++);
     const int fd =
-        ::openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        sys::openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return errno;
@@ -87,7 +88,7 @@ void UnnamedFileMaker::RemoveLeftovers(int folderFd) {
   const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
   if (std::find(swept_.begin(), swept_.end(), id) != swept_.end()) return;
   swept_.push_back(id);
-  const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int listFd = sys::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
   if (!dir) {
     if (listFd >= 0) ::close(listFd);
@@ -101,8 +102,9 @@ void UnnamedFileMaker::RemoveLeftovers(int folderFd) {
   }
   ::closedir(dir);
   for (const std::string& name : names) {
-    UniqueFd fd(::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.valid() && TryLock(fd.get())) ::unlinkat(folderFd, name.c_str(), 0);
+    UniqueFd fd(
+        sys::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (fd.valid() && TryLock(fd.get())) sys::unlinkat(folderFd, name.c_str(), 0);
   }
 }
 
@@ -125,19 +127,19 @@ int UnnamedFileMaker::LinkUnnamed(UnnamedFile& file, const char* name, FileStamp
   if (fd < 0) return EBADF;  // named already
   int error = 0;
   if (!emptyPathRefused_) {
-    if (::linkat(fd, "", file.folder_, name, AT_EMPTY_PATH) != 0) error = errno;
+    if (sys::linkat(fd, "", file.folder_, name, AT_EMPTY_PATH) != 0) error = errno;
     // ENOENT: the kernel wants a privilege for this form; the /proc form needs none.
     if (error == ENOENT) emptyPathRefused_ = true;
   }
   if (emptyPathRefused_) {
     char path[40];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    error = ::linkat(AT_FDCWD, path, file.folder_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    error = sys::linkat(AT_FDCWD, path, file.folder_, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   }
   if (error) return error;
   if (stamp) StampOpenFile(fd, *stamp);  // from the descriptor: no name to look up
   if (const int closeError = file.fd_.Close()) {
-    ::unlinkat(file.folder_, name, 0);  // what the close could not write is not whole
+    sys::unlinkat(file.folder_, name, 0);  // what the close could not write is not whole
     return closeError;
   }
   return 0;
