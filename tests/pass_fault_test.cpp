@@ -36,12 +36,15 @@ using std::chrono::milliseconds;
 // The one way these tests run the pass: every file wanted, journaled in `journals`.
 RunResult RunThePass(const std::string& source, const std::string& target,
                      const std::string& journals, const RenameOptions& options, int workers = 1) {
+  RunRequest request;
+  request.source = Gb(source);
+  request.target = Gb(target);
+  request.options = options;
+  request.list.TickUnlisted();
+  request.workers = workers;
   OperationState state;
-  ExtensionList list;
-  list.TickUnlisted();
-  NullProgressSink sink;
-  return RunJournaledPass({Gb(journals), "flarnom-test", Gb(source), Gb(target)}, options, state,
-                          list, sink, workers);
+  RunObserver nothing;
+  return RunJournaledPass({Gb(journals), "flarnom-test"}, request, state, nothing);
 }
 
 constexpr int kUpperWholeName = 1;  // format list index
