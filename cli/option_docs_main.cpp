@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   flarnom::Codec codec;
   const auto page = FillManPage(templateText.str(), codec);
   if (!page) {
-    std::cerr << "flarnom-cli-docs: " << argv[1] << " lacks a line '" << kSynopsisMark << "' or '"
-              << kOptionsMark << "'\n";
+    std::cerr << "flarnom-cli-docs: " << argv[1] << " lacks one of these lines:\n"
+              << kSynopsisMark << kOptionsMark;
     return 1;
   }
   const std::string folder = std::string(argv[2]) + "/";
