@@ -6,12 +6,12 @@
 
 namespace flarnom::cli {
 
-std::optional<int> ParseCommandArgs(std::string_view command, const Args& args,
-                                    std::span<const OptionSpec> specs, ParsedOptions& parsed) {
-  parsed = ParseOptions(args, specs);
-  if (parsed.error) return UsageError(command, *parsed.error);
+std::optional<int> ParseCommandArgs(Command command, const Args& args, ParsedOptions& parsed) {
+  const std::string_view name = CommandOf(command).name;
+  parsed = ParseOptions(args, command);
+  if (parsed.error) return UsageError(name, *parsed.error);
   if (parsed.Has(kHelpOption.longName)) {
-    std::cout << CommandHelp(command).value_or(ProgramHelp());
+    std::cout << CommandHelp(name).value_or(ProgramHelp());
     return kExitOk;
   }
   return std::nullopt;

@@ -1,5 +1,9 @@
 #include "cli/help_text.h"
 
+#include <vector>
+
+#include "cli/option_text.h"
+
 #ifndef FLARNOM_VERSION
 #error "FLARNOM_VERSION is set by the build from the project's version"
 #endif
@@ -7,88 +11,10 @@
 namespace flarnom::cli {
 namespace {
 
-constexpr std::string_view kNameUsage = R"(  flarnom-cli name [options] [--counter N] NAME...
-      Prints what the operation makes of each NAME, one line each (UTF-8).
-      An empty result prints an empty line.
-)";
-
-constexpr std::string_view kSurveyUsage = R"(  flarnom-cli survey [-q] SOURCE
-      Lists every file extension under SOURCE once, in the order first met
-      (无扩展名 for files without one), then prints 文件数:N, the files counted.
-)";
-
-constexpr std::string_view kRunUsage =
-    R"(  flarnom-cli run [options] [--step N] [--skip-ext EXT]... [-n] [--output json] [--jobs N] [-q] SOURCE TARGET
-      Copies every file of SOURCE into the same folders under TARGET and gives
-      each copy its new name: surveys SOURCE, leaves out the files of each
-      --skip-ext entry (as the survey lists it, e.g. ".jpg" or "无扩展名";
-      files without an extension are always handled), then runs the pass.
-      Prints "SOURCE_PATH -> TARGET_PATH" for each file done, then a
-      summary; each failure goes to stderr with its path and reason.
-      With TARGET equal to SOURCE the files are renamed in place. Folder
-      links are noted and never entered; SOURCE inside TARGET is refused, and
-      so is a TARGET another run is writing into. A text that no file name
-      can hold ("/" in --name, --ext or a replacement) is refused up front.
-      SIGINT, SIGTERM or SIGHUP stop the run after the current file.
-      Each run keeps a journal of what it did, which undo reads.
-      -n, --dry-run   print what the run would do, with the problems it can
-                      foresee, and change nothing (exit 1 when it foresees one:
-                      a failure, a name taken or a target file to be renamed)
-      --output json   one JSON object a line: each file with its source, target,
-                      state and reason, then the summary
-      --jobs N        read folders and copy on N threads, 1 to 64 (default: one
-                      a core, at most 4); names, output and journal are the
-                      same for every N
-)";
-
-constexpr std::string_view kUndoUsage = R"(  flarnom-cli undo [-q] [JOURNAL]
-      Takes a run back by its journal (default: the latest run not undone
-      yet; a bare file name is one of the journals runs lists), newest
-      operation first: deletes each copy the run made while it is still that
-      file, gives each renamed file its old name back unless that name is
-      taken, and removes the folders the run made when they are empty.
-      Prints what it reversed, and on stderr what it could not and why.
-      Never follows a link and never changes the source of a copy run; a
-      damaged journal, or one undone already, is refused whole.
-)";
-
-constexpr std::string_view kRunsUsage = R"(  flarnom-cli runs
-      Lists the journals of the last runs, newest first: time, copy or in
-      place, files handled, undone or not, SOURCE -> TARGET.
-)";
-
-constexpr std::string_view kRenameOptions =
-    R"(Rename options (without any of them nothing is selected and names come out empty):
-  --name-mode replace|after|before|partial
-        change the name part: new text in place of, after or before it, or a
-        find-and-replace inside it (改文件名 with 替换源文件名/源文件名之后/源文件名之前/部分替换)
-  --ext-mode replace|after|before|partial
-        change the extension the same way (改扩展名)
-  --name TEXT           new name text (default "txt")
-  --ext TEXT            new extension text, without a dot (default "txt")
-  --find-name F1        text to find in the name part (default "am")
-  --replace-name R1     its replacement (default "was")
-  --find-ext F2         text to find in the extension, its dot included (default "et")
-  --replace-ext R2      its replacement (default "am")
-  --format INDEX        format mode instead: 0 整个文件名全部小写, 1 整个文件名全部大写,
-                        2 文件名全部小写, 3 文件名全部大写, 4 扩展名小写, 5 扩展名大写,
-                        6 只有首字母大写, 7 删除空格, 8 空格替换成_, 9 以网页标题为名,
-                        10 汉字名转成小写拼音
-)";
-
-constexpr std::string_view kCounterOption =
-    "  --counter N           the counter put into new names (default 1)\n";
-constexpr std::string_view kStepOption =
-    "  --step N              the counter's step from file to file, 1 to 100 (default 1)\n";
-constexpr std::string_view kSkipOption =
-    "  --skip-ext EXT        leave out the files of this extension list entry (repeatable)\n";
-constexpr std::string_view kQuietOption =
-    "  -q, --quiet           print only the summary and the failures\n";
-
-constexpr std::string_view kCommonOptions = R"(  -h, --help            show this help
-  --OPTION=VALUE works as well as --OPTION VALUE
-  --                    everything after it is a NAME or folder
-)";
+constexpr std::size_t kUsageIndent = 6;         // a usage line's paragraph
+constexpr std::size_t kOptionColumn = 24;       // where an option's help begins
+constexpr std::size_t kUsageOptionColumn = 22;  // the same inside a usage paragraph
+constexpr std::size_t kFormatListWidth = 72;    // characters a line of the format list holds
 
 constexpr std::string_view kNotes = R"(
 Texts and folders are trimmed of blanks and control characters at both ends.
@@ -101,43 +27,160 @@ Exit codes: 0 done, 1 a file operation failed or could not be undone,
 output could not be written.
 )";
 
-std::string Join(std::initializer_list<std::string_view> parts) {
-  std::string text;
-  for (std::string_view part : parts) text += part;
-  return text;
+std::string Spaces(std::size_t count) { return std::string(count, ' '); }
+
+// Characters, not bytes: a UTF-8 continuation byte does not count.
+std::size_t CharCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char byte : text) count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  return count;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t begin = 0; begin <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    lines.emplace_back(text.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return lines;
+}
+
+// Appends `items`, joined by ", ", to the last of `lines`, opening a new line
+// wherever the next item would pass kFormatListWidth.
+void AppendWrapped(std::vector<std::string>& lines, const std::vector<std::string>& items,
+                   std::size_t column) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+    if (column + CharCount(lines.back()) + 1 + CharCount(item) > kFormatListWidth) {
+      lines.push_back(item);
+    } else {
+      lines.back() += " " + item;
+    }
+  }
+}
+
+// The help of one option as its lines, the first at `column`.
+std::vector<std::string> HelpLines(const OptionSpec& spec, Codec& codec, std::size_t column) {
+  std::vector<std::string> lines = SplitLines(WithRange(spec.help, spec));
+  lines.back() += DefaultNote(spec, codec);
+  if (spec.repeatable) lines.back() += " (repeatable)";
+  if (spec.value == ValueKind::Index) AppendWrapped(lines, FormatEntries(codec), column);
+  return lines;
+}
+
+// "  --name TEXT           new name text", with the help beside the option
+// when it fits there, else on the lines below it.
+void AppendOption(std::string& out, const OptionSpec& spec, Codec& codec, std::size_t indent,
+                  std::size_t column) {
+  const std::string tag = Spaces(indent) + OptionTag(spec);
+  std::size_t textColumn = column;
+  if (tag.size() < column) {
+    out += tag + Spaces(column - tag.size());
+  } else {
+    textColumn = indent + kUsageIndent;
+    out += tag + "\n" + Spaces(textColumn);
+  }
+  const std::vector<std::string> lines = HelpLines(spec, codec, textColumn);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    out += (i == 0 ? "" : Spaces(textColumn)) + lines[i] + "\n";
+  }
+}
+
+// A command's own options that its usage paragraph does not show.
+std::vector<const OptionSpec*> ListedOptions(Command command) {
+  std::vector<const OptionSpec*> specs = OptionsOf(command, OptionGroup::Own);
+  std::erase_if(specs, [](const OptionSpec* spec) { return spec->inUsage; });
+  return specs;
+}
+
+void AppendOptions(std::string& out, const std::vector<const OptionSpec*>& specs, Codec& codec) {
+  for (const OptionSpec* spec : specs) AppendOption(out, *spec, codec, 2, kOptionColumn);
+}
+
+void AppendUsage(std::string& out, const CommandSpec& command, Codec& codec) {
+  out += "  flarnom-cli " + std::string(command.name);
+  if (Renames(command.command)) out += " [options]";
+  for (const UsageItem& item : UsageItems(command.command)) {
+    out += " [" + item.option + (item.value.empty() ? "" : " " + item.value) + "]";
+    if (item.repeatable) out += "...";
+  }
+  if (!command.operands.empty()) out += " " + std::string(command.operands);
+  out += "\n";
+  for (const std::string& line : SplitLines(command.paragraph)) {
+    out += Spaces(kUsageIndent) + line + "\n";
+  }
+  for (const OptionSpec* spec : OptionsOf(command.command, OptionGroup::Own)) {
+    if (spec->inUsage) AppendOption(out, *spec, codec, kUsageIndent, kUsageOptionColumn);
+  }
+}
+
+void AppendRenameOptions(std::string& out, Codec& codec) {
+  out += "Rename options (" + std::string(kRenameOptionsNote) + "):\n";
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.group == OptionGroup::Rename) AppendOption(out, spec, codec, 2, kOptionColumn);
+  }
+}
+
+void AppendCommonOptions(std::string& out, Codec& codec) {
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.group == OptionGroup::Common) AppendOption(out, spec, codec, 2, kOptionColumn);
+  }
+  out += "  --OPTION=VALUE works as well as --OPTION VALUE\n";
+  out += "  --" + Spaces(kOptionColumn - 4) + "everything after it is a NAME or folder\n";
+}
+
+// "Options of run:" and the like, one block for each set of commands with the
+// same own options, where the last of them would stand.
+void AppendOptionsByCommand(std::string& out, Codec& codec) {
+  for (std::size_t i = 0; i < kCommandTable.size(); ++i) {
+    const auto listed = ListedOptions(kCommandTable[i].command);
+    if (listed.empty()) continue;
+    CommandSet same = 0;
+    bool laterAlike = false;
+    for (std::size_t j = 0; j < kCommandTable.size(); ++j) {
+      if (ListedOptions(kCommandTable[j].command) != listed) continue;
+      if (j > i) laterAlike = true;
+      if (j <= i) same |= Bit(kCommandTable[j].command);
+    }
+    if (laterAlike) continue;
+    out += "\nOptions of " + CommandNames(same, " and ") + ":\n";
+    AppendOptions(out, listed, codec);
+  }
 }
 
 }  // namespace
 
 std::string ProgramHelp() {
-  return Join({"flarnom-cli: bulk file renaming from the command line\n\nUsage:\n", kNameUsage,
-               kSurveyUsage, kRunUsage, kUndoUsage, kRunsUsage,
-               "  flarnom-cli COMMAND --help\n      The help of one command.\n"
-               "  flarnom-cli -V|--version\n      Prints the version.\n\n",
-               kRenameOptions, "\nOptions of name:\n", kCounterOption, "\nOptions of run:\n",
-               kStepOption, kSkipOption, kQuietOption, "\nOptions of survey and undo:\n",
-               kQuietOption, "\nOptions of every command:\n", kCommonOptions, kNotes});
+  Codec codec;
+  std::string out = "flarnom-cli: bulk file renaming from the command line\n\nUsage:\n";
+  for (const CommandSpec& command : kCommandTable) AppendUsage(out, command, codec);
+  const OptionSpec& version = Option("--version");
+  out += "  flarnom-cli COMMAND --help\n      The help of one command.\n";
+  out += std::string("  flarnom-cli -") + version.shortName + "|" + std::string(version.longName) +
+         "\n      Prints the version.\n\n";
+  AppendRenameOptions(out, codec);
+  AppendOptionsByCommand(out, codec);
+  out += "\nOptions of every command:\n";
+  AppendCommonOptions(out, codec);
+  return out + std::string(kNotes);
 }
 
-std::optional<std::string> CommandHelp(std::string_view command) {
-  if (command == "name") {
-    return Join({"Usage:\n", kNameUsage, "\n", kRenameOptions, "\nOptions:\n", kCounterOption,
-                 kCommonOptions, kNotes});
+std::optional<std::string> CommandHelp(std::string_view name) {
+  const CommandSpec* command = FindCommand(name);
+  if (command == nullptr) return std::nullopt;
+  Codec codec;
+  std::string out = "Usage:\n";
+  AppendUsage(out, *command, codec);
+  out += "\n";
+  if (Renames(command->command)) {
+    AppendRenameOptions(out, codec);
+    out += "\n";
   }
-  if (command == "survey") {
-    return Join({"Usage:\n", kSurveyUsage, "\nOptions:\n", kQuietOption, kCommonOptions, kNotes});
-  }
-  if (command == "run") {
-    return Join({"Usage:\n", kRunUsage, "\n", kRenameOptions, "\nOptions:\n", kStepOption,
-                 kSkipOption, kQuietOption, kCommonOptions, kNotes});
-  }
-  if (command == "undo") {
-    return Join({"Usage:\n", kUndoUsage, "\nOptions:\n", kQuietOption, kCommonOptions, kNotes});
-  }
-  if (command == "runs") {
-    return Join({"Usage:\n", kRunsUsage, "\nOptions:\n", kCommonOptions, kNotes});
-  }
-  return std::nullopt;
+  out += "Options:\n";
+  AppendOptions(out, ListedOptions(command->command), codec);
+  AppendCommonOptions(out, codec);
+  return out + std::string(kNotes);
 }
 
 std::string VersionText() { return std::string("flarnom-cli ") + FLARNOM_VERSION; }

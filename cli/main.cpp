@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "cli/option_text.h"
 
 int main(int argc, char** argv) {
   using namespace flarnom::cli;
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const std::string command = args[0];
+  const std::string commands = CommandNames(kEveryCommand, " or ");
   if (command == "--help" || command == "-h" || (command == "help" && args.size() == 1)) {
     std::cout << ProgramHelp();
     return kExitOk;
@@ -25,8 +27,7 @@ int main(int argc, char** argv) {
   if (command == "help") {
     const auto help = CommandHelp(args[1]);
     if (!help) {
-      std::cerr << "flarnom-cli help: unknown command '" << args[1]
-                << "' (name, survey, run, undo or runs)\n";
+      std::cerr << "flarnom-cli help: unknown command '" << args[1] << "' (" << commands << ")\n";
       return kExitUsage;
     }
     std::cout << *help;
@@ -42,8 +43,8 @@ int main(int argc, char** argv) {
     std::cerr << "flarnom-cli: unknown option " << command
               << " before the command (see flarnom-cli --help)\n";
   } else {
-    std::cerr << "flarnom-cli: unknown command '" << command
-              << "': name, survey, run, undo or runs (see flarnom-cli --help)\n";
+    std::cerr << "flarnom-cli: unknown command '" << command << "': " << commands
+              << " (see flarnom-cli --help)\n";
   }
   return kExitUsage;
 }

@@ -8,20 +8,18 @@
 namespace flarnom::cli {
 
 int RunNameCommand(const Args& args) {
-  static constexpr OptionSpec kCounter = {"--counter", 0, "a whole number"};
+  static constexpr const OptionSpec& kCounter = Option("--counter");
   ParsedOptions parsed;
-  const OptionSpec own[] = {kCounter, kHelpOption};
-  const std::vector<OptionSpec> specs = WithRenameOptions(own);
-  if (auto done = ParseCommandArgs("name", args, specs, parsed)) return *done;
+  if (auto done = ParseCommandArgs(Command::Name, args, parsed)) return *done;
   Codec codec;
   RenameOptions options;
   if (auto error = ApplyRenameOptions(parsed.options, codec, options)) {
     return UsageError("name", *error);
   }
-  int32_t counter = 1;
+  int32_t counter = static_cast<int32_t>(*kCounter.numberDefault);
   for (const GivenOption& option : parsed.options) {
     if (option.spec->longName != kCounter.longName) continue;
-    auto n = ParseWholeNumber(option.value, INT32_MIN, INT32_MAX);
+    auto n = ParseWholeNumber(option.value, kCounter.lo, kCounter.hi);
     if (!n) return UsageError("name", BadValue(option));
     counter = static_cast<int32_t>(*n);
   }

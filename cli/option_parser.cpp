@@ -2,20 +2,22 @@
 
 #include <charconv>
 
+#include "cli/option_text.h"
+
 namespace flarnom::cli {
 namespace {
 
-const OptionSpec* FindLong(std::span<const OptionSpec> specs, std::string_view name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.longName == name) return &spec;
+const OptionSpec* FindLong(Command command, std::string_view name) {
+  for (const OptionSpec& spec : kOptionTable) {
+    if (Takes(command, spec) && spec.longName == name) return &spec;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(std::span<const OptionSpec> specs, std::string_view arg) {
+const OptionSpec* FindShort(Command command, std::string_view arg) {
   if (arg.size() != 2) return nullptr;
-  for (const OptionSpec& spec : specs) {
-    if (spec.shortName != 0 && spec.shortName == arg[1]) return &spec;
+  for (const OptionSpec& spec : kOptionTable) {
+    if (Takes(command, spec) && spec.shortName != 0 && spec.shortName == arg[1]) return &spec;
   }
   return nullptr;
 }
@@ -31,8 +33,7 @@ bool ParsedOptions::Has(std::string_view longName) const {
   return false;
 }
 
-ParsedOptions ParseOptions(const std::vector<std::string>& args,
-                           std::span<const OptionSpec> specs) {
+ParsedOptions ParseOptions(const std::vector<std::string>& args, Command command) {
   ParsedOptions result;
   const auto fail = [&](std::string message) {
     result.error = std::move(message);
@@ -50,17 +51,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
       continue;
     }
     if (arg[1] != '-') {
-      const OptionSpec* spec = FindShort(specs, arg);
+      const OptionSpec* spec = FindShort(command, arg);
       if (spec == nullptr) return fail(Unknown(arg));
       result.options.push_back({spec, {}});
       continue;
     }
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const OptionSpec* spec = FindLong(specs, name);
+    const OptionSpec* spec = FindLong(command, name);
     if (spec == nullptr) return fail(Unknown(name));
     const std::string shown(name);
-    if (spec->takes.empty()) {
+    if (spec->value == ValueKind::None) {
       if (equals != std::string::npos) return fail("option " + shown + " takes no value");
       result.options.push_back({spec, {}});
     } else if (equals != std::string::npos) {
@@ -68,15 +69,15 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     } else if (i + 1 < args.size()) {
       result.options.push_back({spec, args[++i]});
     } else {
-      return fail("option " + shown + " needs a value: " + std::string(spec->takes));
+      return fail("option " + shown + " needs a value: " + TakesText(*spec));
     }
   }
   return result;
 }
 
 std::string BadValue(const GivenOption& option) {
-  return "option " + std::string(option.spec->longName) + " takes " +
-         std::string(option.spec->takes) + ", not '" + option.value + "'";
+  return "option " + std::string(option.spec->longName) + " takes " + TakesText(*option.spec) +
+         ", not '" + option.value + "'";
 }
 
 std::optional<long long> ParseWholeNumber(const std::string& text, long long lo, long long hi) {

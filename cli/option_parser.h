@@ -4,22 +4,17 @@
 // "-q", and "--" before arguments that start with "-".
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/option_table.h"
+
 namespace flarnom::cli {
 
-struct OptionSpec {
-  std::string_view longName;  // "--step"
-  char shortName = 0;         // 'q' for "-q"; 0 for none
-  std::string_view takes;  // what its value is ("a whole number from 1 to 100"); empty for a flag
-};
-
 struct GivenOption {
-  const OptionSpec* spec;
-  std::string value;  // empty for a flag
+  const OptionSpec* spec;  // its row of the option table
+  std::string value;       // empty for a flag
 };
 
 struct ParsedOptions {
@@ -30,9 +25,10 @@ struct ParsedOptions {
   bool Has(std::string_view longName) const;
 };
 
-// Stops at the first error. A value is the next argument whatever it starts
-// with, so "--find-name -x" finds "-x".
-ParsedOptions ParseOptions(const std::vector<std::string>& args, std::span<const OptionSpec> specs);
+// Takes the options that the option table gives `command`. Stops at the first
+// error. A value is the next argument whatever it starts with, so
+// "--find-name -x" finds "-x".
+ParsedOptions ParseOptions(const std::vector<std::string>& args, Command command);
 
 // "option --step takes a whole number from 1 to 100, not '0'": for a value
 // the caller found wrong.

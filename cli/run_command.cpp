@@ -86,15 +86,13 @@ const char* OptionOfBox(NameTextBox box) {
 }  // namespace
 
 int RunRunCommand(const Args& args) {
-  static constexpr OptionSpec kStep = {"--step", 0, "a whole number from 1 to 100"};
-  static constexpr OptionSpec kSkip = {"--skip-ext", 0, "an extension list entry"};
-  static constexpr OptionSpec kDryRun = {"--dry-run", 'n', {}};
-  static constexpr OptionSpec kOutput = {"--output", 0, "text or json"};
-  static constexpr OptionSpec kJobs = {"--jobs", 0, "a whole number from 1 to 64"};
+  static constexpr const OptionSpec& kStep = Option("--step");
+  static constexpr const OptionSpec& kSkip = Option("--skip-ext");
+  static constexpr const OptionSpec& kDryRun = Option("--dry-run");
+  static constexpr const OptionSpec& kOutput = Option("--output");
+  static constexpr const OptionSpec& kJobs = Option("--jobs");
   ParsedOptions parsed;
-  const OptionSpec own[] = {kStep, kSkip, kDryRun, kOutput, kJobs, kQuietOption, kHelpOption};
-  const std::vector<OptionSpec> specs = WithRenameOptions(own);
-  if (auto done = ParseCommandArgs("run", args, specs, parsed)) return *done;
+  if (auto done = ParseCommandArgs(Command::Run, args, parsed)) return *done;
   Codec codec;
   RenameOptions options;
   if (auto error = ApplyRenameOptions(parsed.options, codec, options)) {
@@ -111,11 +109,11 @@ int RunRunCommand(const Args& args) {
       json = option.value == "json";
     }
     if (option.spec->longName == kStep.longName) {
-      auto step = ParseWholeNumber(option.value, 1, 100);
+      auto step = ParseWholeNumber(option.value, kStep.lo, kStep.hi);
       if (!step) return UsageError("run", BadValue(option));
       options.se1 = static_cast<int32_t>(*step);
     } else if (option.spec->longName == kJobs.longName) {
-      auto jobs = ParseWholeNumber(option.value, 1, 64);
+      auto jobs = ParseWholeNumber(option.value, kJobs.lo, kJobs.hi);
       if (!jobs) return UsageError("run", BadValue(option));
       workers = static_cast<int>(*jobs);
     } else if (option.spec->longName == kSkip.longName) {

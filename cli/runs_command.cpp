@@ -21,8 +21,7 @@ std::string State(const PastRun& run) {
 
 int RunRunsCommand(const Args& args) {
   ParsedOptions parsed;
-  const OptionSpec specs[] = {kHelpOption};
-  if (auto done = ParseCommandArgs("runs", args, specs, parsed)) return *done;
+  if (auto done = ParseCommandArgs(Command::Runs, args, parsed)) return *done;
   if (!parsed.positional.empty()) return UsageError("runs", "takes no arguments");
   Codec codec;
   const std::string folder = JournalFolderHere(codec);

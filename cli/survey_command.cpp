@@ -14,8 +14,7 @@ namespace flarnom::cli {
 
 int RunSurveyCommand(const Args& args) {
   ParsedOptions parsed;
-  const OptionSpec specs[] = {kQuietOption, kHelpOption};
-  if (auto done = ParseCommandArgs("survey", args, specs, parsed)) return *done;
+  if (auto done = ParseCommandArgs(Command::Survey, args, parsed)) return *done;
   if (parsed.positional.size() != 1) return UsageError("survey", "give one SOURCE folder");
   Codec codec;
   const auto source = FolderArgument(codec, parsed.positional[0]);

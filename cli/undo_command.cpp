@@ -44,8 +44,7 @@ void PrintStep(Codec& codec, const UndoStep& step, bool quiet) {
 
 int RunUndoCommand(const Args& args) {
   ParsedOptions parsed;
-  const OptionSpec specs[] = {kQuietOption, kHelpOption};
-  if (auto done = ParseCommandArgs("undo", args, specs, parsed)) return *done;
+  if (auto done = ParseCommandArgs(Command::Undo, args, parsed)) return *done;
   if (parsed.positional.size() > 1) return UsageError("undo", "give at most one JOURNAL");
   Codec codec;
   const std::string folder = JournalFolderHere(codec);

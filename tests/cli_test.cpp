@@ -287,8 +287,11 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"name", "--quiet", "a"}, "unknown option --quiet"},
       {{"run", "-x", src, out}, "unknown option -x"},
       {{"run", "--bogus=1", src, out}, "unknown option --bogus"},
-      {{"frobnicate"}, "unknown command 'frobnicate'"},
-      {{"help", "frobnicate"}, "unknown command 'frobnicate'"},
+      {{"run", "--output=xml", src, out}, "option --output takes text or json, not 'xml'"},
+      {{"runs", "-q"}, "unknown option -q"},
+      {{"name", "--version", "a"}, "unknown option --version"},
+      {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo or runs"},
+      {{"help", "frobnicate"}, "unknown command 'frobnicate' (name, survey, run, undo or runs)"},
   };
   for (const auto& c : cases) {
     CliResult r = Cli(c.args);
@@ -347,6 +350,17 @@ TEST_F(CliTest, HelpAfterACommandIsThatCommandsHelp) {
   EXPECT_EQ(bare.exitCode, 2);
   EXPECT_EQ(bare.out, "");
   EXPECT_NE(bare.err.find("Usage:"), std::string::npos);
+}
+
+// The help is made from the option table; tests/data/cli_help holds each text as it reads.
+TEST_F(CliTest, HelpTextsReadAsWritten) {
+  for (const std::string name : {"program", "name", "survey", "run", "undo", "runs"}) {
+    const CliResult r = Cli(name == "program" ? std::vector<std::string>{"--help"}
+                                              : std::vector<std::string>{"help", name});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, test::ReadFile(std::string(FLARNOM_TEST_DATA) + "/cli_help/" + name + ".txt"))
+        << name;
+  }
 }
 
 TEST_F(CliTest, VersionIsPrintedAlone) {
