@@ -25,7 +25,7 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   FileSystem& fs = ctx.walk.fs;
   if (!parent.names.usable) {
     ctx.walk.Report(FileOperation::CreateFolder, targetPath,
-                    "not made: the folder above it could not be made");
+                    Reason{ReasonKind::ParentFolderNotMade});
     return;
   }
   const EntryKind kind = parent.names.KindOf(entry.diskName);
@@ -178,7 +178,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
         ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
         const Failure& failure = ctx.walk.result.failures.back();
         ctx.walk.sink.FileFinished(
-            FileRecord{failure.path, "", failure.reason, FileOutcome::Failed});
+            FileRecord{failure.path, "", &failure.reason, FileOutcome::Failed});
         continue;
       }
       sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
@@ -186,7 +186,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
         DoFile(ctx, folders, *plan++, sourcePath, lastTargetPath);
         copies.TopUp();
       } else {
-        ctx.walk.sink.FileFinished(FileRecord{sourcePath, "", "", FileOutcome::LeftOut});
+        ctx.walk.sink.FileFinished(FileRecord{sourcePath, "", nullptr, FileOutcome::LeftOut});
       }
       ShowFile(ctx, sourcePath, lastTargetPath);
     }

@@ -49,14 +49,14 @@ int Rename(PassContext& ctx, const FolderPair& folders, const FilePlan& plan, Un
 // when a copy was kept under its old name.
 bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FilePlan& plan,
                          int error, UnnamedFile& copy, FileStamp& stamp) {
-  std::string reason = "cannot rename to \"" + plan.newName + "\": " + FsReason(error);
   const bool copyKept =
       plan.at == AtCopyPath::Copy && !plan.renameOperation &&
       (ctx.dryRun || ctx.walk.fs.NameCopy(copy, plan.file->diskName, &stamp) == 0);
   const bool kept = plan.at != AtCopyPath::Copy || copyKept;
-  reason += kept ? "; it keeps its old name" : "; the copy was deleted";
+  const ReasonKind kind =
+      kept ? ReasonKind::RenameFailedKeepsName : ReasonKind::RenameFailedCopyDeleted;
   ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
-                  std::move(reason));
+                  Reason{kind, error, plan.newName});
   return copyKept;
 }
 
@@ -99,12 +99,12 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   } else if (plan.unreadablePage && plan.at != AtCopyPath::Nothing) {
     // Else its copy's failure says it.
     ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
-                    *plan.unreadablePage + "; it keeps its old name");
+                    *plan.unreadablePage);
   }
 
   const bool done = ctx.walk.result.failures.size() == failuresBefore;
   ctx.walk.sink.FileFinished(FileRecord{sourcePath, done ? std::string_view(lastTargetPath) : "",
-                                        done ? "" : ctx.walk.result.failures.back().reason,
+                                        done ? nullptr : &ctx.walk.result.failures.back().reason,
                                         OutcomeOf(folders, plan, !done)});
   ctx.walk.sink.SetFileDone(done);
   ctx.walk.sink.SetFileCount(ctx.FileCount);

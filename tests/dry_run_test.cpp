@@ -37,10 +37,10 @@ class DryRunTest : public ::testing::Test {
     test::RecordingSink sink;
     const RunResult result = dryRun ? PlanPass(Gb(src), Gb(target), options, state, list, sink)
                                     : RunPass(Gb(src), Gb(target), options, state, list, sink);
-    std::string shown = result.error ? "error " + *result.error + "\n" : "";
+    std::string shown = result.error ? "error " + EnglishReason(*result.error) + "\n" : "";
     for (const Failure& f : result.failures) {
-      shown +=
-          std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " + f.reason + "\n";
+      shown += std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " +
+               EnglishReason(f.reason) + "\n";
     }
     for (const std::string& call : sink.calls) {
       if (!call.starts_with("step")) shown += call + "\n";

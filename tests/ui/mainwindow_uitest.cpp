@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "core/pass.h"
 #include "core/survey.h"
@@ -697,13 +698,15 @@ class MainWindowTest : public QObject {
     Tfrmmain& w = Open();
     w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
                    const ExtensionList&, ProgressSink&) -> RunResult {
-      throw std::runtime_error(Internal(QStringLiteral("/src/页.htm: Input/output error")));
+      throw std::system_error(EIO, std::generic_category(),
+                              Internal(QStringLiteral("/src/页.htm")));
     };
     w.edit1->setEditText(QStringLiteral("/src"));
     w.edit2->setEditText(QStringLiteral("/out"));
     Click(w.FlatButton2);
     WaitForRunEnd();
-    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: 读写错误")});  // in Chinese
+    // In Chinese: the error as a value; the text the exception adds has no translation.
+    QCOMPARE(errors_, QStringList{QStringLiteral("读写错误")});
     QVERIFY(w.FlatButton1->isEnabled() && w.FlatButton2->isEnabled());
     QVERIFY(w.CheckBox1->isVisible());
   }
@@ -713,9 +716,11 @@ class MainWindowTest : public QObject {
     w.runPass = [](std::string_view, std::string_view, const RenameOptions&, OperationState&,
                    const ExtensionList&, ProgressSink&) {
       RunResult result;
-      result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
       result.failures.push_back(
-          {flarnom::FileOperation::Rename, Internal(QStringLiteral("/out/名.txt")), "File exists"});
+          {flarnom::FileOperation::Copy, "/src/a.txt", flarnom::SystemReason(EACCES)});
+      result.failures.push_back({flarnom::FileOperation::Rename,
+                                 Internal(QStringLiteral("/out/名.txt")),
+                                 flarnom::SystemReason(EEXIST)});
       return result;
     };
     w.edit1->setEditText(QStringLiteral("/src"));
@@ -1191,8 +1196,10 @@ class MainWindowTest : public QObject {
                    const ExtensionList&, ProgressSink&) {
       RunResult result;
       result.filesHandled = 120;
-      result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
-      result.failures.push_back({flarnom::FileOperation::SkippedTarget, "/src/out", "note"});
+      result.failures.push_back(
+          {flarnom::FileOperation::Copy, "/src/a.txt", flarnom::SystemReason(EACCES)});
+      result.failures.push_back({flarnom::FileOperation::SkippedTarget, "/src/out",
+                                 flarnom::Reason{flarnom::ReasonKind::TargetNotWalked}});
       return result;
     };
     StartPass(w);
