@@ -54,7 +54,7 @@ QString ChineseSystemError(int error) {
     case ENOMEDIUM: return QStringLiteral("设备中没有介质");
   }
   return QStringLiteral("系统错误 %1（%2）")
-      .arg(QString::number(error), QString::fromLatin1(FsReason(error)));
+      .arg(QString::number(error), QString::fromStdString(FsReason(error)));
 }
 
 // Each text in one pass of arg(), so that a "%1" inside a path is never taken for a place.

@@ -94,7 +94,7 @@ class ReasonTextTest : public QObject {
   // the English puts in, and no English words.
   void everyKindIsInChinese() {
     Codec codec;
-    const std::string path = Internal(QStringLiteral("/目录/甲.htm"));
+    const std::string path = Internal(QStringLiteral("/目录/甲"));
     const std::string other = Internal(QStringLiteral("乙"));
     const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
     QSet<QString> texts;
@@ -141,7 +141,7 @@ class ReasonTextTest : public QObject {
     const Reason folder{ReasonKind::TargetNameIsFolder, 0, "/o/a.txt"};
     rows.Add(FileRecord{"/s/a.txt", "", &folder, FileOutcome::Failed});
     rows.Add(FileRecord{"/s/b.txt", "/o/b1.txt", nullptr, FileOutcome::CounterAdded});
-    QCOMPARE(rows.ReasonOf(rows.at(0)), folder);
+    QVERIFY(rows.ReasonOf(rows.at(0)) == folder);
     PlanTableModel model(rows, [](std::string_view text) { return Utf8(text); });
     QCOMPARE(model.index(0, PlanTableModel::StateColumn).data().toString(),
              QStringLiteral("将失败：未复制：/o/a.txt 是文件夹，不是文件"));
