@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/run_report.h"
+#include "core/reason_english.h"
 
 namespace flarnom::cli {
 namespace {
@@ -49,7 +50,7 @@ std::string JsonFileLine(Codec& codec, const FileRecord& record) {
   std::string line = "{\"source\":" + JsonText(codec, record.sourcePath);
   line += ",\"target\":" + JsonText(codec, record.targetPath);
   line += ",\"state\":\"" + std::string(StateName(record.outcome)) + "\"";
-  if (!record.reason.empty()) line += ",\"reason\":" + JsonText(codec, record.reason);
+  if (record.reason) line += ",\"reason\":" + JsonText(codec, EnglishReason(*record.reason));
   return line + "}\n";
 }
 
@@ -58,7 +59,7 @@ std::string JsonSummaryLine(Codec& codec, const JsonSummary& summary) {
                      ",\"files_handled\":" + std::to_string(summary.filesHandled) +
                      ",\"failures\":" + std::to_string(summary.failures) +
                      ",\"clashes\":" + std::to_string(summary.clashes);
-  if (summary.error) line += ",\"error\":" + JsonText(codec, *summary.error);
+  if (summary.error) line += ",\"error\":" + JsonText(codec, EnglishReason(*summary.error));
   return line + "}}\n";
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/file_record.h"
+#include "core/reason.h"
 #include "platform/codec.h"
 
 namespace flarnom::cli {
@@ -22,7 +23,7 @@ struct JsonSummary {
   int filesHandled = 0;
   int failures = 0;
   int clashes = 0;  // names taken (counter added) and target files renamed in a copy's place
-  std::optional<std::string> error;  // why the run was refused or ended, when it was
+  std::optional<Reason> error;  // why the run was refused or ended, when it was
 };
 
 // {"summary":{"dry_run":…,"files_handled":…,"failures":…,"clashes":…[,"error":…]}}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/reason_english.h"
 #include "core/shown_text.h"
 
 namespace flarnom::cli {
@@ -41,12 +42,12 @@ int ReportFailures(Codec& codec, std::string_view command, const RunResult& resu
   for (const Failure& f : result.failures) {
     std::fprintf(stderr, "flarnom-cli %.*s: %s%s: %s: %s\n", static_cast<int>(command.size()),
                  command.data(), IsFailure(f.operation) ? "" : "note: ", Describe(f.operation),
-                 ShowText(codec, f.path).c_str(), ShowText(codec, f.reason).c_str());
+                 ShowText(codec, f.path).c_str(), ShowText(codec, EnglishReason(f.reason)).c_str());
   }
   if (result.error) {
     std::fprintf(stderr, "flarnom-cli %.*s: stopped by an error: %s\n",
                  static_cast<int>(command.size()), command.data(),
-                 ShowText(codec, *result.error).c_str());
+                 ShowText(codec, EnglishReason(*result.error)).c_str());
   }
   return CountFailures(result.failures);
 }

@@ -6,6 +6,7 @@
 #include "cli/help_text.h"
 #include "cli/journal_argument.h"
 #include "cli/run_report.h"
+#include "core/reason_english.h"
 #include "history/run_list.h"
 #include "history/undo_run.h"
 
@@ -15,10 +16,10 @@ namespace {
 // One line per step: what was reversed on stdout, what was not on stderr.
 void PrintStep(Codec& codec, const UndoStep& step, bool quiet) {
   const std::string path = ShowDiskText(codec, step.path);
-  const std::string detail = ShowDiskText(codec, step.detail);
+  const std::string oldName = ShowDiskText(codec, step.oldName);
   switch (step.outcome) {
     case UndoOutcome::RenamedBack:
-      if (!quiet) std::printf("renamed back: %s -> %s\n", path.c_str(), detail.c_str());
+      if (!quiet) std::printf("renamed back: %s -> %s\n", path.c_str(), oldName.c_str());
       return;
     case UndoOutcome::DeletedCopy:
       if (!quiet) std::printf("deleted copy: %s\n", path.c_str());
@@ -30,12 +31,12 @@ void PrintStep(Codec& codec, const UndoStep& step, bool quiet) {
       std::fprintf(stderr,
                    "flarnom-cli undo: not renamed back: %s: the old name \"%s\" is taken; it "
                    "keeps its new name\n",
-                   path.c_str(), detail.c_str());
+                   path.c_str(), oldName.c_str());
       return;
     default:
       std::fprintf(stderr, "flarnom-cli undo: %s%s: %s\n",
                    IsUndoFailure(step.outcome) ? "not undone: " : "note: ", path.c_str(),
-                   detail.c_str());
+                   step.reason ? ShowText(codec, EnglishReason(*step.reason)).c_str() : "");
       return;
   }
 }
@@ -64,13 +65,14 @@ int RunUndoCommand(const Args& args) {
 
   const UndoReport report = UndoRun({journal, folder, VersionText()});
   if (report.refused) {
-    std::cerr << "flarnom-cli undo: " << ShowDiskText(codec, *report.refused) << "\n";
+    std::cerr << "flarnom-cli undo: " << ShowText(codec, EnglishReason(*report.refused)) << "\n";
     return kExitFailures;
   }
   const bool quiet = parsed.Has(kQuietOption.longName);
   for (const UndoStep& step : report.steps) PrintStep(codec, step, quiet);
   if (report.journalProblem) {
-    std::cerr << "flarnom-cli undo: note: " << ShowDiskText(codec, *report.journalProblem) << "\n";
+    std::cerr << "flarnom-cli undo: note: "
+              << ShowText(codec, EnglishReason(*report.journalProblem)) << "\n";
   }
   if (report.cutShort) {
     std::cerr << "flarnom-cli undo: the run was cut short (killed or crashed): what it did after "

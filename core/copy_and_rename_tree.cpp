@@ -21,7 +21,7 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   // In place the target sub-folder is the source's own, which is there.
   if (!parent.names.usable && !parent.inPlace) {
     ctx.walk.Report(FileOperation::CreateFolder, targetPath,
-                    "not made: the folder above it could not be made");
+                    Reason{ReasonKind::ParentFolderNotMade});
     return;
   }
   bool created = false;
@@ -153,7 +153,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
         ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
         const Failure& failure = ctx.walk.result.failures.back();
         ctx.walk.observer.FileFinished(FileEvent{
-            0, failure.path, {}, false, {failure.path, "", failure.reason, FileOutcome::Failed}});
+            0, failure.path, {}, false, {failure.path, "", &failure.reason, FileOutcome::Failed}});
         continue;
       }
       sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
@@ -162,7 +162,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
         copies.TopUp();
       } else {
         ctx.walk.observer.FileFinished(FileEvent{
-            0, sourcePath, lastTargetPath, true, {sourcePath, "", "", FileOutcome::LeftOut}});
+            0, sourcePath, lastTargetPath, true, {sourcePath, "", nullptr, FileOutcome::LeftOut}});
       }
     }
     if (ctx.walk.result.error) {

@@ -17,29 +17,27 @@ void InsertCounter(std::string& name, int32_t counter) {
   name.insert(dot == std::string::npos ? name.size() : dot, std::to_string(counter));
 }
 
-const char* KindText(EntryKind kind) {
+ReasonKind NotCopiedKind(EntryKind kind) {
   switch (kind) {
-    case EntryKind::Folder: return "a folder";
-    case EntryKind::Link: return "a symbolic link";
-    default: return "not a regular file";
+    case EntryKind::Folder: return ReasonKind::TargetNameIsFolder;
+    case EntryKind::Link: return ReasonKind::TargetNameIsLink;
+    default: return ReasonKind::TargetNameIsOther;
   }
 }
 
 // The copy step: the file is to be copied into its target folder without a
 // name. Only a regular file that has its name there already stands in for the
 // copy; anything else of that name (a folder, a link) leaves it not copied.
-AtCopyPath PlanCopy(const FolderPair& folders, const FolderEntry& file, std::string& notCopied) {
+AtCopyPath PlanCopy(const FolderPair& folders, const FolderEntry& file, Reason& notCopied) {
   if (folders.inPlace) return AtCopyPath::OldFile;
   if (!folders.names.usable) {
-    notCopied =
-        "not copied: its target folder " + std::string(folders.targetPath) + " could not be made";
+    notCopied = Reason{ReasonKind::TargetFolderNotMade, 0, std::string(folders.targetPath)};
     return AtCopyPath::Nothing;
   }
   const EntryKind kind = folders.names.KindOf(file.diskName);
   if (kind == EntryKind::RegularFile) return AtCopyPath::OldFile;
   if (kind == EntryKind::None) return AtCopyPath::Copy;
-  notCopied = "not copied: " + ChildPath(folders.targetPath, file.name) + " is " + KindText(kind) +
-              ", not a file";
+  notCopied = Reason{NotCopiedKind(kind), 0, ChildPath(folders.targetPath, file.name)};
   return AtCopyPath::Nothing;
 }
 
@@ -54,18 +52,19 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
 
 }  // namespace
 
-std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
-  const std::string reason = FsReason(error.error);
+Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
+  const auto reason = [&](ReasonKind kind, std::string folder) {
+    return Reason{kind, error.error, std::move(folder)};
+  };
   const std::string folder(targetFolder);
   switch (error.step) {
-    case CopyStep::OpenSource: return "cannot open it: " + reason;
-    case CopyStep::ReadSource: return "cannot read it: " + reason;
-    case CopyStep::CreateCopy: return "cannot create its copy in " + folder + ": " + reason;
-    case CopyStep::WriteCopy: return "cannot write its copy in " + folder + ": " + reason;
-    case CopyStep::SetAttributes:
-      return "cannot set its copy's permissions or times in " + folder + ": " + reason;
+    case CopyStep::OpenSource: return reason(ReasonKind::CannotOpen, {});
+    case CopyStep::ReadSource: return reason(ReasonKind::CannotRead, {});
+    case CopyStep::CreateCopy: return reason(ReasonKind::CannotCreateCopy, folder);
+    case CopyStep::WriteCopy: return reason(ReasonKind::CannotWriteCopy, folder);
+    case CopyStep::SetAttributes: return reason(ReasonKind::CannotSetCopyAttributes, folder);
   }
-  return reason;
+  return SystemReason(error.error);
 }
 
 // Collision handling: the copy is named straight by its new name, with the
@@ -83,7 +82,7 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
     plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
                                  folders.source.Ref(folders.sourcePath));
   } catch (const PageReadError& error) {
-    plan.unreadablePage = error.what();
+    plan.unreadablePage = Reason{ReasonKind::PageUnreadableKeepsName, error.error(), error.path()};
   }
   plan.renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
   // A format that gives no new name (a file that is no web page, a page

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/reason.h"
 #include "core/target_names.h"
 #include "platform/file_copier.h"
 #include "platform/folder_listing.h"
@@ -39,18 +40,18 @@ enum class AtCopyPath {
 struct FilePlan {
   const FolderEntry* file = nullptr;
   AtCopyPath at = AtCopyPath::Copy;
-  std::string notCopied;               // why there will be no copy, when `at` is Nothing
+  Reason notCopied;                    // why there will be no copy, when `at` is Nothing
   std::string newName;                 // internal code page, with the counter when it went in
   std::optional<std::string> newDisk;  // its disk form; nullopt when it is not a valid name
   bool counterAdded = false;
   bool renameOperation = true;
   int renameError = 0;  // foreseen: 0, EEXIST, kInvalidName, or a refusal the executor foresaw
   // A page that is there but cannot be read: this file's failure; the run goes on.
-  std::optional<std::string> unreadablePage;
+  std::optional<Reason> unreadablePage;
 };
 
 // The reason a failed copy is reported with.
-std::string CopyFailureReason(const CopyError& error, std::string_view targetFolder);
+Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder);
 
 // Plans `file` (a handled file) and changes the target's names as doing the
 // plan would. A format that gives no new name leaves the name as it is.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/reason.h"
+
 namespace flarnom {
 
 enum class FileOutcome : uint8_t {
@@ -18,7 +20,7 @@ enum class FileOutcome : uint8_t {
 struct FileRecord {
   std::string_view sourcePath = {};  // internal code page
   std::string_view targetPath = {};  // the new path; empty when left out or not copied
-  std::string_view reason = {};      // why it failed; empty otherwise
+  const Reason* reason = nullptr;    // why it failed; nullptr otherwise
   FileOutcome outcome = FileOutcome::Renamed;
 };
 

@@ -36,13 +36,13 @@ UnnamedFile* MakeCopy(PassContext& ctx, const FolderPair& folders, FilePlan& pla
 // when a copy was kept under its old name (`change` says so).
 bool ReportRenameFailure(PassContext& ctx, const FolderPair& folders, const FilePlan& plan,
                          int error, UnnamedFile& copy, DiskChange& change) {
-  std::string reason = "cannot rename to \"" + plan.newName + "\": " + FsReason(error);
   const bool copyKept = plan.at == AtCopyPath::Copy && !plan.renameOperation &&
                         ctx.exec.KeepOldName(folders, plan, copy, change) == 0;
   const bool kept = plan.at != AtCopyPath::Copy || copyKept;
-  reason += kept ? "; it keeps its old name" : "; the copy was deleted";
+  const ReasonKind kind =
+      kept ? ReasonKind::RenameFailedKeepsName : ReasonKind::RenameFailedCopyDeleted;
   ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
-                  std::move(reason));
+                  Reason{kind, error, plan.newName});
   return copyKept;
 }
 
@@ -87,7 +87,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
       // Else its copy's failure says it.
       failed = true;
       ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
-                      *plan.unreadablePage + "; it keeps its old name");
+                      *plan.unreadablePage);
     }
   }
 
@@ -97,7 +97,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   ctx.walk.observer.FileFinished(
       FileEvent{count, sourcePath, lastTargetPath, true,
                 FileRecord{sourcePath, failed ? "" : std::string_view(lastTargetPath),
-                           failed ? std::string_view(ctx.walk.result.failures.back().reason) : "",
+                           failed ? &ctx.walk.result.failures.back().reason : nullptr,
                            OutcomeOf(folders, plan, failed)},
                 logged});
   if (made) ctx.copies.Pop();  // a copy not named goes away here

@@ -17,16 +17,14 @@ bool TakeTarget(PassContext& ctx, const OpenFolder& top, const FolderStat& topSt
   bool inside = false;
   // When it cannot be told (a parent that cannot be searched), the walk's own check remains.
   if (targetStat.id != topStat.id && fs.LiesInside(top, targetStat.id, inside) == 0 && inside) {
-    ctx.walk.result.error = "the source folder " + std::string(source) +
-                            " lies inside the target folder " + std::string(targetPath) +
-                            "; nothing was copied or renamed";
+    ctx.walk.result.error =
+        Reason{ReasonKind::SourceInsideTarget, 0, std::string(source), std::string(targetPath)};
     return false;
   }
   // A file system without locks (EOPNOTSUPP, ENOLCK) is used unlocked. A dry
   // run changes nothing, so it takes no lock.
   if (ctx.exec.LockTarget(target) == EWOULDBLOCK) {
-    ctx.walk.result.error = "another run is writing into the target folder " +
-                            std::string(targetPath) + "; nothing was copied or renamed";
+    ctx.walk.result.error = Reason{ReasonKind::TargetBusy, 0, std::string(targetPath)};
     return false;
   }
   return true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/reason.h"
+
 namespace flarnom {
 
 enum class FileOperation {
@@ -27,15 +29,15 @@ enum class FileOperation {
 
 struct Failure {
   FileOperation operation;
-  std::string path;    // internal code page; an unconvertible name is shown escaped
-  std::string reason;  // the system's reason, or what went wrong (internal code page)
+  std::string path;  // internal code page; an unconvertible name is shown escaped
+  Reason reason;     // the system's reason, or what went wrong
 };
 
 struct RunResult {
-  int32_t filesHandled = 0;          // files counted (survey) or handled (pass)
-  std::vector<Failure> failures;     // the report, in the order it happened
-  std::optional<std::string> error;  // an error that ended the run (internal code page)
-  bool stopped = false;              // stopped on request before the end
+  int32_t filesHandled = 0;       // files counted (survey) or handled (pass)
+  std::vector<Failure> failures;  // the report, in the order it happened
+  std::optional<Reason> error;    // an error that ended the run
+  bool stopped = false;           // stopped on request before the end
 };
 
 // The one rule for what in a report is a failure: a file operation that failed,

@@ -6,13 +6,13 @@
 
 namespace flarnom {
 
-void WalkContext::Report(FileOperation operation, std::string path, std::string reason) {
+void WalkContext::Report(FileOperation operation, std::string path, Reason reason) {
   result.failures.push_back({operation, std::move(path), std::move(reason)});
   observer.Reported(result.failures.back());
 }
 
 void WalkContext::ReportError(FileOperation operation, std::string path, int error) {
-  Report(operation, std::move(path), FsReason(error));
+  Report(operation, std::move(path), SystemReason(error));
 }
 
 bool WalkContext::StopRequested() {
@@ -40,7 +40,7 @@ void ReportUnconvertible(WalkContext& ctx, std::string_view folderPath, const Fo
 
 void ReportFolderLink(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry) {
   ctx.Report(FileOperation::SkippedLink, ChildPath(folderPath, entry.name),
-             "a symbolic link to a folder; links are not entered");
+             Reason{ReasonKind::FolderLinkNotEntered});
 }
 
 SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
@@ -68,11 +68,10 @@ void JudgeSubFolder(WalkContext& ctx, int openError, SubFolder& sub, std::string
   }
   if (target && sub.stat.id == *target) {
     ctx.Report(FileOperation::SkippedTarget, std::string(path),
-               "the target folder is not walked as part of the source");
+               Reason{ReasonKind::TargetNotWalked});
   } else if (std::find(ctx.pathFolders.begin(), ctx.pathFolders.end(), sub.stat.id) !=
              ctx.pathFolders.end()) {
-    ctx.Report(FileOperation::SkippedLoop, std::string(path),
-               "a folder on its own path; not walked again");
+    ctx.Report(FileOperation::SkippedLoop, std::string(path), Reason{ReasonKind::FolderOnOwnPath});
   } else {
     sub.verdict = SubFolderVerdict::Walk;
     return;

@@ -24,7 +24,7 @@ struct WalkContext {
   std::vector<FolderId> pathFolders;  // the source folders from the top to the one being walked
   bool ended = false;                 // stopped on request or by an error: walk no further
 
-  void Report(FileOperation operation, std::string path, std::string reason);
+  void Report(FileOperation operation, std::string path, Reason reason);
   void ReportError(FileOperation operation, std::string path, int error);
   // One more file counted (survey) or handled (pass), held at the largest count.
   void CountFile() {

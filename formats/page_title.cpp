@@ -18,10 +18,6 @@ namespace {
 // The page is read in pieces of this size; the first piece also decides its charset.
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
-// 无法读取网页文件: the start of the message for a page that cannot be read.
-constexpr std::string_view kCannotReadPage =
-    "\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xcd\xf8\xd2\xb3\xce\xc4\xbc\xfe";
-
 // The extension is taken from the file's own name, so that a dot in a folder
 // of a full path is not taken for one.
 std::string ExtensionOf(std::string_view pageFile) {
@@ -118,6 +114,11 @@ std::optional<std::string> ReadTitle(FileReader& reader) {
 
 }  // namespace
 
+PageReadError::PageReadError(std::string path, int error)
+    : std::runtime_error(std::string(kCannotReadPage) + " \"" + path + "\": " + FsReason(error)),
+      path_(std::move(path)),
+      error_(error) {}
+
 std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const FolderRef& folder) {
   Codec codec;
   // A name with no file-system form names no file.
@@ -134,11 +135,7 @@ std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const 
       error = failure.error;
     }
   }
-  if (error) {
-    const std::string reason = FsReason(error);
-    throw PageReadError(std::string(kCannotReadPage) + " \"" + JoinPath(folder.path, pageFile) +
-                        "\": " + codec.Utf8ToInternal(reason).value_or(EscapeBytes(reason)));
-  }
+  if (error) throw PageReadError(JoinPath(folder.path, pageFile), error);
   if (!title) return {};
   return *title + std::to_string(counter) + ExtensionOf(pageFile);
 }

@@ -10,11 +10,21 @@
 
 namespace flarnom {
 
-// A page file that exists but cannot be read. what() names the page's full
-// path and the system's reason (internal code page).
+// 无法读取网页文件: the start of the message for a page that cannot be read.
+inline constexpr std::string_view kCannotReadPage =
+    "\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xcd\xf8\xd2\xb3\xce\xc4\xbc\xfe";
+
+// A page file that exists but cannot be read: its full path (internal code
+// page) and the error. what() names both.
 class PageReadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  PageReadError(std::string path, int error);
+  const std::string& path() const { return path_; }
+  int error() const { return error_; }
+
+ private:
+  std::string path_;
+  int error_;
 };
 
 // The page's title, then the counter, then the extension of the page's file

@@ -3,7 +3,6 @@
 #include "core/pass.h"
 #include "history/journal_encode.h"
 #include "history/relative_path.h"
-#include "platform/fs_error.h"
 #include "platform/path_text.h"
 
 namespace flarnom {
@@ -31,9 +30,8 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   const auto source = AbsoluteDiskPath(codec_, start_.source);
   const auto target = AbsoluteDiskPath(codec_, start_.target);
   if (!source || !target) {
-    problem_ = Failure{FileOperation::Journal, start_.target,
-                       "no journal of this run: its folders have no absolute path; it cannot be "
-                       "undone"};
+    problem_ =
+        Failure{FileOperation::Journal, start_.target, Reason{ReasonKind::JournalNoAbsolutePath}};
     return;
   }
   header.source = *source;
@@ -49,9 +47,8 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   // The header is written at once: even a run killed now leaves a journal that undo reads.
   const int error = StartJournalFile(start_.folder, time_, codec_, line, file, fileName_);
   if (error) {
-    problem_ = Failure{
-        FileOperation::Journal, start_.folder,
-        "no journal of this run could be made here: " + FsReason(error) + "; it cannot be undone"};
+    problem_ =
+        Failure{FileOperation::Journal, start_.folder, Reason{ReasonKind::JournalNotMade, error}};
     fileName_.clear();
     return;
   }
@@ -84,8 +81,7 @@ void RunJournal::Finish() {
   writer_.reset();
   if (error && !problem_) {
     problem_ = Failure{FileOperation::Journal, JoinPath(start_.folder, fileName_),
-                       "the journal of this run could not be written whole: " + FsReason(error) +
-                           "; undo takes back only what it holds"};
+                       Reason{ReasonKind::JournalIncomplete, error}};
   }
 }
 

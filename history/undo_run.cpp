@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/reason_english.h"
 #include "history/journal_decode.h"
 #include "history/journal_encode.h"
 #include "history/journal_folder.h"
@@ -20,14 +21,18 @@
 namespace flarnom {
 namespace {
 
-// A path the program was given, for a message in the file system's form.
+// A path or name of the journal's (file system's form) for a reason.
+std::string InternalOf(Codec& codec, std::string_view disk) {
+  return codec.Utf8ToInternal(disk).value_or(EscapeBytes(disk));
+}
+
+// A reason for the journal's kept records, which are in the file system's form.
 std::string Utf8Of(Codec& codec, std::string_view internal) {
   return codec.InternalToUtf8(internal).value_or(EscapeBytes(internal));
 }
 
-std::string Reason(int error) {
-  return error == kInsideFence ? "it lies in the source folder, which undo never changes"
-                               : FsReason(error);
+Reason Why(int error) {
+  return error == kInsideFence ? Reason{ReasonKind::UndoInsideSource} : SystemReason(error);
 }
 
 // A relative path split into its folder and its last name.
@@ -42,8 +47,8 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
 class Undoer {
  public:
   Undoer(const Journal& journal, FileSystem& fs, TargetTree& tree, JournalWriter& log,
-         UndoReport& report)
-      : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report) {}
+         UndoReport& report, Codec& codec)
+      : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report), codec_(codec) {}
 
   void Run() {
     for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
@@ -52,7 +57,7 @@ class Undoer {
         case RecordType::Copy: DeleteCopy(*it); break;
         case RecordType::Folder: RemoveFolder(it->path); break;
         case RecordType::Delete:
-          Step(UndoOutcome::NotRestorable, it->path, "the run deleted it");
+          Step(UndoOutcome::NotRestorable, it->path, Reason{ReasonKind::UndoRunDeletedIt});
           break;
         default: break;
       }
@@ -62,51 +67,52 @@ class Undoer {
 
  private:
   // `path` is relative to the target, or absolute for the target and the parents made for it.
-  void Step(UndoOutcome outcome, std::string_view path, std::string detail) {
+  // A step left as it is has its reason; a file renamed back, or whose old name is taken,
+  // its old name.
+  void Step(UndoOutcome outcome, std::string_view path, std::optional<Reason> reason,
+            std::string oldName = {}) {
     log_.Add([&](std::string& out) {
       switch (outcome) {
         case UndoOutcome::RenamedBack: break;  // logged by RenameBack, which knows the folder
         case UndoOutcome::DeletedCopy: AppendDeleteRecord(out, path); break;
         case UndoOutcome::RemovedFolder: AppendRemovedFolderRecord(out, path); break;
-        case UndoOutcome::NameTaken:
-          AppendKeptRecord(out, path, "its old name \"" + detail + "\" is taken");
-          break;
-        default: AppendKeptRecord(out, path, detail); break;
+        default: AppendKeptRecord(out, path, Utf8Of(codec_, EnglishReason(*reason))); break;
       }
     });
     std::string shown =
         path.starts_with('/') ? std::string(path) : JoinPath(journal_.header.target, path);
-    report_.steps.push_back({outcome, std::move(shown), std::move(detail)});
+    report_.steps.push_back({outcome, std::move(shown), std::move(reason), std::move(oldName)});
   }
 
   void RenameBack(const JournalRecord& r) {
     const std::string current = JoinPath(r.path, r.to);
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(r.path, folder)) {
-      Step(UndoOutcome::Failed, current, Reason(error));
+      Step(UndoOutcome::Failed, current, Why(error));
       return;
     }
     FileStamp now;
     if (const int error = StampEntry(folder->fd(), r.to.c_str(), now)) {
       if (error == ENOENT) {
-        Step(UndoOutcome::NotThere, current, "nothing has this name any more");
+        Step(UndoOutcome::NotThere, current, Reason{ReasonKind::UndoNameGone});
       } else {
-        Step(UndoOutcome::Failed, current, Reason(error));
+        Step(UndoOutcome::Failed, current, Why(error));
       }
       return;
     }
     if (now.type == S_IFDIR) {
-      Step(UndoOutcome::Failed, current, "a folder has this name now; the run renamed files only");
+      Step(UndoOutcome::Failed, current, Reason{ReasonKind::UndoFolderHasName});
       return;
     }
     const int error = fs_.RenameFile(*folder, r.to, r.from);
     if (error == EEXIST) {
-      Step(UndoOutcome::NameTaken, current, r.from);
+      Step(UndoOutcome::NameTaken, current,
+           Reason{ReasonKind::UndoOldNameTaken, 0, InternalOf(codec_, r.from)}, r.from);
     } else if (error) {
-      Step(UndoOutcome::Failed, current, Reason(error));
+      Step(UndoOutcome::Failed, current, Why(error));
     } else {
       log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from); });
-      Step(UndoOutcome::RenamedBack, current, r.from);
+      Step(UndoOutcome::RenamedBack, current, std::nullopt, r.from);
     }
   }
 
@@ -115,29 +121,28 @@ class Undoer {
     const std::string diskName(name);
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(folderPath, folder)) {
-      Step(UndoOutcome::Failed, r.path, Reason(error));
+      Step(UndoOutcome::Failed, r.path, Why(error));
       return;
     }
     FileStamp now;
     if (const int error = StampEntry(folder->fd(), diskName.c_str(), now)) {
       if (error == ENOENT) {
-        Step(UndoOutcome::NotThere, r.path, "the copy is gone already");
+        Step(UndoOutcome::NotThere, r.path, Reason{ReasonKind::UndoCopyGone});
       } else {
-        Step(UndoOutcome::Failed, r.path, Reason(error));
+        Step(UndoOutcome::Failed, r.path, Why(error));
       }
       return;
     }
     if (now != r.stamp) {
       const bool sameFile = now.device == r.stamp.device && now.inode == r.stamp.inode;
       Step(UndoOutcome::CopyChanged, r.path,
-           sameFile ? "the copy was changed after the run; it is kept"
-                    : "another file has the copy's name now; it is kept");
+           Reason{sameFile ? ReasonKind::UndoCopyChanged : ReasonKind::UndoCopyReplaced});
       return;
     }
     if (const int error = fs_.DeleteFile(*folder, diskName)) {
-      Step(UndoOutcome::Failed, r.path, Reason(error));
+      Step(UndoOutcome::Failed, r.path, Why(error));
     } else {
-      Step(UndoOutcome::DeletedCopy, r.path, {});
+      Step(UndoOutcome::DeletedCopy, r.path, std::nullopt);
     }
   }
 
@@ -190,15 +195,14 @@ class Undoer {
   void ReportRemoval(std::string_view path, int error) {
     if (error == ENOTEMPTY || error == EEXIST) {
       Step(UndoOutcome::NotEmpty, path,
-           journal_.end ? "it holds files the run did not make; it is kept"
-                        : "it is not empty: it holds files the run did not make or made after "
-                          "its journal's last record; it is kept");
+           Reason{journal_.end ? ReasonKind::UndoFolderNotEmpty
+                               : ReasonKind::UndoFolderNotEmptyCutShort});
     } else if (error == ENOENT) {
-      Step(UndoOutcome::NotThere, path, "the folder is gone already");
+      Step(UndoOutcome::NotThere, path, Reason{ReasonKind::UndoFolderGone});
     } else if (error) {
-      Step(UndoOutcome::Failed, path, Reason(error));
+      Step(UndoOutcome::Failed, path, Why(error));
     } else {
-      Step(UndoOutcome::RemovedFolder, path, {});
+      Step(UndoOutcome::RemovedFolder, path, std::nullopt);
     }
   }
 
@@ -207,64 +211,66 @@ class Undoer {
   TargetTree& tree_;
   JournalWriter& log_;
   UndoReport& report_;
+  Codec& codec_;
 };
 
 // The run's journal, checked whole and locked against a second undo. Sets
 // report.refused when it cannot be taken back.
 bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std::string& text,
                     Journal& journal, UndoReport& report) {
-  const std::string shown = Utf8Of(codec, path);
+  const auto refuse = [&](ReasonKind kind, int error = 0, std::string other = {}) {
+    report.refused = Reason{kind, error, path, std::move(other)};
+  };
   const auto disk = codec.InternalToUtf8(path);
   int error = disk ? file.OpenExisting(*disk) : kInvalidName;
   bool ours = false;
   if (!error) error = file.OwnedByUs(ours);
   if (!error && !ours) {
     // Anyone may read a file's identity; only the user's own record of their run counts.
-    report.refused = "the journal " + shown +
-                     " belongs to another user or others may write it; only your own journals "
-                     "are taken back; nothing was undone";
+    refuse(ReasonKind::UndoJournalNotOurs);
     return false;
   }
   if (!error) error = file.Lock();
   if (error == EWOULDBLOCK) {
-    report.refused = "the journal " + shown +
-                     " is in use: its run is still going, or another undo is taking it back";
+    refuse(ReasonKind::UndoJournalInUse);
     return false;
   }
   if (!error) error = file.ReadAll(text, kMaxJournalBytes);
   if (error) {
-    report.refused = "cannot read the journal " + shown + ": " +
-                     (error == EFBIG ? "it is far larger than any journal" : FsReason(error));
+    if (error == EFBIG) {
+      refuse(ReasonKind::UndoJournalTooLarge);
+    } else {
+      refuse(ReasonKind::UndoJournalUnreadable, error);
+    }
     return false;
   }
   if (auto damage = DecodeJournal(text, journal)) {
-    report.refused = "the journal " + shown + " is damaged or is not a journal of this program (" +
-                     *damage + "); nothing was undone";
+    refuse(ReasonKind::UndoJournalDamaged, 0, InternalOf(codec, *damage));
   } else if (journal.header.kind == JournalKind::Undo) {
-    report.refused = shown + " is the journal of an undo, which cannot itself be undone";
+    refuse(ReasonKind::UndoJournalOfUndo);
   } else if (journal.undone) {
-    report.refused =
-        "the run of " + shown + " was undone already (" + journal.undone->time + "); nothing to do";
+    refuse(ReasonKind::UndoAlreadyUndone, 0, InternalOf(codec, journal.undone->time));
   }
   return !report.refused;
 }
 
 // The run's top target folder, while it is still the one the run wrote into,
 // locked against a run into it.
-bool OpenTarget(FileSystem& fs, const JournalHeader& header, OpenFolder& out, UndoReport& report) {
-  const std::string& shown = header.target;
+bool OpenTarget(FileSystem& fs, Codec& codec, const JournalHeader& header, OpenFolder& out,
+                UndoReport& report) {
+  const auto refuse = [&](ReasonKind kind, int error = 0) {
+    report.refused = Reason{kind, error, InternalOf(codec, header.target)};
+  };
   FolderStat stat;
   int error = fs.OpenFolderDiskPath(header.target, out);
   if (!error) error = fs.StatFolder(out, stat);
   if (error) {
-    report.refused =
-        "cannot open the target folder " + shown + ": " + FsReason(error) + "; nothing was undone";
+    refuse(ReasonKind::UndoTargetUnopenable, error);
   } else if (stat.id != header.targetId) {
-    report.refused = shown + " is no longer the folder the run wrote into; nothing was undone";
+    refuse(ReasonKind::UndoTargetReplaced);
   } else if (fs.LockFolder(out) == EWOULDBLOCK) {
     // Held while `out` is open, as a run holds it; a file system without locks is used unlocked.
-    report.refused =
-        "another run is writing into the target folder " + shown + "; nothing was undone";
+    refuse(ReasonKind::UndoTargetBusy);
   }
   return !report.refused;
 }
@@ -301,7 +307,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   if (!ReadRunJournal(codec, request.journal, runFile, text, journal, report)) return report;
   FileSystem fs;
   OpenFolder top;
-  if (!OpenTarget(fs, journal.header, top, report)) return report;
+  if (!OpenTarget(fs, codec, journal.header, top, report)) return report;
 
   const JournalTime time = JournalTimeNow();
   AppendFile undoFile;
@@ -317,8 +323,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   AppendHeader(line, header);
   int error = StartJournalFile(request.folder, time, codec, line, undoFile, report.journalName);
   if (error) {
-    report.refused = "cannot write the undo's journal in " + Utf8Of(codec, request.folder) + ": " +
-                     FsReason(error) + "; nothing was undone";
+    report.refused = Reason{ReasonKind::UndoJournalNotMade, error, request.folder};
     return report;
   }
 
@@ -327,11 +332,10 @@ UndoReport UndoRun(const UndoRequest& request) {
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report).Run();
+    Undoer(journal, fs, tree, log, report, codec).Run();
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), false); });
     if (const int writeError = log.Close()) {
-      report.journalProblem =
-          "the undo's journal could not be written whole: " + FsReason(writeError);
+      report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};
     }
   }
 
@@ -352,8 +356,7 @@ UndoReport UndoRun(const UndoRequest& request) {
     if (!error) error = runFile.Append(line);
     if (!error) error = runFile.Close();
     if (error) {
-      report.journalProblem = "could not mark the journal " + Utf8Of(codec, request.journal) +
-                              " undone: " + FsReason(error);
+      report.journalProblem = Reason{ReasonKind::UndoJournalNotMarked, error, request.journal};
     }
   }
   PruneJournals(request.folder);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/reason.h"
+
 namespace flarnom {
 
 enum class UndoOutcome {
@@ -25,7 +27,7 @@ enum class UndoOutcome {
   NotThere,       // nothing has the name any more
   NotEmpty,       // the folder holds files the run did not make: kept
   NotRestorable,  // a file the run deleted: it cannot be brought back
-  Failed,         // the operation failed; `detail` says why
+  Failed,         // the operation failed; `reason` says why
 };
 
 // Whether the outcome is one that took nothing back; the rest are either
@@ -34,17 +36,18 @@ bool IsUndoFailure(UndoOutcome outcome);
 
 struct UndoStep {
   UndoOutcome outcome;
-  std::string path;    // the file or folder as the run left it (file system's form)
-  std::string detail;  // the old name (RenamedBack, NameTaken) or the reason
+  std::string path;              // the file or folder as the run left it (file system's form)
+  std::optional<Reason> reason;  // why it is left as it is; none when it was reversed
+  std::string oldName;           // RenamedBack, NameTaken: the name it had (file system's form)
 };
 
 struct UndoReport {
-  // Why nothing at all was done, when so (file system's form; paths as given).
-  std::optional<std::string> refused;
+  // Why nothing at all was done, when so.
+  std::optional<Reason> refused;
   std::vector<UndoStep> steps;  // in the order done
   std::string journalName;      // the undo's own journal
   // What went wrong writing the undo's journal or marking the run's.
-  std::optional<std::string> journalProblem;
+  std::optional<Reason> journalProblem;
   // The run's journal has no end: the run was killed or crashed, and what it
   // did after its journal's last record could not be taken back.
   bool cutShort = false;

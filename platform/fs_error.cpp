@@ -11,9 +11,9 @@ std::string FsReason(int error) {
     case kUnconvertibleName: return "the name is not valid UTF-8";
     case kLinkInTheWay: return "a symbolic link stands in its place; links are not followed here";
     default: {
-      // The GNU strerror_r: thread-safe, may return a static text instead of filling buf.
-      char buf[128];
-      return strerror_r(error, buf, sizeof buf);
+      // English whatever the locale (the window's sets LC_MESSAGES), as strerror gives it in C.
+      const char* text = strerrordesc_np(error);
+      return text ? text : "Unknown error " + std::to_string(error);
     }
   }
 }

@@ -16,7 +16,7 @@ inline constexpr int kUnconvertibleName = -3;
 // A symbolic link where a folder is opened: links are not followed there.
 inline constexpr int kLinkInTheWay = -4;
 
-// The reason for `error` as a readable text (ASCII).
+// The reason for `error` as a readable text: English and ASCII in any locale.
 std::string FsReason(int error);
 
 }  // namespace flarnom

@@ -38,10 +38,10 @@ class DryRunTest : public ::testing::Test {
     const RunRequest request = test::Request(Gb(src), Gb(target), options, list);
     const RunResult result =
         dryRun ? PlanPass(request, state, sink) : RunPass(request, state, sink);
-    std::string shown = result.error ? "error " + *result.error + "\n" : "";
+    std::string shown = result.error ? "error " + EnglishReason(*result.error) + "\n" : "";
     for (const Failure& f : result.failures) {
-      shown +=
-          std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " + f.reason + "\n";
+      shown += std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " +
+               EnglishReason(f.reason) + "\n";
     }
     for (const std::string& call : sink.calls) {
       if (!call.starts_with("step")) shown += call + "\n";

@@ -163,7 +163,7 @@ TEST_F(JournalFuzzTest, DamagedJournalsAreRefusedWholeWithTheirReason) {
   for (const auto& c : cases) {
     const UndoReport report = UndoText(c.text);
     ASSERT_TRUE(report.refused) << c.label;
-    EXPECT_NE(report.refused->find(c.reason), std::string::npos)
+    EXPECT_NE(EnglishReason(*report.refused).find(c.reason), std::string::npos)
         << c.label << ": " << *report.refused;
     EXPECT_TRUE(report.steps.empty()) << c.label;
     EXPECT_EQ(Files(), before) << c.label;
@@ -197,8 +197,9 @@ TEST_F(JournalFuzzTest, HostileJournalsNeverTouchTheSourceOrGoThroughALink) {
   EXPECT_FALSE(test::Exists(target + "/src/gone.txt"));
   int fenced = 0, linked = 0;
   for (const UndoStep& step : report.steps) {
-    if (step.detail.find("source folder") != std::string::npos) ++fenced;
-    if (step.detail.find("symbolic link") != std::string::npos) ++linked;
+    const std::string why = test::English(step.reason);
+    if (why.find("source folder") != std::string::npos) ++fenced;
+    if (why.find("symbolic link") != std::string::npos) ++linked;
   }
   EXPECT_EQ(fenced, 2);
   EXPECT_EQ(linked, 1);

@@ -190,8 +190,10 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
     EXPECT_EQ(test::TreeContents(target), c.taken) << c.label;
     ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Rename}) << c.label;
     EXPECT_EQ(result.failures[0].path, Gb(target + "/a.b.txt"));
-    EXPECT_NE(result.failures[0].reason.find(c.reason), std::string::npos) << c.label;
-    EXPECT_NE(result.failures[0].reason.find("the copy was deleted"), std::string::npos);
+    EXPECT_NE(EnglishReason(result.failures[0].reason).find(c.reason), std::string::npos)
+        << c.label;
+    EXPECT_NE(EnglishReason(result.failures[0].reason).find("the copy was deleted"),
+              std::string::npos);
   }
 }
 
@@ -230,8 +232,7 @@ TEST_F(PassTest, FolderMadeByTheRunGivesTheNamesAnExistingOneGives) {
   EXPECT_EQ(madeNames, names);
   ASSERT_EQ(made.failures.size(), existing.failures.size());
   for (std::size_t i = 0; i < made.failures.size(); ++i) {
-    std::string reason = made.failures[i].reason;
-    EXPECT_EQ(reason, existing.failures[i].reason);
+    EXPECT_EQ(made.failures[i].reason, existing.failures[i].reason);
   }
 }
 
@@ -284,7 +285,7 @@ TEST_F(PassTest, FileAlreadyInTheTargetIsNeverDeleted) {
   RunResult result = Pass(out);
   EXPECT_EQ(test::TreeContents(out), there);
   ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Rename});
-  EXPECT_NE(result.failures[0].reason.find("keeps its old name"), std::string::npos);
+  EXPECT_NE(EnglishReason(result.failures[0].reason).find("keeps its old name"), std::string::npos);
 }
 
 // Only a regular file that has the old name in the target is renamed in the
@@ -320,7 +321,8 @@ TEST_F(PassTest, OnlyARegularFileOfTheOldNameStandsInForTheCopy) {
                      [&](const Failure& f) { return f.path == src + "/" + c.name; });
     ASSERT_NE(failure, result.failures.end()) << c.name;
     EXPECT_EQ(failure->operation, FileOperation::Copy);
-    EXPECT_NE(failure->reason.find(out + "/" + c.name + " " + c.reason), std::string::npos)
+    EXPECT_NE(EnglishReason(failure->reason).find(out + "/" + c.name + " " + c.reason),
+              std::string::npos)
         << failure->reason;
   }
   EXPECT_EQ(result.filesHandled, 3);  // and the counter went on past them
@@ -365,7 +367,8 @@ TEST_F(PassTest, SourceInsideTheTargetIsRefused) {
     sink = test::RecordingSink();
     RunResult result = Pass(target);
     ASSERT_TRUE(result.error.has_value()) << source << " in " << target;
-    EXPECT_NE(result.error->find("lies inside the target folder"), std::string::npos);
+    EXPECT_NE(EnglishReason(*result.error).find("lies inside the target folder"),
+              std::string::npos);
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(sink.calls, (std::vector<std::string>{"begin 20000", "end"}));
     EXPECT_EQ(test::TreeContents(out), before);
@@ -383,7 +386,8 @@ TEST_F(PassTest, SecondRunIntoALockedTargetIsRefused) {
     ASSERT_EQ(other.LockFolder(held), 0);  // as a run in another process would
     RunResult result = Pass(target);
     ASSERT_TRUE(result.error.has_value());
-    EXPECT_NE(result.error->find("another run is writing into the target folder " + target),
+    EXPECT_NE(EnglishReason(*result.error)
+                  .find("another run is writing into the target folder " + target),
               std::string::npos);
     EXPECT_EQ(test::TreeContents(out), Tree{});
     EXPECT_EQ(test::TreeContents(src), (Tree{{"a.txt", "A"}}));
@@ -555,10 +559,11 @@ TEST_F(PassTest, FilesOfATargetFolderThatCannotBeMadeAreReported) {
         << c.label;
     for (const auto& f : result.failures) {
       if (f.path == target + "/sub") {
-        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << f.reason;
+        EXPECT_NE(EnglishReason(f.reason).find(c.reason), std::string::npos) << f.reason;
       } else if (f.operation == FileOperation::Copy) {
-        EXPECT_NE(f.reason.find(" could not be made"), std::string::npos) << f.reason;
-        EXPECT_EQ(f.reason.find("No such file"), std::string::npos) << f.reason;
+        EXPECT_NE(EnglishReason(f.reason).find(" could not be made"), std::string::npos)
+            << f.reason;
+        EXPECT_EQ(EnglishReason(f.reason).find("No such file"), std::string::npos) << f.reason;
       }
     }
     EXPECT_EQ(sink.done, (std::vector<bool>{false, false})) << c.label;
@@ -741,11 +746,11 @@ TEST_F(PassTest, PageTitleOnAMixedFolder) {
     const std::string outcome = test::RunAsNobody([&] {
       RunResult result =
           RunPass(test::Request(Gb(src), Gb(row.target), options, list), runState, sink);
-      std::string text = "error:" + result.error.value_or("none") +
+      std::string text = "error:" + (result.error ? EnglishReason(*result.error) : "none") +
                          " files:" + std::to_string(result.filesHandled);
       for (const Failure& f : result.failures) {
-        text +=
-            "\n" + std::to_string(static_cast<int>(f.operation)) + " " + f.path + " " + f.reason;
+        text += "\n" + std::to_string(static_cast<int>(f.operation)) + " " + f.path + " " +
+                EnglishReason(f.reason);
       }
       return text;
     });

@@ -35,7 +35,7 @@ class FileRecordingSink : public test::RecordingSink {
     const FileRecord& r = event.record;
     calls.push_back("file " + std::string(kOutcomes[static_cast<int>(r.outcome)]) + " " +
                     std::string(r.sourcePath) + " -> " + std::string(r.targetPath) + " | " +
-                    std::string(r.reason));
+                    test::English(r.reason));
     RecordingSink::FileFinished(event);
   }
 };
@@ -96,10 +96,11 @@ std::string Journals(const std::string& folder) {
 
 std::string Record(const RunResult& result, const FileRecordingSink& sink) {
   std::string text = "files " + std::to_string(result.filesHandled) + " stopped " +
-                     std::to_string(result.stopped) + " error " + result.error.value_or("-") + "\n";
+                     std::to_string(result.stopped) + " error " +
+                     (result.error ? EnglishReason(*result.error) : "-") + "\n";
   for (const Failure& f : result.failures) {
     text += "failure " + std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " +
-            f.reason + "\n";
+            EnglishReason(f.reason) + "\n";
   }
   for (const std::string& call : sink.calls) text += call + "\n";
   text += "done";

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/reason_english.h"
 #include "core/run_observer.h"
 
 namespace flarnom::test {
@@ -70,8 +71,8 @@ class RecordingSink : public RunObserver {
     ++steps;
   }
   void Keep(const FileRecord& r) {
-    records.push_back(
-        {std::string(r.sourcePath), std::string(r.targetPath), std::string(r.reason), r.outcome});
+    records.push_back({std::string(r.sourcePath), std::string(r.targetPath),
+                       r.reason ? EnglishReason(*r.reason) : std::string(), r.outcome});
   }
 
   RunStage stage_ = RunStage::Pass;

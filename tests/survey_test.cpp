@@ -210,7 +210,8 @@ TEST_F(SurveyTest, SeveralWorkersSurveyAsOneDoes) {
         RunResult result = RunSurvey(Gb(tmp.path()), childList, childSink, workers);
         std::string out = "files " + std::to_string(result.filesHandled) + "\n";
         for (const auto& e : childList.entries()) out += e.text + " ";
-        for (const auto& f : result.failures) out += "\nfailed " + f.path + ": " + f.reason;
+        for (const auto& f : result.failures)
+          out += "\nfailed " + f.path + ": " + EnglishReason(f.reason);
         for (const auto& call : childSink.calls) out += "\n" + call;
         return out;
       });

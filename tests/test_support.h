@@ -1,12 +1,24 @@
 #pragma once
 // Helpers shared by the core tests.
 
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "core/reason_english.h"
 #include "core/run_request.h"
 #include "platform/codec.h"
+
+namespace flarnom {
+
+// A reason in a failure message, as the command line gives it.
+inline std::ostream& operator<<(std::ostream& out, const Reason& reason) {
+  return out << EnglishReason(reason);
+}
+
+}  // namespace flarnom
 
 namespace flarnom::test {
 
@@ -35,6 +47,12 @@ inline RunRequest Request(std::string source, std::string target, const RenameOp
   request.list = list;
   request.workers = workers;
   return request;
+}
+
+// The reason as the command line gives it; empty for none.
+inline std::string English(const Reason* reason) { return reason ? EnglishReason(*reason) : ""; }
+inline std::string English(const std::optional<Reason>& reason) {
+  return English(reason ? &*reason : nullptr);
 }
 
 }  // namespace flarnom::test

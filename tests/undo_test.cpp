@@ -205,7 +205,7 @@ TEST_F(UndoTest, ANameTakenMeanwhileIsReportedAndTheFileKeepsItsNewName) {
     return s.outcome == UndoOutcome::NameTaken;
   });
   ASSERT_NE(taken, report.steps.end());
-  EXPECT_EQ(taken->detail, "a.txt");
+  EXPECT_EQ(taken->oldName, "a.txt");
   EXPECT_EQ(test::ReadFile(taken->path), "mine");
   EXPECT_EQ(test::ReadFile(src + "/a.txt"), "made after the run");
   EXPECT_EQ(test::ReadFile(src + "/b.txt"), "b");
@@ -233,7 +233,8 @@ TEST_F(UndoTest, ASecondUndoChangesNothing) {
   const Tree before = test::TreeContents(tmp.path());
   const UndoReport again = Undo(journalPath);
   ASSERT_TRUE(again.refused);
-  EXPECT_NE(again.refused->find("undone already"), std::string::npos) << *again.refused;
+  EXPECT_NE(EnglishReason(*again.refused).find("undone already"), std::string::npos)
+      << *again.refused;
   EXPECT_EQ(test::TreeContents(tmp.path()), before);
   EXPECT_FALSE(LatestRunToUndo(Gb(runs)));
 }
@@ -254,7 +255,8 @@ TEST_F(UndoTest, NothingIsReachedThroughALinkPutWhereAFolderWas) {
   EXPECT_EQ(report.Failures(), 2);  // the copy and the folder below the link
   for (const UndoStep& step : report.steps) {
     if (step.outcome == UndoOutcome::Failed) {
-      EXPECT_NE(step.detail.find("symbolic link"), std::string::npos) << step.detail;
+      const std::string why = test::English(step.reason);
+      EXPECT_NE(why.find("symbolic link"), std::string::npos) << why;
     }
   }
 }
@@ -268,7 +270,8 @@ TEST_F(UndoTest, ATargetThatIsAnotherFolderNowIsRefusedWhole) {
   const Tree before = test::TreeContents(tmp.path());
   const UndoReport report = Undo(journalPath);
   ASSERT_TRUE(report.refused);
-  EXPECT_NE(report.refused->find("no longer the folder the run wrote into"), std::string::npos)
+  EXPECT_NE(EnglishReason(*report.refused).find("no longer the folder the run wrote into"),
+            std::string::npos)
       << *report.refused;
   EXPECT_TRUE(report.steps.empty());
   EXPECT_EQ(test::TreeContents(tmp.path()), before);
@@ -375,7 +378,7 @@ TEST_F(UndoTest, WhatIsInUseOrNotARunIsRefused) {
     const auto before = test::TreeContents(out);
     const UndoReport report = Undo(journal);
     ASSERT_TRUE(report.refused) << c.label;
-    EXPECT_NE(report.refused->find(c.reason), std::string::npos)
+    EXPECT_NE(EnglishReason(*report.refused).find(c.reason), std::string::npos)
         << c.label << ": " << *report.refused;
     EXPECT_EQ(test::TreeContents(out), before) << c.label;
   }

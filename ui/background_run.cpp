@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <exception>
+#include <system_error>
 
 namespace flarnom {
 
@@ -17,8 +18,14 @@ void BackgroundRun::Start(Job job, Done done) {
     RunResult result;
     try {
       result = job();
+    } catch (const std::system_error& e) {
+      // A system call's failure (a thread that could not be started): its error as a value.
+      result.error = e.code().category() == std::generic_category() ||
+                             e.code().category() == std::system_category()
+                         ? SystemReason(e.code().value())
+                         : Reason{ReasonKind::UnexpectedError, 0, {}, e.what()};
     } catch (const std::exception& e) {
-      result.error = e.what();
+      result.error = Reason{ReasonKind::UnexpectedError, 0, {}, e.what()};
     }
     {
       std::lock_guard lock(resultMutex_);

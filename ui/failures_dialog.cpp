@@ -66,7 +66,7 @@ FailuresDialog::FailuresDialog(const std::vector<Failure>& failures, Codec& code
     const Failure& failure = failures[row];
     table_->setItem(row, kPathColumn, Cell(ToShownQString(codec, failure.path)));
     table_->setItem(row, kOperationColumn, Cell(OperationName(failure.operation)));
-    table_->setItem(row, kReasonColumn, Cell(ChineseReason(ToShownQString(codec, failure.reason))));
+    table_->setItem(row, kReasonColumn, Cell(ChineseReason(failure.reason, codec)));
   }
   QHeaderView* header = table_->horizontalHeader();
   header->setSectionResizeMode(kPathColumn, QHeaderView::Interactive);

@@ -44,7 +44,9 @@ void Tfrmmain::cb1Click(int index) {
       try {
         ShowPreview(NameFromPageTitle(*page, counter));
       } catch (const PageReadError& error) {
-        ReportError(ChineseReason(ToShownQString(codec_, error.what())));  // the box keeps its text
+        // The box keeps its text.
+        ReportError(
+            ChineseReason(Reason{ReasonKind::PageUnreadable, error.error(), error.path()}, codec_));
       }
       return;
     }

@@ -223,8 +223,7 @@ bool Tfrmmain::ReportMissingSource(const RunResult& result, std::string_view sou
   const Failure& first = result.failures.front();
   if (first.operation != FileOperation::EnterFolder || first.path != source) return false;
   ReportError(QStringLiteral("无法打开源目录“%1”：%2")
-                  .arg(ToShownQString(codec_, source),
-                       ChineseReason(ToShownQString(codec_, first.reason))));
+                  .arg(ToShownQString(codec_, source), ChineseReason(first.reason, codec_)));
   edit1->setFocus(Qt::OtherFocusReason);
   return true;
 }
@@ -347,7 +346,7 @@ void Tfrmmain::ShowProgress() {
 }
 
 void Tfrmmain::ShowRunError(const RunResult& result) {
-  if (result.error && !closing_) ReportError(ChineseReason(ToShownQString(codec_, *result.error)));
+  if (result.error && !closing_) ReportError(ChineseReason(*result.error, codec_));
 }
 
 void Tfrmmain::StopRunForClosing() {

@@ -68,7 +68,7 @@ void Tfrmmain::UndoButtonClick() {
         SetControlsEnabled(true);
         RestoreFocus();
         UpdateUndoButton();
-        showUndoReport(UndoReportText(*report));
+        showUndoReport(UndoReportText(*report, codec_));
         emit RunFinished();
       });
 }

@@ -64,10 +64,20 @@ void PlanRows::Add(const FileRecord& record) {
   Row row;
   row.source = StorePath(record.sourcePath, lastSourceFolder_);
   if (!record.targetPath.empty()) row.target = StorePath(record.targetPath, lastTargetFolder_);
-  row.reason = Store(record.reason);
+  if (record.reason) {
+    const Reason& reason = *record.reason;
+    row.reason = static_cast<uint32_t>(reasons_.size());
+    reasons_.push_back({reason.kind, reason.error, Store(reason.path), Store(reason.other)});
+  }
   row.outcome = record.outcome;
   rows_.push_back(row);
   ++counts_[static_cast<std::size_t>(record.outcome)];
+}
+
+Reason PlanRows::ReasonOf(const Row& row) const {
+  const StoredReason& stored = reasons_[row.reason];
+  return Reason{stored.kind, stored.error, std::string(View(stored.path)),
+                std::string(View(stored.other))};
 }
 
 int PlanRows::problems() const {
@@ -112,8 +122,8 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     case NewNameColumn: return toQt_(rows_.Target(row));
     case StateColumn: {
       const QString state = OutcomeText(row.outcome);
-      if (!row.reason.length) return state;
-      return state + QStringLiteral("：") + ChineseReason(toQt_(rows_.Reason(row)));
+      if (row.reason == PlanRows::kNoReason) return state;
+      return state + QStringLiteral("：") + ChineseReason(rows_.ReasonOf(row), toQt_);
     }
   }
   return {};

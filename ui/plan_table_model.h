@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/file_record.h"
+#include "core/reason.h"
 #include "core/run_observer.h"
 #include "platform/large_page_allocator.h"
 
@@ -30,10 +31,18 @@ class PlanRows {
     Text name;
   };
   static constexpr uint32_t kNoFolder = UINT32_MAX;  // a path without a folder part
-  struct Row {                                       // 32 bytes a file beyond its names
-    Path source, target;  // the target is empty when the file is left out or fails
-    Text reason;
+  static constexpr uint32_t kNoReason = UINT32_MAX;
+  struct Row {                    // 32 bytes a file beyond its names
+    Path source, target;          // the target is empty when the file is left out or fails
+    uint32_t reason = kNoReason;  // in reasons_, for a file that fails
     FileOutcome outcome = FileOutcome::Renamed;
+  };
+  // A failure's reason, its texts in the arena: few files fail, so a row
+  // holds only its number.
+  struct StoredReason {
+    ReasonKind kind;
+    int error;
+    Text path, other;
   };
 
   // Room for about `files` rows, so that a large plan is not copied as it grows.
@@ -43,7 +52,8 @@ class PlanRows {
   const Row& at(std::size_t i) const { return rows_[i]; }
   std::string Source(const Row& row) const { return Whole(row.source); }
   std::string Target(const Row& row) const { return Whole(row.target); }
-  std::string_view Reason(const Row& row) const { return View(row.reason); }
+  // Why the row's file fails; the row must have a reason.
+  Reason ReasonOf(const Row& row) const;
   // Orders two rows' source (or target) paths as their whole texts' bytes would.
   int CompareSources(const Row& a, const Row& b) const { return Compare(a.source, b.source); }
   int CompareTargets(const Row& a, const Row& b) const { return Compare(a.target, b.target); }
@@ -51,7 +61,8 @@ class PlanRows {
   const std::array<int, 5>& counts() const { return counts_; }
   int problems() const;
   std::size_t bytes() const {
-    return rows_.capacity() * sizeof(Row) + folders_.capacity() * sizeof(Text) + arena_.capacity();
+    return rows_.capacity() * sizeof(Row) + folders_.capacity() * sizeof(Text) +
+           reasons_.capacity() * sizeof(StoredReason) + arena_.capacity();
   }
 
  private:
@@ -65,6 +76,7 @@ class PlanRows {
 
   std::vector<Row, LargePageAllocator<Row>> rows_;
   std::vector<Text> folders_;
+  std::vector<StoredReason> reasons_;
   uint32_t lastSourceFolder_ = kNoFolder, lastTargetFolder_ = kNoFolder;
   std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> arena_;
   std::array<int, 5> counts_{};

@@ -1,104 +1,165 @@
 #include "ui/reason_text.h"
 
-#include <QRegularExpression>
+#include <cerrno>
+
+#include "platform/fs_error.h"
+#include "ui/qt_text.h"
 
 namespace flarnom {
-namespace {
 
-// A reason of the core's that names paths or the user's text: those parts are
-// kept as they are (%1, %2 in the Chinese text), and a part named "reason",
-// the system's text that follows, is translated in turn.
-struct Pattern {
-  const char* english;
-  const char* chinese;
-};
-
-constexpr Pattern kPatterns[] = {
-    {R"re(^cannot rename to "(.*)": (?<reason>.*)$)re", "无法改名为“%1”：%2"},
-    {R"re(^cannot open it: (?<reason>.*)$)re", "无法打开：%1"},
-    {R"re(^cannot read it: (?<reason>.*)$)re", "无法读取：%1"},
-    {R"re(^cannot create its copy in (.*): (?<reason>.*)$)re", "无法在 %1 中创建复制品：%2"},
-    {R"re(^cannot write its copy in (.*): (?<reason>.*)$)re", "无法在 %1 中写入复制品：%2"},
-    {R"re(^cannot set its copy's permissions or times in (.*): (?<reason>.*)$)re",
-     "无法在 %1 中设置复制品的权限或时间：%2"},
-    {R"re(^not copied: its target folder (.*) could not be made$)re",
-     "未复制：无法创建它的目标文件夹 %1"},
-    {R"re(^not copied: (.*) is a folder, not a file$)re", "未复制：%1 是文件夹，不是文件"},
-    {R"re(^not copied: (.*) is a symbolic link, not a file$)re", "未复制：%1 是符号链接，不是文件"},
-    {R"re(^not copied: (.*) is not a regular file, not a file$)re", "未复制：%1 不是普通文件"},
-    {R"re(^the source folder (.*) lies inside the target folder (.*); nothing was copied or renamed$)re",
-     "源目录 %1 在目标目录 %2 之内；没有复制或改名任何文件"},
-    {R"re(^another run is writing into the target folder (.*); nothing was copied or renamed$)re",
-     "另一次改名正在写入目标目录 %1；没有复制或改名任何文件"},
-};
-
-// Whole phrases: the system's common error texts (strerror, glibc) and the
-// core's own. Longer phrases first, so that none is cut by a shorter one in it.
-struct Phrase {
-  const char* english;
-  const char* chinese;
-};
-
-constexpr Phrase kPhrases[] = {
-    {"the target folder is not walked as part of the source",
-     "目标目录在源目录之内，不作为源文件处理"},
-    {"a symbolic link to a folder; links are not entered", "指向文件夹的符号链接；不进入链接"},
-    {"a folder on its own path; not walked again", "自己路径上的文件夹；不再进入"},
-    {"not made: the folder above it could not be made", "未创建：它的上一级文件夹无法创建"},
-    {"the name is not valid UTF-8", "文件名不是有效的 UTF-8 编码"},
-    {"; it keeps its old name", "；保留原名"},
-    {"; the copy was deleted", "；复制品已删除"},
-    {"not a valid file name", "不是有效的文件名"},
-    {"not a regular file", "不是普通文件"},
-    {"No such file or directory", "文件或文件夹不存在"},
-    {"Permission denied", "没有权限"},
-    {"Operation not permitted", "不允许的操作"},
-    {"File exists", "文件已存在"},
-    {"Not a directory", "不是文件夹"},
-    {"Is a directory", "是一个文件夹"},
-    {"Directory not empty", "文件夹不是空的"},
-    {"No space left on device", "磁盘空间不足"},
-    {"Disk quota exceeded", "超出磁盘配额"},
-    {"Read-only file system", "只读文件系统"},
-    {"Input/output error", "读写错误"},
-    {"File name too long", "文件名太长"},
-    {"Too many levels of symbolic links", "符号链接层数过多"},
-    {"Invalid cross-device link", "不能跨设备链接"},
-    {"Too many open files", "打开的文件过多"},
-    {"Device or resource busy", "设备或资源忙"},
-    {"Cannot allocate memory", "内存不足"},
-    {"Stale file handle", "文件句柄已失效"},
-    {"Operation not supported", "不支持的操作"},
-    {"Invalid argument", "无效的参数"},
-    {"No such device", "没有这个设备"},
-    {"Text file busy", "文件正在使用"},
-};
-
-QString TranslatePhrases(QString text) {
-  for (const Phrase& phrase : kPhrases) {
-    text.replace(QString::fromUtf8(phrase.english), QString::fromUtf8(phrase.chinese));
+QString ChineseSystemError(int error) {
+  switch (error) {
+    // Our own codes.
+    case kInvalidName: return QStringLiteral("不是有效的文件名");
+    case kNotRegularFile: return QStringLiteral("不是普通文件");
+    case kUnconvertibleName: return QStringLiteral("文件名不是有效的 UTF-8 编码");
+    case kLinkInTheWay: return QStringLiteral("那里是一个符号链接；这里不跟随链接");
+    // The system's, as a user meets them.
+    case ENOENT: return QStringLiteral("文件或文件夹不存在");
+    case EACCES: return QStringLiteral("没有权限");
+    case EPERM: return QStringLiteral("不允许的操作");
+    case EEXIST: return QStringLiteral("文件已存在");
+    case ENOTDIR: return QStringLiteral("不是文件夹");
+    case EISDIR: return QStringLiteral("是一个文件夹");
+    case ENOTEMPTY: return QStringLiteral("文件夹不是空的");
+    case ENOSPC: return QStringLiteral("磁盘空间不足");
+    case EDQUOT: return QStringLiteral("超出磁盘配额");
+    case EFBIG: return QStringLiteral("文件太大");
+    case EROFS: return QStringLiteral("只读文件系统");
+    case EIO: return QStringLiteral("读写错误");
+    case ENAMETOOLONG: return QStringLiteral("文件名太长");
+    case ELOOP: return QStringLiteral("符号链接层数过多");
+    case EMLINK: return QStringLiteral("链接数过多");
+    case EXDEV: return QStringLiteral("不能跨设备链接");
+    case EMFILE: return QStringLiteral("打开的文件过多");
+    case ENFILE: return QStringLiteral("系统中打开的文件过多");
+    case EBUSY: return QStringLiteral("设备或资源忙");
+    case ETXTBSY: return QStringLiteral("文件正在使用");
+    case EAGAIN: return QStringLiteral("资源暂时不可用");
+    case EINTR: return QStringLiteral("操作被中断");
+    case ENOMEM: return QStringLiteral("内存不足");
+    case ESTALE: return QStringLiteral("文件句柄已失效");
+    case EOPNOTSUPP: return QStringLiteral("不支持的操作");
+    case ENOSYS: return QStringLiteral("系统不支持这个功能");
+    case EINVAL: return QStringLiteral("无效的参数");
+    case ENODEV: return QStringLiteral("没有这个设备");
+    case ENXIO: return QStringLiteral("没有这个设备或地址");
+    case ENOTCONN: return QStringLiteral("与文件系统的连接已断开");
+    case ETIMEDOUT: return QStringLiteral("连接超时");
+    case EHOSTDOWN: return QStringLiteral("主机已关闭");
+    case ENOLCK: return QStringLiteral("没有可用的锁");
+    case EILSEQ: return QStringLiteral("文件系统不接受名字中的字符");
+    case EOVERFLOW: return QStringLiteral("数值太大，无法处理");
+    case EUCLEAN: return QStringLiteral("文件系统已损坏，需要修复");
+    case ENOMEDIUM: return QStringLiteral("设备中没有介质");
   }
-  return text;
+  return QStringLiteral("系统错误 %1（%2）")
+      .arg(QString::number(error), QString::fromStdString(FsReason(error)));
 }
 
-}  // namespace
-
-QString ChineseReason(const QString& reason) {
-  for (const Pattern& pattern : kPatterns) {
-    const QRegularExpression english(QString::fromUtf8(pattern.english),
-                                     QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = english.match(reason);
-    if (!match.hasMatch()) continue;
-    QStringList parts;
-    for (int group = 1; group <= english.captureCount(); ++group) {
-      const bool isReason = english.namedCaptureGroups().value(group) == QStringLiteral("reason");
-      parts << (isReason ? ChineseReason(match.captured(group)) : match.captured(group));
-    }
-    // In one pass, so that a "%2" inside a path is never taken for a place.
-    const QString chinese = QString::fromUtf8(pattern.chinese);
-    return parts.size() == 1 ? chinese.arg(parts[0]) : chinese.arg(parts[0], parts[1]);
+// Each text in one pass of arg(), so that a "%1" inside a path is never taken for a place.
+QString ChineseReason(const Reason& r, const ShowInternal& show) {
+  const auto path = [&] { return show(r.path); };
+  const auto other = [&] { return show(r.other); };
+  const auto system = [&] { return ChineseSystemError(r.error); };
+  switch (r.kind) {
+    case ReasonKind::SystemError: return system();
+    case ReasonKind::CannotOpen: return QStringLiteral("无法打开：%1").arg(system());
+    case ReasonKind::CannotRead: return QStringLiteral("无法读取：%1").arg(system());
+    case ReasonKind::CannotCreateCopy:
+      return QStringLiteral("无法在 %1 中创建复制品：%2").arg(path(), system());
+    case ReasonKind::CannotWriteCopy:
+      return QStringLiteral("无法在 %1 中写入复制品：%2").arg(path(), system());
+    case ReasonKind::CannotSetCopyAttributes:
+      return QStringLiteral("无法在 %1 中设置复制品的权限或时间：%2").arg(path(), system());
+    case ReasonKind::TargetFolderNotMade:
+      return QStringLiteral("未复制：无法创建它的目标文件夹 %1").arg(path());
+    case ReasonKind::TargetNameIsFolder:
+      return QStringLiteral("未复制：%1 是文件夹，不是文件").arg(path());
+    case ReasonKind::TargetNameIsLink:
+      return QStringLiteral("未复制：%1 是符号链接，不是文件").arg(path());
+    case ReasonKind::TargetNameIsOther:
+      return QStringLiteral("未复制：%1 不是普通文件").arg(path());
+    case ReasonKind::RenameFailedKeepsName:
+      return QStringLiteral("无法改名为“%1”：%2；保留原名").arg(path(), system());
+    case ReasonKind::RenameFailedCopyDeleted:
+      return QStringLiteral("无法改名为“%1”：%2；复制品已删除").arg(path(), system());
+    case ReasonKind::PageUnreadable:
+      return QStringLiteral("无法读取网页文件 \"%1\": %2").arg(path(), system());
+    case ReasonKind::PageUnreadableKeepsName:
+      return QStringLiteral("无法读取网页文件 \"%1\": %2；保留原名").arg(path(), system());
+    case ReasonKind::SourceInsideTarget:
+      return QStringLiteral("源目录 %1 在目标目录 %2 之内；没有复制或改名任何文件")
+          .arg(path(), other());
+    case ReasonKind::TargetBusy:
+      return QStringLiteral("另一次改名正在写入目标目录 %1；没有复制或改名任何文件").arg(path());
+    case ReasonKind::TargetNotWalked:
+      return QStringLiteral("目标目录在源目录之内，不作为源文件处理");
+    case ReasonKind::FolderLinkNotEntered:
+      return QStringLiteral("指向文件夹的符号链接；不进入链接");
+    case ReasonKind::FolderOnOwnPath: return QStringLiteral("自己路径上的文件夹；不再进入");
+    case ReasonKind::ParentFolderNotMade: return QStringLiteral("未创建：它的上一级文件夹无法创建");
+    case ReasonKind::UnexpectedError: return other();  // a text nobody foresaw has no translation
+    case ReasonKind::JournalNoAbsolutePath:
+      return QStringLiteral("这次改名没有操作记录：它的文件夹没有绝对路径；无法撤销");
+    case ReasonKind::JournalNotMade:
+      return QStringLiteral("无法在这里创建这次改名的操作记录：%1；无法撤销").arg(system());
+    case ReasonKind::JournalIncomplete:
+      return QStringLiteral("这次改名的操作记录没能完整写入：%1；撤销只能撤回其中记下的操作")
+          .arg(system());
+    case ReasonKind::UndoRunDeletedIt: return QStringLiteral("这次改名删除了它");
+    case ReasonKind::UndoNameGone: return QStringLiteral("已经没有文件叫这个名字");
+    case ReasonKind::UndoCopyGone: return QStringLiteral("副本已不存在");
+    case ReasonKind::UndoFolderGone: return QStringLiteral("文件夹已不存在");
+    case ReasonKind::UndoFolderHasName:
+      return QStringLiteral("现在有一个文件夹叫这个名字；这次改名只改了文件");
+    case ReasonKind::UndoInsideSource: return QStringLiteral("它在源目录中，撤销从不改动源目录");
+    case ReasonKind::UndoCopyChanged: return QStringLiteral("副本在改名后被改动过；保留它");
+    case ReasonKind::UndoCopyReplaced:
+      return QStringLiteral("现在另一个文件用着副本的名字；保留它");
+    case ReasonKind::UndoFolderNotEmpty:
+      return QStringLiteral("文件夹中有不是这次改名创建的文件；保留它");
+    case ReasonKind::UndoFolderNotEmptyCutShort:
+      return QStringLiteral(
+          "文件夹不是空的：其中有不是这次改名创建的文件，或是在操作记录的最后一条之后创建的文件；"
+          "保留它");
+    case ReasonKind::UndoOldNameTaken: return QStringLiteral("原名“%1”已被占用").arg(path());
+    case ReasonKind::UndoJournalNotOurs:
+      return QStringLiteral("操作记录 %1 属于别的用户，或别人也能写它；只撤销你自己的操作记录")
+          .arg(path());
+    case ReasonKind::UndoJournalInUse:
+      return QStringLiteral("操作记录 %1 正在使用：它的改名还在进行，或另一次撤销正在撤销它")
+          .arg(path());
+    case ReasonKind::UndoJournalTooLarge:
+      return QStringLiteral("无法读取操作记录 %1：它比任何操作记录都大得多").arg(path());
+    case ReasonKind::UndoJournalUnreadable:
+      return QStringLiteral("无法读取操作记录 %1：%2").arg(path(), system());
+    case ReasonKind::UndoJournalDamaged:
+      return QStringLiteral("操作记录 %1 已损坏，或不是本程序的操作记录（%2）")
+          .arg(path(), other());
+    case ReasonKind::UndoJournalOfUndo:
+      return QStringLiteral("%1 是一次撤销的操作记录，撤销本身不能再撤销").arg(path());
+    case ReasonKind::UndoAlreadyUndone:
+      return QStringLiteral("操作记录 %1 中的改名已经撤销过了（%2）").arg(path(), other());
+    case ReasonKind::UndoTargetUnopenable:
+      return QStringLiteral("无法打开目标目录 %1：%2").arg(path(), system());
+    case ReasonKind::UndoTargetReplaced:
+      return QStringLiteral("%1 已不是改名时写入的那个文件夹").arg(path());
+    case ReasonKind::UndoTargetBusy:
+      return QStringLiteral("另一次改名正在写入目标目录 %1").arg(path());
+    case ReasonKind::UndoJournalNotMade:
+      return QStringLiteral("无法在 %1 中写入撤销的操作记录：%2").arg(path(), system());
+    case ReasonKind::UndoJournalIncomplete:
+      return QStringLiteral("撤销的操作记录没能完整写入：%1").arg(system());
+    case ReasonKind::UndoJournalNotMarked:
+      return QStringLiteral("无法把操作记录 %1 标为已撤销：%2").arg(path(), system());
   }
-  return TranslatePhrases(reason);
+  return system();
+}
+
+QString ChineseReason(const Reason& reason, Codec& codec) {
+  return ChineseReason(
+      reason, [&codec](std::string_view internal) { return ToShownQString(codec, internal); });
 }
 
 }  // namespace flarnom

@@ -1,25 +1,29 @@
 #include "ui/undo_texts.h"
 
+#include "ui/reason_text.h"
+
 namespace flarnom {
 namespace {
 
 // Journal texts are in the file system's form.
 QString Disk(const std::string& utf8) { return QString::fromUtf8(utf8.data(), utf8.size()); }
 
-QString StepLine(const UndoStep& step) {
+QString StepLine(const UndoStep& step, Codec& codec) {
   const QString path = Disk(step.path);
-  const QString detail = Disk(step.detail);
+  const QString oldName = Disk(step.oldName);
   switch (step.outcome) {
-    case UndoOutcome::RenamedBack: return QStringLiteral("改回原名：%1 → %2").arg(path, detail);
+    case UndoOutcome::RenamedBack: return QStringLiteral("改回原名：%1 → %2").arg(path, oldName);
     case UndoOutcome::DeletedCopy: return QStringLiteral("删除副本：%1").arg(path);
     case UndoOutcome::RemovedFolder: return QStringLiteral("删除文件夹：%1").arg(path);
     case UndoOutcome::NameTaken:
-      return QStringLiteral("原名 %1 已被占用，保留新名：%2").arg(detail, path);
+      return QStringLiteral("原名 %1 已被占用，保留新名：%2").arg(oldName, path);
     case UndoOutcome::CopyChanged: return QStringLiteral("副本已改动，保留：%1").arg(path);
     case UndoOutcome::NotThere: return QStringLiteral("已不存在：%1").arg(path);
     case UndoOutcome::NotEmpty: return QStringLiteral("文件夹中有别的文件，保留：%1").arg(path);
     case UndoOutcome::NotRestorable: return QStringLiteral("被删除的文件无法恢复：%1").arg(path);
-    case UndoOutcome::Failed: return QStringLiteral("失败：%1：%2").arg(path, detail);
+    case UndoOutcome::Failed:
+      return QStringLiteral("失败：%1：%2")
+          .arg(path, step.reason ? ChineseReason(*step.reason, codec) : QString());
   }
   return path;
 }
@@ -33,11 +37,13 @@ QString UndoQuestion(const PastRun& run) {
       .arg(run.inPlace ? QStringLiteral("原地改名") : QStringLiteral("复制后改名"));
 }
 
-QString UndoReportText(const UndoReport& report) {
-  if (report.refused) return QStringLiteral("没有撤销任何操作：%1").arg(Disk(*report.refused));
+QString UndoReportText(const UndoReport& report, Codec& codec) {
+  if (report.refused) {
+    return QStringLiteral("没有撤销任何操作：%1").arg(ChineseReason(*report.refused, codec));
+  }
   QString reversed, notReversed;
   for (const UndoStep& step : report.steps) {
-    (IsUndoFailure(step.outcome) ? notReversed : reversed) += StepLine(step) + u'\n';
+    (IsUndoFailure(step.outcome) ? notReversed : reversed) += StepLine(step, codec) + u'\n';
   }
   QString text = QStringLiteral("已撤销 %1 项，未能撤销 %2 项。\n")
                      .arg(report.Reversed())
@@ -50,7 +56,9 @@ QString UndoReportText(const UndoReport& report) {
   }
   if (!notReversed.isEmpty()) text += QStringLiteral("\n未能撤销：\n") + notReversed;
   if (!reversed.isEmpty()) text += QStringLiteral("\n已撤销及提示：\n") + reversed;
-  if (report.journalProblem) text += u'\n' + Disk(*report.journalProblem) + u'\n';
+  if (report.journalProblem) {
+    text += u'\n' + ChineseReason(*report.journalProblem, codec) + u'\n';
+  }
   return text;
 }
 

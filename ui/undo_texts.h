@@ -9,10 +9,12 @@
 
 namespace flarnom {
 
+class Codec;
+
 // 撤销 ... 吗？ with the run's time, target, mode and file count.
 QString UndoQuestion(const PastRun& run);
 
 // What was reversed and what could not, one line each, or why nothing was done.
-QString UndoReportText(const UndoReport& report);
+QString UndoReportText(const UndoReport& report, Codec& codec);
 
 }  // namespace flarnom

@@ -25,10 +25,9 @@ std::string Internal(const QString& text) {
 std::vector<Failure> Report() {
   return {
       {FileOperation::Rename, Internal(QStringLiteral("/out/b/名.txt")),
-       Internal(QStringLiteral("cannot rename to \"File exists.txt\": File exists; it keeps its "
-                               "old name"))},
-      {FileOperation::Copy, "/src/a\x1B[2J.txt", "Permission denied"},
-      {FileOperation::CreateFolder, "/out/c", "Some error the table does not know"},
+       Reason{ReasonKind::RenameFailedKeepsName, EEXIST, "File exists.txt"}},
+      {FileOperation::Copy, "/src/a\x1B[2J.txt", SystemReason(EACCES)},
+      {FileOperation::CreateFolder, "/out/c", SystemReason(ENOEXEC)},
   };
 }
 
@@ -57,11 +56,12 @@ class FailuresDialogTest : public QObject {
                           QStringLiteral("/out/c")}));
     QCOMPARE(Column(table, 1), (QStringList{QStringLiteral("改名"), QStringLiteral("复制"),
                                             QStringLiteral("创建文件夹")}));
-    // The user's name stays as it is; the system's words are in Chinese, unknown ones as given.
+    // The user's name stays as it is; the system's errors are in Chinese, one the table does
+    // not know by its number and the system's text.
     QCOMPARE(Column(table, 2),
              (QStringList{QStringLiteral("无法改名为“File exists.txt”：文件已存在；保留原名"),
                           QStringLiteral("没有权限"),
-                          QStringLiteral("Some error the table does not know")}));
+                          QStringLiteral("系统错误 8（Exec format error）")}));
     // Sized columns: none squeezed to nothing, the reasons take the rest.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "core/pass.h"
 #include "core/survey.h"
@@ -626,7 +627,7 @@ class MainWindowTest : public QObject {
       ++log->plans;
       RunResult result;
       result.failures.push_back(
-          {flarnom::FileOperation::EnterFolder, "/src/locked", "Permission denied"});
+          {flarnom::FileOperation::EnterFolder, "/src/locked", flarnom::SystemReason(EACCES)});
       observer.Reported(result.failures.back());
       return result;
     };
@@ -739,13 +740,15 @@ class MainWindowTest : public QObject {
   void anErrorIsShownAndTheControlsComeBack() {
     Tfrmmain& w = Open();
     w.runPass = [](const RunRequest&, OperationState&, RunObserver&) -> RunResult {
-      throw std::runtime_error(Internal(QStringLiteral("/src/页.htm: Input/output error")));
+      throw std::system_error(EIO, std::generic_category(),
+                              Internal(QStringLiteral("/src/页.htm")));
     };
     w.edit1->setEditText(QStringLiteral("/src"));
     w.edit2->setEditText(QStringLiteral("/out"));
     Click(w.FlatButton2);
     WaitForRunEnd();
-    QCOMPARE(errors_, QStringList{QStringLiteral("/src/页.htm: 读写错误")});  // in Chinese
+    // In Chinese: the error as a value; the text the exception adds has no translation.
+    QCOMPARE(errors_, QStringList{QStringLiteral("读写错误")});
     QVERIFY(w.FlatButton1->isEnabled() && w.FlatButton2->isEnabled());
     QVERIFY(w.CheckBox1->isVisible());
   }
@@ -754,9 +757,11 @@ class MainWindowTest : public QObject {
     Tfrmmain& w = Open();
     w.runPass = [](const RunRequest&, OperationState&, RunObserver&) {
       RunResult result;
-      result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
       result.failures.push_back(
-          {flarnom::FileOperation::Rename, Internal(QStringLiteral("/out/名.txt")), "File exists"});
+          {flarnom::FileOperation::Copy, "/src/a.txt", flarnom::SystemReason(EACCES)});
+      result.failures.push_back({flarnom::FileOperation::Rename,
+                                 Internal(QStringLiteral("/out/名.txt")),
+                                 flarnom::SystemReason(EEXIST)});
       return result;
     };
     w.edit1->setEditText(QStringLiteral("/src"));
@@ -1227,8 +1232,10 @@ class MainWindowTest : public QObject {
     w.runPass = [](const RunRequest&, OperationState&, RunObserver&) {
       RunResult result;
       result.filesHandled = 120;
-      result.failures.push_back({flarnom::FileOperation::Copy, "/src/a.txt", "Permission denied"});
-      result.failures.push_back({flarnom::FileOperation::SkippedTarget, "/src/out", "note"});
+      result.failures.push_back(
+          {flarnom::FileOperation::Copy, "/src/a.txt", flarnom::SystemReason(EACCES)});
+      result.failures.push_back({flarnom::FileOperation::SkippedTarget, "/src/out",
+                                 flarnom::Reason{flarnom::ReasonKind::TargetNotWalked}});
       return result;
     };
     StartPass(w);

@@ -38,7 +38,7 @@ class PlanTableTest : public QObject {
  private slots:
   void givesBackEveryPathWhole() {
     PlanRows rows;
-    for (const Record& r : records_) rows.Add(FileRecord{r.source, r.target, "", r.outcome});
+    for (const Record& r : records_) rows.Add(FileRecord{r.source, r.target, nullptr, r.outcome});
     QCOMPARE(rows.size(), records_.size());
     for (std::size_t i = 0; i < records_.size(); ++i) {
       QCOMPARE(rows.Source(rows.at(i)), records_[i].source);
@@ -48,7 +48,7 @@ class PlanTableTest : public QObject {
 
   void sortsAsTheWholePathsSort() {
     PlanRows rows;
-    for (const Record& r : records_) rows.Add(FileRecord{r.source, r.target, "", r.outcome});
+    for (const Record& r : records_) rows.Add(FileRecord{r.source, r.target, nullptr, r.outcome});
     PlanTableModel model(rows, Shown);
     for (const int column :
          {int{PlanTableModel::SourceColumn}, int{PlanTableModel::NewNameColumn}}) {

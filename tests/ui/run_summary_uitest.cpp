@@ -65,7 +65,7 @@ class RunSummaryTest : public QObject {
     RunResult result;
     result.filesHandled = 7;
     result.stopped = stopped;
-    if (error) result.error = "x";
+    if (error) result.error = SystemReason(EIO);
     const RunSummaryText summary =
         SummarizeRun(static_cast<RunKind>(kind), result, 2000, QStringLiteral("/src/f7"));
     QCOMPARE(summary.text, text);

@@ -1,0 +1,141 @@
+// Reasons as the command line and the journals give them: one English text a
+// kind, the paths and names put in exactly.
+
+#include "core/reason_english.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+
+#include "formats/page_title.h"
+#include "platform/fs_error.h"
+#include "test_support.h"
+
+namespace flarnom {
+namespace {
+
+struct Case {
+  Reason reason;
+  std::string english;
+};
+
+// One case a kind; each text as the pass, the journal and undo have written it.
+std::vector<Case> Cases() {
+  const std::string page(kCannotReadPage);
+  using K = ReasonKind;
+  return {
+      {{K::SystemError, EACCES}, "Permission denied"},
+      {{K::CannotOpen, EACCES}, "cannot open it: Permission denied"},
+      {{K::CannotRead, EIO}, "cannot read it: Input/output error"},
+      {{K::CannotCreateCopy, ENOSPC, "/out"},
+       "cannot create its copy in /out: No space left on device"},
+      {{K::CannotWriteCopy, EDQUOT, "/out"}, "cannot write its copy in /out: Disk quota exceeded"},
+      {{K::CannotSetCopyAttributes, EPERM, "/out"},
+       "cannot set its copy's permissions or times in /out: Operation not permitted"},
+      {{K::TargetFolderNotMade, 0, "/out/sub"},
+       "not copied: its target folder /out/sub could not be made"},
+      {{K::TargetNameIsFolder, 0, "/out/a.txt"}, "not copied: /out/a.txt is a folder, not a file"},
+      {{K::TargetNameIsLink, 0, "/out/a.txt"},
+       "not copied: /out/a.txt is a symbolic link, not a file"},
+      {{K::TargetNameIsOther, 0, "/out/a.txt"},
+       "not copied: /out/a.txt is not a regular file, not a file"},
+      {{K::RenameFailedKeepsName, EEXIST, "b %1.txt"},
+       "cannot rename to \"b %1.txt\": File exists; it keeps its old name"},
+      {{K::RenameFailedCopyDeleted, kInvalidName, "a/b"},
+       "cannot rename to \"a/b\": not a valid file name; the copy was deleted"},
+      {{K::PageUnreadable, EACCES, "/s/p.htm"}, page + " \"/s/p.htm\": Permission denied"},
+      {{K::PageUnreadableKeepsName, EIO, "/s/p.htm"},
+       page + " \"/s/p.htm\": Input/output error; it keeps its old name"},
+      {{K::SourceInsideTarget, 0, "/t/s", "/t"},
+       "the source folder /t/s lies inside the target folder /t; nothing was copied or renamed"},
+      {{K::TargetBusy, 0, "/t"},
+       "another run is writing into the target folder /t; nothing was copied or renamed"},
+      {{K::TargetNotWalked}, "the target folder is not walked as part of the source"},
+      {{K::FolderLinkNotEntered}, "a symbolic link to a folder; links are not entered"},
+      {{K::FolderOnOwnPath}, "a folder on its own path; not walked again"},
+      {{K::ParentFolderNotMade}, "not made: the folder above it could not be made"},
+      {{K::UnexpectedError, 0, {}, "std::bad_alloc"}, "std::bad_alloc"},
+      {{K::JournalNoAbsolutePath},
+       "no journal of this run: its folders have no absolute path; it cannot be undone"},
+      {{K::JournalNotMade, EROFS},
+       "no journal of this run could be made here: Read-only file system; it cannot be undone"},
+      {{K::JournalIncomplete, ENOSPC},
+       "the journal of this run could not be written whole: No space left on device; undo takes "
+       "back only what it holds"},
+      {{K::UndoRunDeletedIt}, "the run deleted it"},
+      {{K::UndoNameGone}, "nothing has this name any more"},
+      {{K::UndoCopyGone}, "the copy is gone already"},
+      {{K::UndoFolderGone}, "the folder is gone already"},
+      {{K::UndoFolderHasName}, "a folder has this name now; the run renamed files only"},
+      {{K::UndoInsideSource}, "it lies in the source folder, which undo never changes"},
+      {{K::UndoCopyChanged}, "the copy was changed after the run; it is kept"},
+      {{K::UndoCopyReplaced}, "another file has the copy's name now; it is kept"},
+      {{K::UndoFolderNotEmpty}, "it holds files the run did not make; it is kept"},
+      {{K::UndoFolderNotEmptyCutShort},
+       "it is not empty: it holds files the run did not make or made after its journal's last "
+       "record; it is kept"},
+      {{K::UndoOldNameTaken, 0, "a.txt"}, "its old name \"a.txt\" is taken"},
+      {{K::UndoJournalNotOurs, 0, "/j/r.json"},
+       "the journal /j/r.json belongs to another user or others may write it; only your own "
+       "journals are taken back; nothing was undone"},
+      {{K::UndoJournalInUse, 0, "/j/r.json"},
+       "the journal /j/r.json is in use: its run is still going, or another undo is taking it "
+       "back"},
+      {{K::UndoJournalTooLarge, 0, "/j/r.json"},
+       "cannot read the journal /j/r.json: it is far larger than any journal"},
+      {{K::UndoJournalUnreadable, ENOENT, "/j/r.json"},
+       "cannot read the journal /j/r.json: No such file or directory"},
+      {{K::UndoJournalDamaged, 0, "/j/r.json", "line 2: no \"op\""},
+       "the journal /j/r.json is damaged or is not a journal of this program (line 2: no \"op\"); "
+       "nothing was undone"},
+      {{K::UndoJournalOfUndo, 0, "/j/u.json"},
+       "/j/u.json is the journal of an undo, which cannot itself be undone"},
+      {{K::UndoAlreadyUndone, 0, "/j/r.json", "2024-05-01T10:00:00Z"},
+       "the run of /j/r.json was undone already (2024-05-01T10:00:00Z); nothing to do"},
+      {{K::UndoTargetUnopenable, EACCES, "/out"},
+       "cannot open the target folder /out: Permission denied; nothing was undone"},
+      {{K::UndoTargetReplaced, 0, "/out"},
+       "/out is no longer the folder the run wrote into; nothing was undone"},
+      {{K::UndoTargetBusy, 0, "/out"},
+       "another run is writing into the target folder /out; nothing was undone"},
+      {{K::UndoJournalNotMade, EACCES, "/j"},
+       "cannot write the undo's journal in /j: Permission denied; nothing was undone"},
+      {{K::UndoJournalIncomplete, EIO},
+       "the undo's journal could not be written whole: "
+       "Input/output error"},
+      {{K::UndoJournalNotMarked, EACCES, "/j/r.json"},
+       "could not mark the journal /j/r.json undone: Permission denied"},
+  };
+}
+
+TEST(EnglishReason, GivesEachKindItsText) {
+  std::set<ReasonKind> covered;
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(EnglishReason(c.reason), c.english) << static_cast<int>(c.reason.kind);
+    covered.insert(c.reason.kind);
+  }
+  for (int k = 0; k <= static_cast<int>(kLastReasonKind); ++k) {
+    EXPECT_TRUE(covered.contains(static_cast<ReasonKind>(k))) << "no case for kind " << k;
+  }
+}
+
+// Our own codes and the system's, one unknown to the system among them.
+TEST(EnglishReason, GivesTheSystemsErrorsInEnglish) {
+  const struct {
+    int error;
+    const char* english;
+  } cases[] = {
+      {kInvalidName, "not a valid file name"},
+      {kNotRegularFile, "not a regular file"},
+      {kUnconvertibleName, "the name is not valid UTF-8"},
+      {kLinkInTheWay, "a symbolic link stands in its place; links are not followed here"},
+      {ENOTEMPTY, "Directory not empty"},
+      {ESTALE, "Stale file handle"},
+      {100000, "Unknown error 100000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnglishReason(SystemReason(c.error)), c.english);
+}
+
+}  // namespace
+}  // namespace flarnom
