@@ -1,6 +1,7 @@
 #include "history/journal_encode.h"
 
 #include "history/json_writer.h"
+#include "platform/path_text.h"
 
 namespace flarnom {
 
@@ -34,7 +35,7 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
                       const FileStamp& stamp) {
   JsonLine(out)
       .Text("op", "copy")
-      .Path("path", folder, name)
+      .Text("path", JoinPath(folder, name))
       .Unsigned("device", stamp.device)
       .Unsigned("inode", stamp.inode)
       .Signed("size", stamp.size)

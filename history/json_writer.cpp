@@ -66,16 +66,6 @@ JsonLine& JsonLine::Text(std::string_view key, std::string_view value) {
   return *this;
 }
 
-JsonLine& JsonLine::Path(std::string_view key, std::string_view folder, std::string_view name) {
-  Key(key);
-  out_ += '"';
-  AppendEscaped(out_, folder);
-  if (!folder.empty()) out_ += '/';
-  AppendEscaped(out_, name);
-  out_ += '"';
-  return *this;
-}
-
 JsonLine& JsonLine::Signed(std::string_view key, int64_t value) {
   Key(key);
   AppendNumber(out_, value);
