@@ -31,8 +31,6 @@ class OperationLog {
   virtual void CopyMade(std::string_view folder, std::string_view name, const FileStamp& stamp) = 0;
   // A file renamed from `from` to `to` in the folder `folder`.
   virtual void Renamed(std::string_view folder, std::string_view from, std::string_view to) = 0;
-  // A file this run deleted.
-  virtual void Deleted(std::string_view path) = 0;
   // The run is over (done, stopped or ended by an error) after handling `files` files.
   virtual void RunEnded(int32_t files, bool stopped) = 0;
 };
@@ -44,7 +42,6 @@ class NullOperationLog : public OperationLog {
   void FolderCreated(std::string_view) override {}
   void CopyMade(std::string_view, std::string_view, const FileStamp&) override {}
   void Renamed(std::string_view, std::string_view, std::string_view) override {}
-  void Deleted(std::string_view) override {}
   void RunEnded(int32_t, bool) override {}
 };
 

@@ -71,10 +71,6 @@ void RunJournal::Renamed(std::string_view folder, std::string_view from, std::st
   Add([&](std::string& out) { AppendRenameRecord(out, folder, from, to); });
 }
 
-void RunJournal::Deleted(std::string_view path) {
-  Add([&](std::string& out) { AppendDeleteRecord(out, path); });
-}
-
 void RunJournal::RunEnded(int32_t files, bool stopped) {
   Add([&](std::string& out) { AppendEndRecord(out, files, stopped); });
   Finish();

@@ -36,7 +36,6 @@ class RunJournal : public OperationLog {
   void FolderCreated(std::string_view path) override;
   void CopyMade(std::string_view folder, std::string_view name, const FileStamp& stamp) override;
   void Renamed(std::string_view folder, std::string_view from, std::string_view to) override;
-  void Deleted(std::string_view path) override;
   void RunEnded(int32_t files, bool stopped) override;
 
   // Why this run has no journal or an incomplete one, when that is so: a
