@@ -11,11 +11,8 @@
 
 namespace flarnom::cli {
 
-// `utf8` as a JSON string literal, quotes included.
-std::string JsonString(std::string_view utf8);
-
 // {"source":…,"target":…,"state":…,"reason":…} for one file; names exactly,
-// as UTF-8 (control characters in JSON's escapes).
+// as UTF-8 (control characters in JSON's escapes, history/json_writer.h).
 std::string JsonFileLine(Codec& codec, const FileRecord& record);
 
 struct JsonSummary {

@@ -15,7 +15,6 @@ const char* Describe(FileOperation operation) {
     case FileOperation::CreateFolder: return "cannot create folder";
     case FileOperation::Copy: return "copy failed";
     case FileOperation::Rename: return "rename failed";
-    case FileOperation::Delete: return "delete failed";
     case FileOperation::SetAttributes: return "cannot set folder permissions";
     case FileOperation::Unconvertible: return "left alone";
     case FileOperation::SkippedTarget: return "skipped the target folder";

@@ -2,6 +2,7 @@
 
 #include "cli/run_report.h"
 #include "core/shown_text.h"
+#include "platform/path_text.h"
 
 namespace flarnom::cli {
 
@@ -27,15 +28,15 @@ void ShownPathCache::AppendShown(std::string_view path, std::string& out) {
     folderShown_ = shown.has_value();
     shownFolder_ = shown ? std::move(*shown) : std::string();
   }
-  const std::size_t start = out.size();
   if (folderShown_) {
-    out.append(shownFolder_).append(1, '/');
     const std::string_view name = path.substr(slash + 1);
-    if (ShownAsIs(name) ? codec_.AppendInternalAsUtf8(name, out)
-                        : codec_.AppendInternalAsUtf8(ShownText(name), out)) {
+    shownName_.clear();
+    if (ShownAsIs(name) ? codec_.AppendInternalAsUtf8(name, shownName_)
+                        : codec_.AppendInternalAsUtf8(ShownText(name), shownName_)) {
+      out.append(shownFolder_);
+      AppendChildPath(out, shownName_);
       return;
     }
-    out.resize(start);
   }
   // Text that does not convert is shown escaped as a whole, as ShowText does.
   out.append(ShowText(codec_, path));

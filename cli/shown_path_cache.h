@@ -22,6 +22,7 @@ class ShownPathCache {
   Codec& codec_;
   std::string folder_;       // the last folder part met (internal code page)
   std::string shownFolder_;  // its UTF-8 form, shown
+  std::string shownName_;    // the name's UTF-8 form, shown: one buffer for every file
   bool folderShown_ = false;
   bool cached_ = false;  // folder_ holds a folder met
 };

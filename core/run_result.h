@@ -18,7 +18,6 @@ enum class FileOperation {
   CreateFolder,   // a target folder that could not be made
   Copy,           // a copy that failed (nothing is left behind)
   Rename,         // a rename that failed (invalid or taken name, or a system error)
-  Delete,         // a leftover copy that could not be deleted
   SetAttributes,  // a target folder's permission bits
   Unconvertible,  // a name that is not valid UTF-8: the file is left alone
   SkippedTarget,  // the target tree met inside the source: not walked

@@ -6,6 +6,7 @@
 
 #include "platform/charset_converter.h"
 #include "platform/gb_text.h"
+#include "platform/utf8_text.h"
 
 namespace flarnom {
 namespace {
@@ -90,39 +91,6 @@ std::optional<std::string> DeclaredCharset(std::string_view lowered) {
     }
   }
   return std::nullopt;
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  for (std::size_t pos = 0; pos < text.size();) {
-    const unsigned char lead = at(pos);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead < 0x80) {
-      ++pos;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-      if (pos + i >= text.size()) return false;
-      const unsigned char b = at(pos + i);
-      if (b < (i == 1 ? low : 0x80) || b > (i == 1 ? high : 0xBF)) return false;
-    }
-    pos += length;
-  }
-  return true;
 }
 
 bool HasNonAscii(std::string_view text) {

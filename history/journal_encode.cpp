@@ -1,6 +1,7 @@
 #include "history/journal_encode.h"
 
 #include "history/json_writer.h"
+#include "platform/path_text.h"
 
 namespace flarnom {
 
@@ -34,7 +35,7 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
                       const FileStamp& stamp) {
   JsonLine(out)
       .Text("op", "copy")
-      .Path("path", folder, name)
+      .Text("path", JoinPath(folder, name))
       .Unsigned("device", stamp.device)
       .Unsigned("inode", stamp.inode)
       .Signed("size", stamp.size)
@@ -50,16 +51,16 @@ void AppendRenameRecord(std::string& out, std::string_view folder, std::string_v
   JsonLine(out).Text("op", "rename").Text("folder", folder).Text("from", from).Text("to", to).End();
 }
 
-void AppendDeleteRecord(std::string& out, std::string_view path) {
-  JsonLine(out).Text("op", "delete").Text("path", path).End();
-}
-
 void AppendEndRecord(std::string& out, int32_t files, bool stopped) {
   JsonLine(out).Text("op", "end").Signed("files", files).Bool("stopped", stopped).End();
 }
 
 void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time) {
   JsonLine(out).Text("op", "undone").Text("by", by).Text("time", time).End();
+}
+
+void AppendDeleteRecord(std::string& out, std::string_view path) {
+  JsonLine(out).Text("op", "delete").Text("path", path).End();
 }
 
 void AppendRemovedFolderRecord(std::string& out, std::string_view path) {

@@ -18,13 +18,14 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
                       const FileStamp& stamp);
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
                         std::string_view to);
-void AppendDeleteRecord(std::string& out, std::string_view path);
 void AppendEndRecord(std::string& out, int32_t files, bool stopped);
 // Added to a run's journal by the undo that took it back.
 void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time);
 
-// Records of an undo besides rename and delete: a folder it removed, and what
-// it left as it was, with the reason.
+// Records of an undo besides rename: a copy it deleted (a run's journal held
+// such records too once, when runs deleted files), a folder it removed, and
+// what it left as it was, with the reason.
+void AppendDeleteRecord(std::string& out, std::string_view path);
 void AppendRemovedFolderRecord(std::string& out, std::string_view path);
 void AppendKeptRecord(std::string& out, std::string_view path, std::string_view reason);
 

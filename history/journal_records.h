@@ -34,6 +34,8 @@ struct JournalHeader {
   std::string undoes;
 };
 
+// Delete: in a run's journal, a file the run deleted. Runs no longer delete
+// files, but journals of earlier ones that did are still read.
 enum class RecordType { Folder, Copy, Rename, Delete, End, Undone };
 
 struct JournalRecord {

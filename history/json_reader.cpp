@@ -1,6 +1,6 @@
 #include "history/json_reader.h"
 
-#include "history/utf8_sequence.h"
+#include "platform/utf8_text.h"
 
 namespace flarnom {
 namespace {
@@ -109,7 +109,7 @@ class Parser {
       if (c == '\\') {
         if (!Escape(out)) return false;
       } else if (c >= 0x80) {
-        const std::size_t length = Utf8SequenceLength(text_, pos_);
+        const std::size_t length = Utf8CharLength(text_, pos_);
         if (length == 0) return Error("bytes that are not UTF-8 inside a string");
         out.append(text_, pos_, length);
         pos_ += length;

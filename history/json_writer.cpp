@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "history/utf8_sequence.h"
+#include "platform/utf8_text.h"
 
 namespace flarnom {
 namespace {
@@ -26,7 +26,7 @@ void AppendEscaped(std::string& out, std::string_view bytes) {
     if (i == bytes.size()) break;
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c >= 0x80) {
-      const std::size_t length = Utf8SequenceLength(bytes, i);
+      const std::size_t length = Utf8CharLength(bytes, i);
       if (length == 0) {
         AppendEscape(out, 0xDC00 | c);  // a stray byte, kept as itself
         ++i;
@@ -63,16 +63,6 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
 JsonLine& JsonLine::Text(std::string_view key, std::string_view value) {
   Key(key);
   AppendJsonString(out_, value);
-  return *this;
-}
-
-JsonLine& JsonLine::Path(std::string_view key, std::string_view folder, std::string_view name) {
-  Key(key);
-  out_ += '"';
-  AppendEscaped(out_, folder);
-  if (!folder.empty()) out_ += '/';
-  AppendEscaped(out_, name);
-  out_ += '"';
   return *this;
 }
 

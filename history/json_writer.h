@@ -1,5 +1,6 @@
 #pragma once
-// Writes one flat JSON object as one line: the journals' records.
+// Writes one flat JSON object as one line: the journals' records, and the
+// command line's `--output json`.
 //
 // Strings are byte strings. Valid UTF-8 is written as it is (quotes,
 // backslashes and control characters escaped); a byte that is not part of
@@ -21,8 +22,6 @@ class JsonLine {
  public:
   explicit JsonLine(std::string& out) : out_(out) { out_ += '{'; }
   JsonLine& Text(std::string_view key, std::string_view value);
-  // `name` in `folder` joined by "/" ("" for no folder), as one string.
-  JsonLine& Path(std::string_view key, std::string_view folder, std::string_view name);
   JsonLine& Signed(std::string_view key, int64_t value);
   JsonLine& Unsigned(std::string_view key, uint64_t value);
   JsonLine& Bool(std::string_view key, bool value);

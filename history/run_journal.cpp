@@ -13,7 +13,7 @@ std::optional<std::string> AbsoluteDiskPath(Codec& codec, std::string_view path)
   const std::string whole = disk->starts_with('/') ? *disk : JoinPath(CurrentFolder(), *disk);
   if (!whole.starts_with('/')) return std::nullopt;
   std::string clean;
-  for (std::string_view name : NamesOfAbsolutePath(whole)) clean.append(1, '/').append(name);
+  for (std::string_view name : NamesOfAbsolutePath(whole)) AppendChildPath(clean, name);
   return clean.empty() ? "/" : clean;
 }
 

@@ -167,7 +167,7 @@ class Undoer {
     const std::vector<std::string_view> names = NamesOfAbsolutePath(journal_.header.target);
     const std::size_t first = names.size() - made;  // the highest level made
     std::string above;
-    for (std::size_t i = 0; i < first; ++i) above.append(1, '/').append(names[i]);
+    for (std::size_t i = 0; i < first; ++i) AppendChildPath(above, names[i]);
     if (above.empty()) above = "/";
     OpenFolder aboveFolder;
     int error = fs_.OpenFolderDiskPath(above, aboveFolder);

@@ -26,7 +26,7 @@ enum class UndoOutcome {
   CopyChanged,    // the copy was changed after the run, or another file has its name: kept
   NotThere,       // nothing has the name any more
   NotEmpty,       // the folder holds files the run did not make: kept
-  NotRestorable,  // a file the run deleted: it cannot be brought back
+  NotRestorable,  // a file the run deleted (a journal's delete record): it cannot come back
   Failed,         // the operation failed; `reason` says why
 };
 

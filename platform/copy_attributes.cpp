@@ -1,36 +1,36 @@
 #include "platform/copy_attributes.h"
 #include "platform/sys_calls.h"
 
+#include <acl/libacl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace flarnom {
 namespace {
 
+// The attribute the kernel keeps a file's access ACL in: only its presence is
+// asked and only it is removed here (libacl has no call to remove an access
+// ACL); libacl reads and writes its contents.
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr std::string_view kUserPrefix = "user.";
 
-// The kernel's form of an ACL: a version word, then entries of tag, permission and id.
-constexpr uint32_t kAclVersion = 2;
-constexpr uint32_t kAclGroupObj = 0x04;
-constexpr uint32_t kAclMask = 0x10;
-constexpr std::size_t kAclHeaderSize = 4;
-constexpr std::size_t kAclEntrySize = 8;
+struct AclFree {
+  void operator()(acl_t acl) const { ::acl_free(acl); }
+};
+using AclPtr = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
 bool Refused(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
 
-// The kernel stores the ACL's words little-endian.
-uint32_t LittleEndian(const char* p, std::size_t bytes) {
-  uint32_t value = 0;
-  for (std::size_t i = bytes; i-- > 0;) value = value << 8 | static_cast<unsigned char>(p[i]);
-  return value;
+int RemoveAccessAcl(int fd) {
+  return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA ? 0 : errno;
 }
 
 // The value of attribute `name` of `fd`, read into `value`; false when it went away.
@@ -69,31 +69,37 @@ bool HasName(const std::vector<char>& names, const char* wanted) {
   return false;
 }
 
-// Copies the access ACL and the "user." attributes. A copy whose file system
-// (or user namespace) takes no such ACL gets group bits that grant what the
-// ACL granted the owning group, never the mask's (which may include named
-// users' rights).
-int CopyExtendedAttributes(int from, int to, mode_t mode, const std::vector<char>& names) {
+// Copies the "user." attributes where the copy's file system takes them.
+void CopyUserAttributes(int from, int to, const std::vector<char>& names) {
   std::vector<char> value;
   for (std::size_t pos = 0; pos < names.size();) {
     const char* name = names.data() + pos;
     pos += std::strlen(name) + 1;
-    const bool acl = std::strcmp(name, kAccessAcl) == 0;
-    if (!acl && std::string_view(name).substr(0, kUserPrefix.size()) != kUserPrefix) continue;
-    if (!ReadAttribute(from, name, value)) continue;
-    if (::fsetxattr(to, name, value.data(), value.size(), 0) == 0) continue;
-    const int error = errno;
-    if (!acl) continue;  // "user." attributes go where they are taken
-    // EINVAL: a user namespace that maps no id for a user or group the ACL
-    // names (a container) cannot take it; the copy is still made. Whatever
-    // access ACL the copy inherited from its folder goes first: the group
-    // bits below would only change its mask, leaving its named entries.
-    if (!Refused(error) && error != EINVAL) return error;
-    if (error == EINVAL && ::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) return errno;
-    const int groupBits = AclOwningGroupBits(value.data(), value.size());
-    if (groupBits >= 0 && sys::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
-      return errno;
-    }
+    if (std::string_view(name).substr(0, kUserPrefix.size()) != kUserPrefix) continue;
+    if (ReadAttribute(from, name, value)) ::fsetxattr(to, name, value.data(), value.size(), 0);
+  }
+}
+
+// Copies the access ACL. A copy whose file system (or user namespace) takes
+// no such ACL gets group bits that grant what the ACL granted the owning
+// group, never the mask's (which may include named users' rights).
+int CopyAccessAcl(int from, int to, mode_t mode) {
+  const AclPtr acl(::acl_get_fd(from));
+  // Gone since it was listed: libacl gives the mode's own ACL, nothing to copy.
+  if (!acl || ::acl_equiv_mode(acl.get(), nullptr) == 0) return 0;
+  if (::acl_set_fd(to, acl.get()) == 0) return 0;
+  const int error = errno;
+  // EINVAL: a user namespace that maps no id for a user or group the ACL
+  // names (a container) cannot take it; the copy is still made. Whatever
+  // access ACL the copy inherited from its folder goes first: the group
+  // bits below would only change its mask, leaving its named entries.
+  if (!Refused(error) && error != EINVAL) return error;
+  if (error == EINVAL) {
+    if (const int removeError = RemoveAccessAcl(to)) return removeError;
+  }
+  const int groupBits = AclOwningGroupBits(acl.get());
+  if (groupBits >= 0 && sys::fchmod(to, (mode & ~mode_t{070}) | mode_t(groupBits) << 3) != 0) {
+    return errno;
   }
   return 0;
 }
@@ -110,14 +116,21 @@ mode_t CopyMode(const struct stat& source, uid_t copyOwner, gid_t copyGroup) {
   return mode;
 }
 
-int AclOwningGroupBits(const char* acl, std::size_t size) {
-  if (size < kAclHeaderSize || (size - kAclHeaderSize) % kAclEntrySize != 0) return -1;
-  if (LittleEndian(acl, 4) != kAclVersion) return -1;
+int AclOwningGroupBits(acl_t acl) {
   int group = -1, mask = -1;
-  for (std::size_t pos = kAclHeaderSize; pos < size; pos += kAclEntrySize) {
-    const uint32_t tag = LittleEndian(acl + pos, 2), perm = LittleEndian(acl + pos + 2, 2) & 07;
-    if (tag == kAclGroupObj) group = static_cast<int>(perm);
-    if (tag == kAclMask) mask = static_cast<int>(perm);
+  acl_entry_t entry;
+  for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+       which = ACL_NEXT_ENTRY) {
+    acl_tag_t tag;
+    acl_permset_t permissions;
+    if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &permissions) != 0) {
+      return -1;
+    }
+    const int bits = (::acl_get_perm(permissions, ACL_READ) == 1 ? 4 : 0) |
+                     (::acl_get_perm(permissions, ACL_WRITE) == 1 ? 2 : 0) |
+                     (::acl_get_perm(permissions, ACL_EXECUTE) == 1 ? 1 : 0);
+    if (tag == ACL_GROUP_OBJ) group = bits;
+    if (tag == ACL_MASK) mask = bits;
   }
   return group >= 0 && mask >= 0 ? (group & mask) : -1;
 }
@@ -130,8 +143,8 @@ int AclOwningGroupBits(const char* acl, std::size_t size) {
 // names an access ACL (one it does not list is not copied either).
 int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode) {
   bool changed = false;
-  if (!sourceHasAcl && ::fgetxattr(to, kAccessAcl, nullptr, 0) >= 0) {
-    if (::fremovexattr(to, kAccessAcl) != 0 && errno != ENODATA) return errno;
+  if (!sourceHasAcl && ::acl_extended_fd(to) == 1) {
+    if (const int error = RemoveAccessAcl(to)) return error;
     changed = true;
   }
   struct stat copy;
@@ -149,10 +162,12 @@ int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mod
   if ((mode & (umask | 07000)) && sys::fchmod(to, mode) != 0) return errno;
   // Listed once: the list tells whether the source has an ACL as well.
   const std::vector<char> names = AttributeNames(from);
-  if (const int error = UndoInheritedAccess(HasName(names, kAccessAcl), source, to, mode)) {
-    return error;
+  const bool sourceHasAcl = HasName(names, kAccessAcl);
+  if (const int error = UndoInheritedAccess(sourceHasAcl, source, to, mode)) return error;
+  CopyUserAttributes(from, to, names);
+  if (sourceHasAcl) {
+    if (const int error = CopyAccessAcl(from, to, mode)) return error;
   }
-  if (const int error = CopyExtendedAttributes(from, to, mode, names)) return error;
   const struct timespec times[2] = {source.st_atim, source.st_mtim};
   return sys::futimens(to, times) == 0 ? 0 : errno;
 }

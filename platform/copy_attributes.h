@@ -3,10 +3,9 @@
 // set-user-ID and set-group-ID bits only where they grant nothing new), the
 // access ACL and the "user." extended attributes, and the times.
 
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
-
-#include <cstddef>
 
 namespace flarnom {
 
@@ -21,9 +20,9 @@ mode_t CopyMode(const struct stat& source, uid_t copyOwner, gid_t copyGroup);
 // stripped. Returns 0 or the reason.
 int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask);
 
-// The group bits an access ACL (system.posix_acl_access, as the kernel stores
-// it) really grants the owning group: its group entry limited by its mask.
-// -1 when the ACL has no mask (the mode's group bits say it already) or cannot be read.
-int AclOwningGroupBits(const char* acl, std::size_t size);
+// The group bits an access ACL really grants the owning group: its group
+// entry limited by its mask. -1 when the ACL has no mask (the mode's group
+// bits say it already).
+int AclOwningGroupBits(acl_t acl);
 
 }  // namespace flarnom

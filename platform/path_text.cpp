@@ -16,8 +16,11 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
 std::string ChildPath(std::string_view folder, std::string_view name) {
   std::string path;
   path.reserve(folder.size() + 1 + name.size());
-  path.append(folder).append(1, '/').append(name);
+  path.append(folder);
+  AppendChildPath(path, name);
   return path;
 }
+
+void AppendChildPath(std::string& path, std::string_view name) { path.append(1, '/').append(name); }
 
 }  // namespace flarnom

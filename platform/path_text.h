@@ -19,4 +19,9 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // shows starts with the folder text exactly as it was given.
 std::string ChildPath(std::string_view folder, std::string_view name);
 
+// ChildPath in place: `path` becomes the path of `name` inside it. For a
+// buffer reused from entry to entry, and for a path built a name at a time
+// ("" and "a" give "/a").
+void AppendChildPath(std::string& path, std::string_view name);
+
 }  // namespace flarnom

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "core/texts.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
 #include "platform/path_text.h"
@@ -39,7 +38,7 @@ void LoadHistory(const ProfileFile& file, const layout::HistoryKeys& keys, Clear
 void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
                       SettingsTarget& target) {
   const std::string programFolder = WithTrailingSlash(defaults.programFolder);
-  const std::string targetFolder = JoinPath(defaults.homeFolder, "tester");
+  const std::string targetFolder = JoinPath(defaults.homeFolder, layout::kTargetFolderDefault);
 
   target.SetSourceText(file.ReadString(layout::kPathSection, layout::kSourceKey, programFolder));
   target.SetBrowseRoot(
@@ -55,7 +54,7 @@ void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,
                                         layout::kRadioButtonDefaults[number - 1]));
   }
   target.SetSampleName(
-      file.ReadString(layout::kSampleSection, layout::kSampleKey, kSampleWithExtension));
+      file.ReadString(layout::kSampleSection, layout::kSampleKey, layout::kSampleDefault));
 
   LoadHistory(
       file, layout::kSourceHistory, [&] { target.ClearSourceHistory(); },

@@ -11,8 +11,7 @@ namespace flarnom {
 
 // Reads every key in the file's key order and hands each value to `target` at
 // once. Absent keys, and values that are not what their key needs, read as
-// their defaults: the program folder (ending in "/") for the source folder and
-// the picker's folder, "tester" in the home folder for the target folder. A
+// their defaults (settings_layout.h, the folders' made from `defaults`). A
 // history lists the entries that its count covers (at most
 // settings_layout::kMaxHistoryEntries) and the file holds, empty ones left out.
 void LoadSettingsFrom(const ProfileFile& file, const SettingsDefaults& defaults,

@@ -8,12 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/texts.h"
+
 namespace flarnom::settings_layout {
 
 inline constexpr std::string_view kPathSection = "lastpath";
 inline constexpr std::string_view kSourceKey = "yuan";
 inline constexpr std::string_view kBrowseRootKey = "shroot";
 inline constexpr std::string_view kTargetKey = "mubiao";
+// What a missing folder key reads as (LoadSettings makes them from
+// SettingsDefaults): the program's folder, ending in "/", for the source
+// folder and the picker's root; this folder in the home folder for the target.
+inline constexpr std::string_view kTargetFolderDefault = "tester";
 
 inline constexpr std::string_view kOptionSection = "xuanxiang";
 // What a missing key reads as. The window's controls start otherwise (see
@@ -26,6 +32,8 @@ inline constexpr std::array<bool, kRadioButtonCount> kRadioButtonDefaults = {
 
 inline constexpr std::string_view kSampleSection = "zifu";
 inline constexpr std::string_view kSampleKey = "yulanshi";
+// What a missing sample key reads as: the sample the window starts with.
+inline constexpr std::string_view kSampleDefault = kSampleWithExtension;
 
 // A history: its entry count and its entries "0<suffix>", "1<suffix>", ...
 struct HistoryKeys {

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,8 +11,6 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
-#include <array>
-#include <initializer_list>
 #include <random>
 
 #include "platform/copy_attributes.h"
@@ -229,29 +228,30 @@ TEST_F(FileSystemTest, SetIdBitsAreKeptOnlyForTheSourcesOwnerAndGroup) {
   }
 }
 
-// An ACL in the kernel's form: a version word, then per entry its tag, its
-// permission bits and its user or group (0xFFFFFFFF for none).
-std::string AclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
-  std::string acl;
-  const auto word = [&](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) acl.push_back(static_cast<char>(value >> (8 * i)));
-  };
-  word(2, 4);
-  for (const auto& e : entries) {
-    word(e[0], 2);
-    word(e[1], 2);
-    word(e[2], 4);
-  }
-  return acl;
+// An access ACL: owner rw-, the owning group r--, user "nobody" rw-, mask rw-, others ---.
+constexpr char kAccessAcl[] = "u::rw-,u:65534:rw-,g::r--,m::rw-,o::---";
+// A default ACL for a folder: owner rwx, user "nobody" r-x, the owning group
+// r-x, mask r-x, others ---. Files made in the folder inherit it.
+constexpr char kDefaultAclGrantingNobody[] = "u::rwx,u:65534:r-x,g::r-x,m::r-x,o::---";
+static_assert(test::kNobody == 65534);
+
+// Gives `path` the ACL `text` of `type`: 0 or the reason.
+int SetAcl(const std::string& path, acl_type_t type, const char* text) {
+  const acl_t acl = ::acl_from_text(text);
+  const int error = ::acl_set_file(path.c_str(), type, acl) == 0 ? 0 : errno;
+  ::acl_free(acl);
+  return error;
 }
 
-// An access ACL: owner rw-, the owning group r--, user "nobody" rw-, mask rw-, others ---.
-std::string AccessAcl() {
-  return AclBytes({{0x01, 6, 0xFFFFFFFF},
-                   {0x02, 6, test::kNobody},
-                   {0x04, 4, 0xFFFFFFFF},
-                   {0x10, 6, 0xFFFFFFFF},
-                   {0x20, 0, 0xFFFFFFFF}});
+// The access ACL of `path` as text, "<none>" when it has none beyond its mode bits.
+std::string AccessAclOf(const std::string& path) {
+  if (::acl_extended_file(path.c_str()) != 1) return "<none>";
+  const acl_t acl = ::acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+  char* text = ::acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE | TEXT_NUMERIC_IDS);
+  const std::string result = text;
+  ::acl_free(text);
+  ::acl_free(acl);
+  return result;
 }
 
 std::string Attribute(const std::string& path, const char* name) {
@@ -263,32 +263,23 @@ std::string Attribute(const std::string& path, const char* name) {
 TEST_F(FileSystemTest, AccessAclAndUserAttributesGoWithTheCopy) {
   const std::string source = tmp / "shared.txt";
   test::WriteFile(source, "S");
-  const std::string acl = AccessAcl();
-  if (::setxattr(source.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
-      ::setxattr(source.c_str(), "user.origin", "camera", 6, 0) != 0) {
-    GTEST_SKIP() << "no ACLs or user attributes here: " << FsReason(errno);
+  if (const int error = SetAcl(source, ACL_TYPE_ACCESS, kAccessAcl)) {
+    GTEST_SKIP() << "no ACLs here: " << FsReason(error);
+  }
+  if (::setxattr(source.c_str(), "user.origin", "camera", 6, 0) != 0) {
+    GTEST_SKIP() << "no user attributes here: " << FsReason(errno);
   }
   ASSERT_EQ(::setxattr(source.c_str(), "trusted.private", "t", 1, 0), 0);
   ASSERT_EQ(test::ModeOf(source), 0660u);  // the group bits show the mask
   test::MakeFolders(tmp / "to");
   ASSERT_EQ(Copy(tmp.path(), "shared.txt", tmp / "to"), 0);
   const std::string copy = tmp / "to/shared.txt";
-  EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), acl);
+  EXPECT_EQ(AccessAclOf(copy), kAccessAcl);
   EXPECT_EQ(Attribute(copy, "user.origin"), "camera");
   EXPECT_EQ(Attribute(copy, "trusted.private"), "<none>");
   EXPECT_EQ(test::ModeOf(copy), 0660u);
   // "nobody" may write it, as the source's ACL says.
   EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), W_OK)); }), "0");
-}
-
-// A default ACL for a folder: owner rwx, user "nobody" r-x, the owning group
-// r-x, mask r-x, others ---. Files made in the folder inherit it.
-std::string DefaultAclGrantingNobody() {
-  return AclBytes({{0x01, 7, 0xFFFFFFFF},
-                   {0x02, 5, test::kNobody},
-                   {0x04, 5, 0xFFFFFFFF},
-                   {0x10, 5, 0xFFFFFFFF},
-                   {0x20, 0, 0xFFFFFFFF}});
 }
 
 TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
@@ -297,10 +288,8 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
   ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
   // A folder whose default ACL lets "nobody" read what is made in it.
   test::MakeFolders(tmp / "acl");
-  const std::string acl = DefaultAclGrantingNobody();
-  if (::setxattr((tmp / "acl").c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) !=
-      0) {
-    GTEST_SKIP() << "no ACLs here: " << FsReason(errno);
+  if (const int error = SetAcl(tmp / "acl", ACL_TYPE_DEFAULT, kDefaultAclGrantingNobody)) {
+    GTEST_SKIP() << "no ACLs here: " << FsReason(error);
   }
   // A set-group-ID folder of nobody's group: what is made in it takes that group.
   test::MakeFolders(tmp / "sgid");
@@ -310,7 +299,7 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
     SCOPED_TRACE(folder);
     ASSERT_EQ(Copy(tmp.path(), "secret.txt", tmp / folder), 0);
     const std::string copy = tmp / (std::string(folder) + "/secret.txt");
-    EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
+    EXPECT_EQ(AccessAclOf(copy), "<none>");
     EXPECT_EQ(test::ModeOf(copy), 0640u);
     struct stat st;
     ASSERT_EQ(::stat(copy.c_str(), &st), 0);
@@ -327,13 +316,9 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
 TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
   const std::string source = tmp / "shared.txt";
   test::WriteFile(source, "S");
-  const std::string acl = AccessAcl();
-  ASSERT_EQ(::setxattr(source.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  ASSERT_EQ(SetAcl(source, ACL_TYPE_ACCESS, kAccessAcl), 0);
   test::MakeFolders(tmp / "to");
-  const std::string inherited = DefaultAclGrantingNobody();
-  ASSERT_EQ(::setxattr((tmp / "to").c_str(), "system.posix_acl_default", inherited.data(),
-                       inherited.size(), 0),
-            0);
+  ASSERT_EQ(SetAcl(tmp / "to", ACL_TYPE_DEFAULT, kDefaultAclGrantingNobody), 0);
   const std::string made = test::RunInChild(
       [&]() -> std::string {
         if (!test::UseUserNamespaceOfRootOnly()) return "<no user namespace>";
@@ -345,7 +330,7 @@ TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
   const std::string copy = tmp / "to/shared.txt";
   EXPECT_EQ(test::ReadFile(copy), "S");
   EXPECT_EQ(test::ModeOf(copy), 0640u);  // the owning group's r--, not the mask's rw-
-  EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "<none>");
+  EXPECT_EQ(AccessAclOf(copy), "<none>");
   // The source's ACL let "nobody" read and write; the copy, which cannot say so, lets it do
   // neither.
   EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }), "-1");
@@ -389,13 +374,20 @@ TEST_F(FileSystemTest, ALeasedSourceIsCopiedOnceItsHolderLetsGo) {
 }
 
 TEST(AclOwningGroupBits, AreTheGroupEntryLimitedByTheMask) {
-  const std::string acl = AccessAcl();
-  EXPECT_EQ(AclOwningGroupBits(acl.data(), acl.size()), 4);       // r--, not the mask's rw-
-  EXPECT_EQ(AclOwningGroupBits(acl.data(), acl.size() - 3), -1);  // cut short
-  EXPECT_EQ(AclOwningGroupBits(acl.data(), 4), -1);               // no entries, no mask
-  std::string other = acl;
-  other[0] = 1;  // a version the kernel does not write
-  EXPECT_EQ(AclOwningGroupBits(other.data(), other.size()), -1);
+  const struct {
+    const char* acl;
+    int bits;
+  } cases[] = {
+      {"u::rw-,u:65534:rw-,g::r--,m::rw-,o::---", 4},  // r--, not the mask's rw-
+      {"u::rw-,g::rwx,g:65534:r--,m::r-x,o::---", 5},  // the mask takes w away
+      {"u::rw-,g::r--,o::---", -1},                    // no mask: the mode says it
+  };
+  for (const auto& c : cases) {
+    const acl_t acl = ::acl_from_text(c.acl);
+    ASSERT_NE(acl, nullptr) << c.acl;
+    EXPECT_EQ(AclOwningGroupBits(acl), c.bits) << c.acl;
+    ::acl_free(acl);
+  }
 }
 
 TEST_F(FileSystemTest, SubFoldersAreNeverOpenedThroughALink) {

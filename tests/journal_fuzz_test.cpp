@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <random>
 
 #include "history/journal_decode.h"
@@ -169,6 +170,24 @@ TEST_F(JournalFuzzTest, DamagedJournalsAreRefusedWholeWithTheirReason) {
     EXPECT_EQ(Files(), before) << c.label;
   }
   EXPECT_FALSE(test::Exists(tmp / "runs")) << "a refused undo writes no journal";
+}
+
+// Runs once deleted files and journaled it; such a journal is still undone:
+// what can be is taken back, and the deleted file is reported, not failed.
+TEST_F(JournalFuzzTest, ADeleteRecordOfAnEarlierRunIsReportedAsNotRestorable) {
+  std::string text = SoundJournal();
+  text.resize(text.find("{\"op\":\"end\""));
+  AppendDeleteRecord(text, "sub/old.txt");
+  AppendEndRecord(text, 2, false);
+  const UndoReport report = UndoText(text);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_FALSE(test::Exists(target + "/a.txt"));
+  EXPECT_FALSE(test::Exists(target + "/sub"));
+  EXPECT_EQ(report.Failures(), 0);
+  const auto notRestorable = std::count_if(report.steps.begin(), report.steps.end(), [&](auto& s) {
+    return s.outcome == UndoOutcome::NotRestorable && s.path == target + "/sub/old.txt";
+  });
+  EXPECT_EQ(notRestorable, 1);
 }
 
 // Well-formed journals written to do harm: exact stamps of files that are

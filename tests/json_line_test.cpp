@@ -5,6 +5,7 @@
 
 #include "history/json_reader.h"
 #include "history/json_writer.h"
+#include "platform/codec.h"
 
 namespace flarnom {
 namespace {
@@ -40,6 +41,32 @@ TEST(JsonLine, EveryByteStringComesBackExactly) {
     EXPECT_TRUE(object->Find("n")->negative);
     EXPECT_EQ(object->Find("n")->magnitude, uint64_t{1} << 63);
     EXPECT_EQ(object->Find("u")->magnitude, UINT64_MAX);
+  }
+}
+
+// Only strict UTF-8 is written as it is, so that every journal is UTF-8 text;
+// the reader refuses the same bytes unescaped.
+TEST(JsonLine, BytesThatAreNotStrictUtf8AreWrittenAsLoneSurrogates) {
+  const struct {
+    const char* bytes;
+    const char* written;
+  } cases[] = {
+      {"\xe4\xb8\xad \xf0\x9f\x98\x80", "\xe4\xb8\xad \xf0\x9f\x98\x80"},  // 中, U+1F600
+      {"\xed\xa0\x80", R"(\udced\udca0\udc80)"},                           // a surrogate
+      {"\xc0\xaf", R"(\udcc0\udcaf)"},                                     // overlong "/"
+      {"\xe0\x80\xaf", R"(\udce0\udc80\udcaf)"},                           // overlong "/" again
+      {"\xf4\x90\x80\x80", R"(\udcf4\udc90\udc80\udc80)"},                 // above U+10FFFF
+      {"\xe4\xb8", R"(\udce4\udcb8)"},                                     // cut short
+      {"\x80", R"(\udc80)"},                                               // a trail byte alone
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    JsonLine(line).Text("a", c.bytes).End();
+    EXPECT_EQ(line, "{\"a\":\"" + std::string(c.written) + "\"}\n") << EscapeBytes(c.bytes);
+    std::string error;
+    const bool raw = std::string_view(c.bytes) == c.written;
+    EXPECT_EQ(ParseJsonLine("{\"a\":\"" + std::string(c.bytes) + "\"}", error).has_value(), raw)
+        << EscapeBytes(c.bytes) << ": " << error;
   }
 }
 

@@ -70,7 +70,7 @@ std::string Report(const RunResult& result, const std::string& root) {
   for (const Failure& f : result.failures) {
     std::string line = std::string(IsFailure(f.operation) ? "failure " : "note ") +
                        std::to_string(static_cast<int>(f.operation)) + " " + f.path + ": " +
-                       f.reason;
+                       EnglishReason(f.reason);
     for (std::size_t at; (at = line.find(root)) != std::string::npos;)
       line.replace(at, root.size(), "~");
     text += line + "\n";
@@ -313,7 +313,7 @@ TEST_F(PassFaultTest, AJournalThatCannotBeMadeIsANoteAndTheRunGoesOn) {
     faults.Add(c.fault);
     const RunResult result = RunThePass(src, out, runs, UpperCase());
     EXPECT_EQ(Report(result, tmp.path()),
-              std::string("note 11 ~/runs: no journal of this run could be made here: ") +
+              std::string("note 10 ~/runs: no journal of this run could be made here: ") +
                   FsReason(c.fault.error) + "; it cannot be undone\n")
         << c.label;
     EXPECT_EQ(Copies(out, src), "F0.TXT <- f0.txt\nF1.TXT <- f1.txt\nF2.TXT <- f2.txt\n")
@@ -358,7 +358,7 @@ TEST_F(PassFaultTest, AJournalCutShortIsANoteAndUndoTakesBackWhatItHolds) {
     ASSERT_EQ(Journals().size(), 1u) << c.label;
     const std::string journalPath = Journals().front();
     EXPECT_EQ(Report(result, tmp.path()),
-              "note 11 ~" + journalPath.substr(tmp.path().size()) +
+              "note 10 ~" + journalPath.substr(tmp.path().size()) +
                   ": the journal of this run could not be written whole: " +
                   FsReason(c.fault.error) + "; undo takes back only what it holds\n")
         << c.label;

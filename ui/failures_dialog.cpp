@@ -35,7 +35,6 @@ QString OperationName(FileOperation operation) {
     case FileOperation::CreateFolder: return QStringLiteral("创建文件夹");
     case FileOperation::Copy: return QStringLiteral("复制");
     case FileOperation::Rename: return QStringLiteral("改名");
-    case FileOperation::Delete: return QStringLiteral("删除");
     case FileOperation::SetAttributes: return QStringLiteral("设置属性");
     case FileOperation::Unconvertible: return QStringLiteral("无法转换的文件名");
     case FileOperation::SkippedTarget: return QStringLiteral("跳过目标文件夹");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/path_text.h"
 #include "ui/reason_text.h"
 
 namespace flarnom {
@@ -27,10 +28,7 @@ PlanRows::Path PlanRows::StorePath(std::string_view path, uint32_t& lastFolder) 
 std::string PlanRows::Whole(const Path& path) const {
   const std::string_view name = View(path.name);
   if (path.folder == kNoFolder) return std::string(name);
-  const std::string_view folder = View(folders_[path.folder]);
-  std::string whole;
-  whole.reserve(folder.size() + 1 + name.size());
-  return whole.append(folder).append(1, '/').append(name);
+  return ChildPath(View(folders_[path.folder]), name);
 }
 
 int PlanRows::Compare(const Path& a, const Path& b) const {

@@ -14,7 +14,6 @@
 #include "core/file_record.h"
 #include "core/reason.h"
 #include "core/run_observer.h"
-#include "platform/large_page_allocator.h"
 
 namespace flarnom {
 
@@ -74,11 +73,11 @@ class PlanRows {
   std::string Whole(const Path& path) const;
   int Compare(const Path& a, const Path& b) const;
 
-  std::vector<Row, LargePageAllocator<Row>> rows_;
+  std::vector<Row> rows_;
   std::vector<Text> folders_;
   std::vector<StoredReason> reasons_;
   uint32_t lastSourceFolder_ = kNoFolder, lastTargetFolder_ = kNoFolder;
-  std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> arena_;
+  std::string arena_;
   std::array<int, 5> counts_{};
 };
 
