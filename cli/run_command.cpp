@@ -17,6 +17,12 @@
 namespace flarnom::cli {
 namespace {
 
+// What `run`'s command line asks for: the request and how to show it.
+struct RunCommandLine {
+  RunRequest request;
+  bool quiet = false, json = false, drawBar = false;
+};
+
 // The last line: what was done, or for a dry run what would be.
 void PrintSummary(std::FILE* out, bool dryRun, int files, int failed, int clashes) {
   if (dryRun) {
@@ -29,19 +35,11 @@ void PrintSummary(std::FILE* out, bool dryRun, int files, int failed, int clashe
   }
 }
 
-// The run as the request asks it, its lines, its summary and its exit code.
-int RunAndReport(Codec& codec, const RunRequest& request, bool quiet, bool json, bool drawBar) {
-  const StopSignals stopSignals;
-  const bool dryRun = request.mode == RunMode::DryRun;
-  // One line per file: on a terminal each as it is done, into a pipe or file in blocks.
-  std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
-  CliObserver observer(codec, /*printFiles=*/!quiet, drawBar);
-  if (json) observer.PrintJson();
-  if (dryRun) observer.NoteClashes();
-  RunFlow flow(request, RunStages::Real({JournalFolderHere(codec), VersionText()}));
-  RunResult result;
-  result.stopped = StopSignals::Received() != 0;
-  if (!result.stopped) result = RunToEnd(flow, observer);
+// The run's end on the command line: its notes and failures on stderr, the
+// summary, and the exit code.
+int ReportRunEnd(Codec& codec, const RunFlow& flow, const RunResult& result,
+                 const CliObserver& observer, bool json) {
+  const bool dryRun = flow.request().mode == RunMode::DryRun;
   for (const std::string& text : flow.unknownUnticks()) {
     std::cerr << "flarnom-cli run: note: --skip-ext " << ShowText(codec, text)
               << " is not in the extension list\n";
@@ -73,6 +71,21 @@ int RunAndReport(Codec& codec, const RunRequest& request, bool quiet, bool json,
   return problems ? kExitFailures : kExitOk;
 }
 
+// The request's flow (survey, plan, pass and journal) with its lines as it goes.
+int RunAndReport(Codec& codec, const RunCommandLine& line) {
+  const StopSignals stopSignals;
+  // One line per file: on a terminal each as it is done, into a pipe or file in blocks.
+  std::setvbuf(stdout, nullptr, StdoutIsTerminal() ? _IOLBF : _IOFBF, 1 << 16);
+  CliObserver observer(codec, /*printFiles=*/!line.quiet, line.drawBar);
+  if (line.json) observer.PrintJson();
+  if (line.request.mode == RunMode::DryRun) observer.NoteClashes();
+  RunFlow flow(line.request, RunStages::Real({JournalFolderHere(codec), VersionText()}));
+  RunResult result;
+  result.stopped = StopSignals::Received() != 0;
+  if (!result.stopped) result = RunToEnd(flow, observer);
+  return ReportRunEnd(codec, flow, result, observer, line.json);
+}
+
 const char* OptionOfBox(NameTextBox box) {
   switch (box) {
     case NameTextBox::Edit4: return "--name";
@@ -83,17 +96,15 @@ const char* OptionOfBox(NameTextBox box) {
   return "";
 }
 
-}  // namespace
-
-int RunRunCommand(const Args& args) {
+// Reads the command line into `line`; the exit code of a usage error, if any.
+std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommandLine& line) {
   static constexpr const OptionSpec& kStep = Option("--step");
   static constexpr const OptionSpec& kSkip = Option("--skip-ext");
   static constexpr const OptionSpec& kDryRun = Option("--dry-run");
   static constexpr const OptionSpec& kOutput = Option("--output");
   static constexpr const OptionSpec& kJobs = Option("--jobs");
   ParsedOptions parsed;
-  if (auto done = ParseCommandArgs(Command::Run, args, parsed)) return *done;
-  Codec codec;
+  if (auto done = ParseCommandArgs(Command::Run, args, parsed)) return done;
   RenameOptions options;
   if (auto error = ApplyRenameOptions(parsed.options, codec, options)) {
     return UsageError("run", *error);
@@ -136,7 +147,7 @@ int RunRunCommand(const Args& args) {
                                  ", which no file name can hold");
   }
   const bool drawBar = !quiet && StderrIsTerminal();
-  RunRequest request;
+  RunRequest& request = line.request;
   request.source = *source;
   request.target = *target;
   request.options = options;
@@ -147,7 +158,20 @@ int RunRunCommand(const Args& args) {
   request.untick = std::move(skipped);
   request.workers = workers;
   request.mode = dryRun ? RunMode::DryRun : RunMode::Pass;
-  return RunAndReport(codec, request, quiet, json, drawBar);
+  line.quiet = quiet;
+  line.json = json;
+  line.drawBar = drawBar;
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The command: its request, then its flow to the end, with a line a file and a summary.
+int RunRunCommand(const Args& args) {
+  Codec codec;
+  RunCommandLine line;
+  if (const auto usageError = ReadRunCommandLine(args, codec, line)) return *usageError;
+  return RunAndReport(codec, line);
 }
 
 }  // namespace flarnom::cli

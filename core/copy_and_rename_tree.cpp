@@ -156,7 +156,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
             0, failure.path, {}, false, {failure.path, "", &failure.reason, FileOutcome::Failed}});
         continue;
       }
-      sourcePath.assign(folders.sourcePath).append(1, '/').append(entry.name);
+      AppendChildPath(sourcePath.assign(folders.sourcePath), entry.name);
       if (plan != plans.end() && plan->file == &entry) {
         DoFile(ctx, folders, *plan++, sourcePath, lastTargetPath);
         copies.TopUp();

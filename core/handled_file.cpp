@@ -73,7 +73,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   UnnamedFile& copy = made ? *made : none;
   DiskChange change;
   const int renameError = failed ? 0 : ctx.exec.Name(folders, plan, copy, change);
-  lastTargetPath.assign(folders.targetPath).append(1, '/').append(plan.newName);
+  AppendChildPath(lastTargetPath.assign(folders.targetPath), plan.newName);
   const DiskChange* logged = nullptr;
   if (renameError) {
     failed = true;
