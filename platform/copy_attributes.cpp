@@ -23,7 +23,9 @@ constexpr uint32_t kAclMask = 0x10;
 constexpr std::size_t kAclHeaderSize = 4;
 constexpr std::size_t kAclEntrySize = 8;
 
-bool Refused(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+// Linux gives ENOTSUP and EOPNOTSUPP one number, so one test covers both.
+static_assert(ENOTSUP == EOPNOTSUPP);
+bool Refused(int error) { return error == EOPNOTSUPP; }
 
 // The kernel stores the ACL's words little-endian.
 uint32_t LittleEndian(const char* p, std::size_t bytes) {
