@@ -41,8 +41,8 @@ JournalTime JournalTimeNow() {
   const auto now = std::chrono::system_clock::now();
   const auto micros =
       std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-  const std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
-  const long fraction = static_cast<long>(micros % 1000000);
+  const std::time_t seconds = micros / 1000000;
+  const long fraction = micros % 1000000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char stamp[96], iso[96];  // room for any year the compiler imagines

@@ -27,7 +27,9 @@ struct AclFree {
 };
 using AclPtr = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
-bool Refused(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
+// Linux gives ENOTSUP and EOPNOTSUPP one number, so one test covers both.
+static_assert(ENOTSUP == EOPNOTSUPP);
+bool Refused(int error) { return error == EOPNOTSUPP; }
 
 int RemoveAccessAcl(int fd) {
   return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA ? 0 : errno;

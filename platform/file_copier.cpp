@@ -27,7 +27,7 @@ mode_t ReadUmask() {
     while (std::fgets(line, sizeof line, status)) {
       unsigned value = 0;
       if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value) & 0777;
+        mask = value & 0777;
         break;
       }
     }

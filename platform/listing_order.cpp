@@ -36,8 +36,8 @@ void AppendOrderKey(const std::string& diskName, std::u16string& keys) {
     if (U16_LENGTH(c) == 1) {
       keys.push_back(static_cast<char16_t>(c));
     } else {
-      keys.push_back(static_cast<char16_t>(U16_LEAD(c)));
-      keys.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+      keys.push_back(U16_LEAD(c));
+      keys.push_back(U16_TRAIL(c));
     }
   }
 }

@@ -35,8 +35,7 @@ bool TryLock(int fd) {
 // temporary names: each counts from a start of its own, its address spread
 // wide, so that two makers in one folder do not keep taking each other's names.
 UnnamedFileMaker::UnnamedFileMaker(bool unnamedFiles)
-    : unnamedFiles_(unnamedFiles),
-      tempCounter_(static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(this)) << 20) {}
+    : unnamedFiles_(unnamedFiles), tempCounter_(reinterpret_cast<std::uintptr_t>(this) << 20) {}
 
 void UnnamedFile::Discard() {
   if (!tempName_.empty()) sys::unlinkat(folder_, tempName_.c_str(), 0);

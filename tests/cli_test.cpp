@@ -529,8 +529,7 @@ TEST_F(CliTest, ControlCharactersInNamesAreShownEscaped) {
   for (const char* line : {"/\xe7\x9b\xae\\x1B/c.txt -> ", "/\xe7\x9b\xae\\x1B/d.txt -> "}) {
     const std::size_t at = r.out.find(src + line);
     ASSERT_NE(at, std::string::npos) << line << "\n" << r.out;
-    EXPECT_EQ(r.out.substr(at).find(out + "/\xe7\x9b\xae\\x1B/"), std::string(src + line).size())
-        << r.out;
+    EXPECT_EQ(r.out.substr(at).find(out + "/\xe7\x9b\xae\\x1B/"), (src + line).size()) << r.out;
   }
 }
 

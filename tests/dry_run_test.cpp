@@ -186,6 +186,7 @@ TEST_F(DryRunTest, ForeseesReadingAsTheCapabilitiesAllow) {
 // such a mount put over an entry of an ordinary folder. Mounted in a child's
 // own mount namespace.
 TEST_F(DryRunTest, ForeseesReadingWhereRootsOverrideDoesNotReach) {
+  if (!test::kChildrenCanMakeUserNamespaces) GTEST_SKIP() << "no user namespace in a child here";
   ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
   const std::string fs = tmp / "fs", view = tmp / "view", plain = tmp / "plain";
   const std::string walks = test::RunInChild(

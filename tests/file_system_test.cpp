@@ -314,6 +314,7 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
 // group bits the ACL gave the owning group, as on a file system without ACLs,
 // and without what its folder's default ACL would have given others.
 TEST_F(FileSystemTest, AnAclNamingAnUnmappedUserLeavesTheCopyItsGroupBits) {
+  if (!test::kChildrenCanMakeUserNamespaces) GTEST_SKIP() << "no user namespace in a child here";
   const std::string source = tmp / "shared.txt";
   test::WriteFile(source, "S");
   ASSERT_EQ(SetAcl(source, ACL_TYPE_ACCESS, kAccessAcl), 0);

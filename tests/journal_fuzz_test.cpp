@@ -247,10 +247,10 @@ TEST_F(JournalFuzzTest, NoMutationReachesOutsideTheTarget) {
       }
     }
     Journal decoded;
-    const bool sound = !DecodeJournal(text, decoded);
+    const bool decodes = !DecodeJournal(text, decoded);
     const UndoReport report = UndoText(text, "j" + std::to_string(round) + ".jsonl");
     if (!report.refused) ++acted;
-    EXPECT_EQ(sound || report.refused.has_value(), true) << text;
+    EXPECT_EQ(decodes || report.refused.has_value(), true) << text;
     for (const UndoStep& step : report.steps) {
       EXPECT_EQ(step.path.rfind(target, 0), 0u) << step.path << "\n" << text;
     }

@@ -242,8 +242,8 @@ TEST_P(PassWorkersTest, ShowsWhatOneWorkerShows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PassWorkersTest, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) {
-                           return "Case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<Scenario>& param) {
+                           return "Case" + std::to_string(param.index);
                          });
 
 }  // namespace

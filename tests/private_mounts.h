@@ -23,6 +23,14 @@ inline bool WriteText(const std::string& path, const std::string& text) {
   return written;
 }
 
+// ThreadSanitizer starts a thread of its own in every forked child, and a
+// process of more than one thread cannot go into a new user namespace.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kChildrenCanMakeUserNamespaces = false;
+#else
+inline constexpr bool kChildrenCanMakeUserNamespaces = true;
+#endif
+
 // The calling process goes into a user namespace of its own where only root
 // (as itself) is mapped, as `unshare -Ur` does; true when done.
 inline bool UseUserNamespaceOfRootOnly() {

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include <QList>
@@ -73,8 +74,11 @@ class XSession {
       window.viewable = x_.GetWindowAttributes(display_, children[i], &attributes) &&
                         attributes.map_state == IsViewable;
       QByteArray pid = Property(children[i], "_NET_WM_PID", XA_CARDINAL);
-      if (pid.size() >= qsizetype(sizeof(long)))
-        window.pid = *reinterpret_cast<const long*>(pid.constData());
+      // A CARDINAL property comes as a C long in bytes that need not be aligned for one.
+      if (long value = 0; pid.size() >= qsizetype(sizeof value)) {
+        std::memcpy(&value, pid.constData(), sizeof value);
+        window.pid = value;
+      }
       window.name = QString::fromUtf8(Property(children[i], "_NET_WM_NAME", Intern("UTF8_STRING")));
       result.append(window);
     }
