@@ -16,7 +16,8 @@
 namespace flarnom {
 
 struct WalkContext {
-  WalkContext(RunObserver& observer, RunResult& result) : observer(observer), result(result) {}
+  WalkContext(RunObserver& runObserver, RunResult& runResult)
+      : observer(runObserver), result(runResult) {}
 
   FileSystem fs;
   RunObserver& observer;
