@@ -18,8 +18,7 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
 void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                          const std::string& targetPath, std::string_view belowTop,
                          OpenFolder& target, TargetNames& names) {
-  // In place the target sub-folder is the source's own, which is there.
-  if (!parent.names.usable && !parent.inPlace) {
+  if (!parent.names.usable) {
     ctx.walk.Report(FileOperation::CreateFolder, targetPath,
                     Reason{ReasonKind::ParentFolderNotMade});
     return;
@@ -35,7 +34,7 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   names.usable = true;
   parent.names.Set(entry.diskName, EntryKind::Folder);
   if (created && target.valid()) ctx.walk.observer.FolderMade(belowTop);
-  if (!created && !parent.inPlace) ReadTargetNames(ctx, target, targetPath, names);
+  if (!created) ReadTargetNames(ctx, target, targetPath, names);
 }
 
 // `listed` is the sub-folder `entry` as the workers opened and listed it.
@@ -48,9 +47,17 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
   const std::string belowTop = JoinPath(parent.targetBelowTop, entry.diskName);
-  OpenFolder target;
+  OpenFolder made;
   TargetNames names;
-  MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, target, names);
+  if (parent.inPlace) {
+    // In place the target sub-folder is the source's own, open for its walk:
+    // nothing to make, and what renaming in it meets is found in it.
+    names.usable = true;
+    parent.names.Set(entry.diskName, EntryKind::Folder);
+  } else {
+    MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, made, names);
+  }
+  const OpenFolder& target = parent.inPlace ? sub.folder : made;
   if (sub.verdict == SubFolderVerdict::Walk) {
     const std::vector<FolderEntry>& entries = listed.entries;
     if (ListedFolder(ctx.walk, listed.listError, sourcePath, entries)) {

@@ -65,8 +65,6 @@ int ForeseeingExecutor::MakeTopTarget(std::string_view path, int openError, Open
 int ForeseeingExecutor::MakeSubFolder(const FolderPair& parent, const std::string& diskName,
                                       EntryKind kind, OpenFolder& folder, bool& created) {
   created = false;
-  // In place the target sub-folder is the source's own; its names are its listing.
-  if (parent.inPlace) return 0;
   if (kind == EntryKind::Folder) return fs_.OpenSubFolder(parent.target, diskName, folder);
   // What opening it would meet, also where the plan put a file a moment ago.
   if (kind == EntryKind::Link) return kLinkInTheWay;

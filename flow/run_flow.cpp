@@ -35,6 +35,7 @@ RunFlow::RunFlow(RunRequest request, RunStages stages)
 }
 
 RunResult RunFlow::RunNext(RunObserver& observer) {
+  last_ = next_;
   switch (*next_) {
     case RunStage::Survey: {
       RunResult result =

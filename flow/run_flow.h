@@ -47,6 +47,8 @@ class RunFlow {
 
   // The stage to run next; none once the flow is over.
   std::optional<RunStage> next() const { return next_; }
+  // The stage that ran last; none before the first.
+  std::optional<RunStage> last() const { return last_; }
   // Runs the next stage, sending its events to `observer`; any thread, one at a time.
   RunResult RunNext(RunObserver& observer);
   // Takes the stage's result on the front end's thread, asks what is to be
@@ -75,6 +77,7 @@ class RunFlow {
   RunRequest stageRequest_;  // the request with the list the stages use
   RunStages stages_;
   std::optional<RunStage> next_;
+  std::optional<RunStage> last_;
   std::vector<std::string> unknownUnticks_;
   OperationState passState_;
   int problems_ = -1;

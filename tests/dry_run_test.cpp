@@ -100,6 +100,12 @@ TEST_F(DryRunTest, ForeseesWhatTheDiskRefuses) {
        out, false, "cannot create its copy in " + Gb(out) + ": Permission denied"},
       {"in place, in a folder that may not be written", [&] { ::chmod(src.c_str(), 0555); }, src,
        false, "Permission denied; it keeps its old name"},
+      {"in place, in a sub-folder that may not be written",
+       [&] {
+         test::WriteFile(src + "/ro/b.txt", "B");
+         ::chmod((src + "/ro").c_str(), 0555);
+       },
+       src, false, "Permission denied; it keeps its old name"},
       // Another user's folder that anyone may write: renamed in, and its bits,
       // which only its owner may set, are left as they are.
       {"in place, in a sub-folder of another user's",
