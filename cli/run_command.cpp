@@ -83,9 +83,6 @@ int RunAndReport(Codec& codec, const RunCommandLine& line) {
   RunResult result;
   result.stopped = StopSignals::Received() != 0;
   if (!result.stopped) result = RunToEnd(flow, observer);
-  // A run that ended in its survey (stopped, or no source) handled no file:
-  // the survey's count is of files found, not done.
-  if (flow.last() == RunStage::Survey) result.filesHandled = 0;
   return ReportRunEnd(codec, flow, result, observer, line.json);
 }
 

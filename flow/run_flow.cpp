@@ -117,6 +117,11 @@ RunResult RunToEnd(RunFlow& flow, RunObserver& observer, const RunQuestions& que
     result = flow.RunNext(observer);
     flow.Finish(result, questions);
   }
+  // A run that ended in its survey (stopped, or no source) handled no file:
+  // the survey's count is of files found, not done.
+  if (flow.last() == RunStage::Survey && flow.request().mode != RunMode::Survey) {
+    result.filesHandled = 0;
+  }
   return result;
 }
 

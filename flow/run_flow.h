@@ -84,7 +84,8 @@ class RunFlow {
 };
 
 // The command line's way: every stage in place, one after the other. The
-// result is the last stage's.
+// result is the last stage's; a pass or dry run that ended in its survey
+// counts no file handled.
 RunResult RunToEnd(RunFlow& flow, RunObserver& observer, const RunQuestions& questions = {});
 
 }  // namespace flarnom

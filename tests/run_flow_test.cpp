@@ -313,5 +313,29 @@ TEST_F(RunFlowTest, MissingSourceEndsTheFlowWithoutAPass) {
   }
 }
 
+// A survey stopped part-way found files but handled none: a pass or a dry run
+// that ends there says 0 files handled; a survey alone keeps its count.
+TEST_F(RunFlowTest, ARunStoppedInItsSurveyHandledNoFile) {
+  for (const RunMode mode : {RunMode::Pass, RunMode::DryRun, RunMode::Survey}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    RunRequest request = Request(mode);
+    request.surveyFirst = true;
+    RunStages stages = RunStages::Real({});
+    stages.survey = [](std::string_view, ExtensionList& list, RunObserver&, int) {
+      list.Add(".txt");
+      RunResult stopped;
+      stopped.filesHandled = 42000;
+      stopped.stopped = true;
+      return stopped;
+    };
+    RunFlow flow(request, stages);
+    RunObserver nothing;
+    const RunResult result = RunToEnd(flow, nothing);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.filesHandled, mode == RunMode::Survey ? 42000 : 0);
+    EXPECT_FALSE(test::Exists(out));
+  }
+}
+
 }  // namespace
 }  // namespace flarnom
