@@ -29,8 +29,7 @@ RunFlow::RunFlow(RunRequest request, RunStages stages)
   if (request_.surveyFirst || request_.mode == RunMode::Survey) {
     next_ = RunStage::Survey;
   } else {
-    next_ = request_.mode == RunMode::Pass && request_.ask == AskFirst::Never ? RunStage::Pass
-                                                                              : RunStage::Plan;
+    next_ = FirstWalk();
   }
 }
 
@@ -70,6 +69,13 @@ void RunFlow::TakeOutUnticked() {
   }
 }
 
+// The walk after the list is known: the pass straight away when nobody is
+// asked, else the plan first.
+RunStage RunFlow::FirstWalk() const {
+  const bool passAtOnce = request_.mode == RunMode::Pass && request_.ask == AskFirst::Never;
+  return passAtOnce ? RunStage::Pass : RunStage::Plan;
+}
+
 bool RunFlow::Completed(const RunResult& result) const {
   if (result.error || result.stopped) return false;
   // The source folder itself could not be opened: nothing to go on with.
@@ -86,8 +92,7 @@ void RunFlow::Finish(const RunResult& result, const RunQuestions& questions) {
     case RunStage::Survey:
       if (request_.mode == RunMode::Survey) return;
       if (questions.readyToPlan && !questions.readyToPlan()) return;
-      next_ = request_.mode == RunMode::Pass && request_.ask == AskFirst::Never ? RunStage::Pass
-                                                                                : RunStage::Plan;
+      next_ = FirstWalk();
       return;
     case RunStage::Plan: next_ = AfterPlan(questions); return;
     case RunStage::Pass: return;

@@ -72,6 +72,7 @@ class RunFlow {
  private:
   std::optional<RunStage> AfterPlan(const RunQuestions& questions) const;
   void TakeOutUnticked();
+  RunStage FirstWalk() const;
 
   const RunRequest request_;
   RunRequest stageRequest_;  // the request with the list the stages use
