@@ -47,13 +47,11 @@ void CliObserver::FileFinished(const FileEvent& event) {
 
 void CliObserver::NoteClash(const FileRecord& record) {
   ++clashes_;
-  if (!noteClashes_ || json_) return;
-  std::fprintf(stderr, "flarnom-cli run: note: %s: %s -> %s\n",
-               record.outcome == FileOutcome::CounterAdded
-                   ? "its new name is taken, the counter goes in"
-                   : "a file of its name in the target is renamed in place of the copy",
-               ShowText(codec_, record.sourcePath).c_str(),
-               ShowText(codec_, record.targetPath).c_str());
+  // A file of the target renamed in the copy's place is a failure, which says so.
+  if (!noteClashes_ || json_ || record.outcome != FileOutcome::CounterAdded) return;
+  std::fprintf(
+      stderr, "flarnom-cli run: note: its new name is taken, the counter goes in: %s -> %s\n",
+      ShowText(codec_, record.sourcePath).c_str(), ShowText(codec_, record.targetPath).c_str());
 }
 
 void CliObserver::PrintLine(const FileEvent& event) {
@@ -61,8 +59,8 @@ void CliObserver::PrintLine(const FileEvent& event) {
     const std::string line = JsonFileLine(codec_, event.record);
     std::fwrite(line.data(), 1, line.size(), stdout);
   } else {
-    // The files done: counted, and no failure.
-    if (event.count == 0 || event.record.outcome == FileOutcome::Failed) return;
+    // The files done: counted, and no failure (nor a file of the target renamed in its place).
+    if (event.count == 0 || event.record.reason) return;
     line_.clear();
     shownSources_.AppendShown(event.sourcePath, line_);
     line_.append(" -> ");

@@ -23,6 +23,11 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
                     Reason{ReasonKind::ParentFolderNotMade});
     return;
   }
+  // A name the target's file system does not take is not tried: its driver's error would mislead.
+  if (const int refusal = parent.names.rules.Refusal(entry.diskName)) {
+    ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, refusal);
+    return;
+  }
   bool created = false;
   const int error = ctx.exec.MakeSubFolder(parent, entry.diskName,
                                            parent.names.KindOf(entry.diskName), target, created);
@@ -34,6 +39,9 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   names.usable = true;
   parent.names.Set(entry.diskName, EntryKind::Folder);
   if (created && target.valid()) ctx.walk.observer.FolderMade(belowTop);
+  // A folder made takes its parent's rules; one that was there may be
+  // another file system's, or fold case where its parent does not.
+  names.rules = created ? parent.names.rules : ctx.walk.fs.RulesOf(target);
   if (!created) ReadTargetNames(ctx, target, targetPath, names);
 }
 
@@ -53,6 +61,7 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
     // In place the target sub-folder is the source's own, open for its walk:
     // nothing to make, and what renaming in it meets is found in it.
     names.usable = true;
+    names.rules = ctx.walk.fs.RulesOf(sub.folder);
     parent.names.Set(entry.diskName, EntryKind::Folder);
   } else {
     MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, made, names);
@@ -72,7 +81,8 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   }
   // Even when the run has ended early: the folder gets its final bits; only
   // now, so that a read-only folder has received its files first.
-  if (!target.valid()) return;
+  // A file system that keeps no permission bits (FAT, exFAT) has none to give.
+  if (!target.valid() || !names.rules.keepsPermissions) return;
   const bool entered = sub.verdict != SubFolderVerdict::CannotEnter;
   if (const int error = ctx.exec.GiveFolderMode(target, parent.source, entry.diskName,
                                                 entered ? &sub.stat : nullptr)) {

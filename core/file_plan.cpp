@@ -41,12 +41,17 @@ AtCopyPath PlanCopy(const FolderPair& folders, const FolderEntry& file, Reason& 
   return AtCopyPath::Nothing;
 }
 
-// Whether a rename (or naming the copy) to `disk` is refused: it never
-// replaces anything, and renaming a file to its own name does nothing.
+// Whether a rename (or naming the copy) to `disk` is refused: a name the
+// target's file system does not take; else it never replaces anything, and
+// renaming a file to its own name does nothing (where case does not tell
+// names apart, to its name in another case changes only the case).
 int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
                   const std::optional<std::string>& disk) {
   if (!disk) return kInvalidName;
-  if (plan.at == AtCopyPath::OldFile && *disk == plan.file->diskName) return 0;
+  if (const int refusal = folders.names.rules.Refusal(*disk)) return refusal;
+  if (plan.at == AtCopyPath::OldFile && folders.names.SameName(*disk, plan.file->diskName)) {
+    return 0;
+  }
   return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
 }
 
@@ -77,6 +82,11 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
+  // In place the file is itself, under its own name.
+  if (plan.at == AtCopyPath::OldFile && !folders.inPlace && folders.names.rules.caseInsensitive) {
+    const std::string_view onDisk = folders.names.DiskNameOf(file.diskName);
+    if (onDisk != file.diskName) plan.existingDisk = std::string(onDisk);
+  }
   ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
     plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
@@ -113,7 +123,8 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   if (plan.at != AtCopyPath::Nothing && !plan.renameError) {
     if (plan.at == AtCopyPath::OldFile) names.Erase(file.diskName);
     names.Set(*plan.newDisk, EntryKind::RegularFile);
-  } else if (plan.at == AtCopyPath::Copy && !plan.renameOperation) {
+  } else if (plan.at == AtCopyPath::Copy && !plan.renameOperation &&
+             !names.rules.Refusal(file.diskName)) {
     names.Set(file.diskName, EntryKind::RegularFile);  // a format operation keeps the copy
   }
   ctx.NameCounter = WrappingAdd(ctx.NameCounter, ctx.options.se1);

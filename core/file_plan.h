@@ -43,12 +43,23 @@ struct FilePlan {
   Reason notCopied;                    // why there will be no copy, when `at` is Nothing
   std::string newName;                 // internal code page, with the counter when it went in
   std::optional<std::string> newDisk;  // its disk form; nullopt when it is not a valid name
+  // The name on disk of the file there that stands in for the copy, where it
+  // differs from the file's own in case only (a target where case does not
+  // tell names apart); nullopt: the file's own name.
+  std::optional<std::string> existingDisk;
   bool counterAdded = false;
   bool renameOperation = true;
-  int renameError = 0;  // foreseen: 0, EEXIST, kInvalidName, or a refusal the executor foresaw
+  // Foreseen: 0, EEXIST, kInvalidName, a name the target's rules refuse
+  // (IsNameRuleRefusal, ENAMETOOLONG), or a refusal the executor foresaw.
+  int renameError = 0;
   // A page that is there but cannot be read: this file's failure; the run goes on.
   std::optional<Reason> unreadablePage;
 };
+
+// The name the file of its old name in the target has on disk, for the rename in the copy's place.
+inline const std::string& OldDiskName(const FilePlan& plan) {
+  return plan.existingDisk ? *plan.existingDisk : plan.file->diskName;
+}
 
 // The reason a failed copy is reported with.
 Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder);

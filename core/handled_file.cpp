@@ -83,7 +83,13 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   } else if (!failed) {
     logged = Logged(plan, change);
-    if (plan.unreadablePage) {
+    if (plan.at == AtCopyPath::OldFile && !folders.inPlace) {
+      // The file there was renamed in the copy's place: this file has no copy.
+      failed = true;
+      ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
+                      Reason{ReasonKind::NotCopiedNameTaken, 0,
+                             ChildPath(folders.targetPath, plan.file->name), plan.newName});
+    } else if (plan.unreadablePage) {
       // Else its copy's failure says it.
       failed = true;
       ctx.walk.Report(FileOperation::Rename, ChildPath(folders.targetPath, plan.file->name),
@@ -91,15 +97,18 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   }
 
+  const bool renamedInPlaceOfCopy =
+      !renameError && plan.at == AtCopyPath::OldFile && !folders.inPlace;
   const int32_t count = ctx.FileCount;
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
   ctx.walk.CountFile();
-  ctx.walk.observer.FileFinished(
-      FileEvent{count, sourcePath, lastTargetPath, true,
-                FileRecord{sourcePath, failed ? "" : std::string_view(lastTargetPath),
-                           failed ? &ctx.walk.result.failures.back().reason : nullptr,
-                           OutcomeOf(folders, plan, failed)},
-                logged});
+  ctx.walk.observer.FileFinished(FileEvent{
+      count, sourcePath, lastTargetPath, true,
+      FileRecord{
+          sourcePath, failed && !renamedInPlaceOfCopy ? "" : std::string_view(lastTargetPath),
+          failed ? &ctx.walk.result.failures.back().reason : nullptr,
+          renamedInPlaceOfCopy ? FileOutcome::ExistingRenamed : OutcomeOf(folders, plan, failed)},
+      logged});
   if (made) ctx.copies.Pop();  // a copy not named goes away here
 }
 

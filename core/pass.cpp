@@ -57,7 +57,6 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   int created = 0;
   if (targetExisted) {
     names.usable = true;
-    if (targetStat.id != topStat.id) ReadTargetNames(ctx, targetFolder, target, names);
   } else {
     targetFolder = OpenFolder();
     error = ctx.exec.MakeTopTarget(target, openError, targetFolder, created);
@@ -73,12 +72,18 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
     }
   }
   const bool inPlace = targetFolder.valid() && targetStat.id == topStat.id;
+  // A dry run's target yet to be made takes the rules of the folder it would be made in.
+  names.rules = targetFolder.valid() ? fs.RulesOf(targetFolder) : fs.RulesOfPath(target);
   if (targetFolder.valid()) {
     ctx.target = targetStat.id;  // known only now that it exists
     ctx.walk.observer.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created});
   }
   OnPath onPath(ctx.walk, topStat.id);
-  if (inPlace) names.Fill(entries);  // in place the target's names are the source's listing
+  if (inPlace) {
+    names.Fill(entries);  // in place the target's names are the source's listing
+  } else if (targetExisted) {
+    ReadTargetNames(ctx, targetFolder, target, names);
+  }
   const bool readsEveryFile = ctx.exec.ReadsEveryFileIn(top, topStat);
   CopyAndRenameEntries(
       ctx, FolderPair{top, source, targetFolder, target, inPlace, names, {}, readsEveryFile},

@@ -34,8 +34,12 @@ int DiskExecutor::GiveFolderMode(const OpenFolder& target, const OpenFolder& sou
 
 int DiskExecutor::Name(const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,
                        DiskChange& change) {
-  if (!plan.newDisk) return plan.renameError;
-  const std::string& oldName = plan.file->diskName;
+  // A name the target's file system refuses is not tried: its driver's own
+  // error would name the wrong thing.
+  if (!plan.newDisk || IsNameRuleRefusal(plan.renameError) || plan.renameError == ENAMETOOLONG) {
+    return plan.renameError;
+  }
+  const std::string& oldName = OldDiskName(plan);
   change.folder = folders.targetBelowTop;
   change.to = *plan.newDisk;
   if (plan.at == AtCopyPath::Copy) {
@@ -49,10 +53,16 @@ int DiskExecutor::Name(const FolderPair& folders, const FilePlan& plan, UnnamedF
 
 int DiskExecutor::KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,
                               DiskChange& change) {
+  if (const int refusal = folders.names.rules.Refusal(plan.file->diskName)) return refusal;
   change.kind = DiskChange::Kind::CopyMade;
   change.folder = folders.targetBelowTop;
   change.to = plan.file->diskName;
   return fs_.NameCopy(copy, plan.file->diskName, &change.stamp);
+}
+
+int ForeseeingExecutor::KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile&,
+                                    DiskChange&) {
+  return folders.names.rules.Refusal(plan.file->diskName);
 }
 
 // It would be made, empty, unless making it or then opening it fails.
@@ -98,7 +108,7 @@ void ForeseeingExecutor::ForeseeCopy(const FolderPair& folders, FilePlan& plan,
 
 int ForeseeingExecutor::ForeseeRename(const FolderPair& folders, const FilePlan& plan) {
   const bool renamesOldFile =
-      plan.at == AtCopyPath::OldFile && plan.newDisk && *plan.newDisk != plan.file->diskName;
+      plan.at == AtCopyPath::OldFile && plan.newDisk && *plan.newDisk != OldDiskName(plan);
   return renamesOldFile ? WriteRefusal(folders) : 0;
 }
 

@@ -113,9 +113,9 @@ class ForeseeingExecutor : public PassExecutor {
   int Name(const FolderPair&, const FilePlan& plan, UnnamedFile&, DiskChange&) override {
     return plan.renameError;
   }
-  int KeepOldName(const FolderPair&, const FilePlan&, UnnamedFile&, DiskChange&) override {
-    return 0;
-  }
+  // Kept unless its file system refuses the old name too.
+  int KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile&,
+                  DiskChange&) override;
 
  private:
   // Why a file made or renamed in the target folder of `folders` would be

@@ -49,6 +49,9 @@ std::string EnglishReason(const Reason& r) {
       return "a symbolic link to a folder; links are not entered";
     case ReasonKind::FolderOnOwnPath: return "a folder on its own path; not walked again";
     case ReasonKind::ParentFolderNotMade: return "not made: the folder above it could not be made";
+    case ReasonKind::NotCopiedNameTaken:
+      return "not copied: a file of its name was in the target already (" + path +
+             "); that file was renamed to " + Quoted(r.other) + " in its place";
     case ReasonKind::UnexpectedError: return r.other;
     case ReasonKind::JournalNoAbsolutePath:
       return "no journal of this run: its folders have no absolute path; it cannot be undone";

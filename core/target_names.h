@@ -3,6 +3,7 @@
 // read from its listing (or empty for a folder the run makes), then changed by
 // each planned copy and rename, so a later file sees an earlier file's result.
 
+#include <algorithm>
 #include <functional>
 #include <memory_resource>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/name_rules.h"
 
 namespace flarnom {
 
@@ -20,26 +22,36 @@ struct TargetNames {
   // A dry run's look at whether entries can be made in it: 0, or why not;
   // unknown until first needed.
   std::optional<int> writeRefusal;
+  // What names its file system takes, and whether case tells them apart: set
+  // before the names are filled.
+  NameRules rules;
 
   EntryKind KindOf(std::string_view diskName) const {
-    const auto it = names_.find(diskName);
-    return it == names_.end() ? EntryKind::None : it->second;
+    const Entry* e = Find(diskName);
+    return e ? e->kind : EntryKind::None;
+  }
+  // The name on disk of what has `diskName` there: itself, or where case does
+  // not tell names apart, the name that differs from it only in case.
+  std::string_view DiskNameOf(std::string_view diskName) const {
+    const Entry* e = Find(diskName);
+    return e ? e->disk : diskName;
   }
   // True for anything but a folder, as the collision test asks.
   bool FileExists(std::string_view diskName) const {
     const EntryKind kind = KindOf(diskName);
     return kind != EntryKind::None && kind != EntryKind::Folder;
   }
+  // Whether the two names are one name there (the same, or differ only in case where that is one).
+  bool SameName(std::string_view a, std::string_view b) const {
+    return a == b || (rules.caseInsensitive && rules.Key(a) == rules.Key(b));
+  }
   void Set(std::string_view diskName, EntryKind kind) {
-    const auto it = names_.find(diskName);
-    if (it != names_.end()) {
-      it->second = kind;
-    } else {
-      names_.emplace(std::pmr::string(diskName, &memory_), kind);
-    }
+    if (!rules.caseInsensitive) return Put(diskName, diskName, kind);
+    Put(rules.Key(diskName), diskName, kind);
   }
   void Erase(std::string_view diskName) {
-    const auto it = names_.find(diskName);
+    const auto it = rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
+                                          : names_.find(diskName);
     if (it != names_.end()) names_.erase(it);
   }
   void Fill(const std::vector<FolderEntry>& entries) {
@@ -61,7 +73,30 @@ struct TargetNames {
   // One folder's names live and go together: taken from one growing buffer
   // rather than one allocation a name and a node.
   std::pmr::monotonic_buffer_resource memory_;
-  std::pmr::unordered_map<std::pmr::string, EntryKind, Hash, std::equal_to<>> names_{&memory_};
+  struct Entry {
+    EntryKind kind;
+    std::string_view disk;  // in `memory_`, or the key itself
+  };
+  const Entry* Find(std::string_view diskName) const {
+    const auto it = rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
+                                          : names_.find(diskName);
+    return it == names_.end() ? nullptr : &it->second;
+  }
+  void Put(std::string_view key, std::string_view diskName, EntryKind kind) {
+    auto it = names_.find(key);
+    if (it == names_.end()) {
+      it = names_.emplace(std::pmr::string(key, &memory_), Entry{kind, {}}).first;
+    }
+    it->second.kind = kind;
+    if (key == diskName) {
+      it->second.disk = it->first;  // a node's key never moves
+    } else {
+      char* copy = static_cast<char*>(memory_.allocate(diskName.size(), 1));
+      std::copy(diskName.begin(), diskName.end(), copy);
+      it->second.disk = std::string_view(copy, diskName.size());
+    }
+  }
+  std::pmr::unordered_map<std::pmr::string, Entry, Hash, std::equal_to<>> names_{&memory_};
 };
 
 }  // namespace flarnom

@@ -16,7 +16,6 @@ namespace flarnom {
 namespace {
 
 constexpr int kOpenFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-constexpr std::size_t kMaxNameBytes = 255;
 
 int ToStat(const struct stat& st, FolderStat& out) {
   out.id = FolderId{st.st_dev, st.st_ino};
@@ -223,9 +222,18 @@ int FileSystem::DeleteFile(const OpenFolder& folder, const std::string& diskName
   return ::unlinkat(folder.fd(), diskName.c_str(), 0) == 0 ? 0 : errno;
 }
 
+NameRules FileSystem::RulesOf(const OpenFolder& folder) {
+  return folder.valid() ? rules_.Of(folder.fd()) : NameRules{};
+}
+
+NameRules FileSystem::RulesOfPath(std::string_view path) {
+  auto disk = codec_.InternalToUtf8(path);
+  return disk ? rules_.OfPath(*disk) : NameRules{};
+}
+
 std::optional<std::string> FileSystem::ToDiskName(std::string_view internal) {
   auto disk = codec_.InternalToUtf8(internal);
-  if (!disk || disk->empty() || *disk == "." || *disk == ".." || disk->size() > kMaxNameBytes ||
+  if (!disk || disk->empty() || *disk == "." || *disk == ".." ||
       disk->find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
     return std::nullopt;
   }

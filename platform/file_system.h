@@ -21,6 +21,7 @@
 #include "platform/file_copier.h"
 #include "platform/folder_listing.h"
 #include "platform/fs_error.h"
+#include "platform/name_rules.h"
 #include "platform/no_replace_rename.h"
 #include "platform/open_folder.h"
 #include "platform/read_override.h"
@@ -97,8 +98,14 @@ class FileSystem {
   CopyError ForeseeCopy(const OpenFolder& from, const std::string& diskName, bool listedRegular,
                         std::optional<int> readRefusal, int targetRefusal);
 
-  // The disk form of a new name, or nullopt when it is not a valid file name
-  // (empty, "." or "..", holding "/" or NUL, over 255 bytes in UTF-8, or without a UTF-8 form).
+  // What names the folder's file system takes (platform/name_rules.h); a
+  // path that does not exist yet gets those of the nearest folder above it.
+  NameRules RulesOf(const OpenFolder& folder);
+  NameRules RulesOfPath(std::string_view path);
+
+  // The disk form of a new name, or nullopt when it is no file name anywhere
+  // (empty, "." or "..", holding "/" or NUL, or without a UTF-8 form). What
+  // a file system refuses besides is its rules' to say.
   std::optional<std::string> ToDiskName(std::string_view internal);
 
  private:
@@ -112,6 +119,7 @@ class FileSystem {
   FolderLister lister_;
   FileCopier copier_;
   NoReplaceRename rename_;
+  NameRulesFinder rules_;
   bool openat2Refused_ = false;                 // a kernel without openat2: O_NOFOLLOW instead
   std::unique_ptr<ReadOverride> readOverride_;  // made when first asked
 };

@@ -6,8 +6,8 @@
 
 namespace flarnom {
 
-// A new name that cannot be a file name here: empty, "." or "..", holding "/"
-// or NUL, longer than 255 bytes in UTF-8, or not convertible to UTF-8.
+// A new name that cannot be a file name anywhere: empty, "." or "..", holding
+// "/" or NUL, or not convertible to UTF-8.
 inline constexpr int kInvalidName = -1;
 // A copy source that is not a regular file (a pipe, a device, a socket).
 inline constexpr int kNotRegularFile = -2;
@@ -15,6 +15,26 @@ inline constexpr int kNotRegularFile = -2;
 inline constexpr int kUnconvertibleName = -3;
 // A symbolic link where a folder is opened: links are not followed there.
 inline constexpr int kLinkInTheWay = -4;
+// Names the target's file system refuses (platform/name_rules.h): a name
+// Windows reserves for a device (CON, NUL, COM1, ...), a name ending in a dot
+// or a blank, a name with a character other than ASCII where the driver
+// takes none, and a name holding a character it refuses, whose code tells the
+// character: kRefusedCharBase - the character.
+inline constexpr int kDeviceName = -5;
+inline constexpr int kTrailingDotOrBlank = -6;
+inline constexpr int kNotAsciiName = -7;
+inline constexpr int kRefusedCharBase = -1000;
+inline constexpr int RefusedChar(unsigned char c) { return kRefusedCharBase - c; }
+// The character of a RefusedChar code, or -1 for any other error.
+inline constexpr int RefusedCharOf(int error) {
+  return error <= kRefusedCharBase && error > kRefusedCharBase - 128 ? kRefusedCharBase - error
+                                                                     : -1;
+}
+// Whether `error` is a name the target's file system refuses, known without asking it.
+inline constexpr bool IsNameRuleRefusal(int error) {
+  return error == kDeviceName || error == kTrailingDotOrBlank || error == kNotAsciiName ||
+         RefusedCharOf(error) >= 0;
+}
 
 // The reason for `error` as a readable text: English and ASCII in any locale.
 std::string FsReason(int error);

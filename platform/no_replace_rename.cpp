@@ -8,21 +8,65 @@
 #include <cerrno>
 
 namespace flarnom {
+namespace {
+
+// The errors with which a file system says it has no such operation.
+bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+bool NoLinks(int error) { return Unsupported(error) || error == EPERM || error == EMLINK; }
+
+// `to` is `from` itself under a name that differs in case only, on a file
+// system where that is one name: one entry, not two links to one file.
+bool IsItself(int folderFd, const char* from, const char* to) {
+  struct stat a, b;
+  return ::fstatat(folderFd, from, &a, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstatat(folderFd, to, &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino && a.st_nlink == 1;
+}
+
+}  // namespace
 
 int NoReplaceRename::operator()(int folderFd, const char* from, const char* to) {
-  if (!refused_) {
+  int error = 0;
+  if (!noReplaceRefused_) {
     if (sys::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    refused_ = true;
+    error = errno;
+    if (Unsupported(error)) noReplaceRefused_ = true;
   }
+  if (noReplaceRefused_) {
+    error = linkRefused_ ? CheckedRename(folderFd, from, to) : LinkThenUnlink(folderFd, from, to);
+  }
+  // A change of case alone finds its own file "taken".
+  if (error == EEXIST && IsItself(folderFd, from, to)) {
+    return sys::renameat(folderFd, from, folderFd, to) == 0 ? 0 : errno;
+  }
+  return error;
+}
+
+int NoReplaceRename::LinkThenUnlink(int folderFd, const char* from, const char* to) {
   // A link is never made over an existing name, so this cannot replace either.
-  if (sys::linkat(folderFd, from, folderFd, to, 0) != 0) return errno;
+  if (sys::linkat(folderFd, from, folderFd, to, 0) != 0) {
+    const int error = errno;
+    if (!NoLinks(error)) return error;
+    linkRefused_ = true;
+    return CheckedRename(folderFd, from, to);
+  }
   if (sys::unlinkat(folderFd, from, 0) != 0) {
     const int error = errno;
     sys::unlinkat(folderFd, to, 0);
     return error;
   }
   return 0;
+}
+
+// Without either, a plain rename once the name is found free. A file that
+// another program makes under that very name between the look and the
+// rename is replaced: no run of ours can (the target is locked), and no
+// file system that has neither operation offers a way to close that gap.
+int NoReplaceRename::CheckedRename(int folderFd, const char* from, const char* to) {
+  struct stat st;
+  if (::fstatat(folderFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return sys::renameat(folderFd, from, folderFd, to) == 0 ? 0 : errno;
 }
 
 }  // namespace flarnom

@@ -1,16 +1,26 @@
 #pragma once
 // A rename inside one folder that never replaces what has the new name.
 
+#include <sys/stat.h>
+
 namespace flarnom {
 
 class NoReplaceRename {
  public:
   // Renames `from` to `to` in the folder `folderFd`: 0, EEXIST when `to` is
-  // taken (by anything, a folder or a link too), or the reason.
+  // taken (by anything, a folder or a link too), or the reason. Where case
+  // does not tell names apart, `to` may be `from` in another case.
   int operator()(int folderFd, const char* from, const char* to);
 
  private:
-  bool refused_ = false;  // renameat2 RENAME_NOREPLACE unsupported: link and unlink
+  // The ways below the kernel's own no-replace rename, each taken once the
+  // one above it was refused (by a file system that lacks it: FUSE drivers,
+  // network file systems).
+  int LinkThenUnlink(int folderFd, const char* from, const char* to);
+  int CheckedRename(int folderFd, const char* from, const char* to);
+
+  bool noReplaceRefused_ = false;  // renameat2 RENAME_NOREPLACE
+  bool linkRefused_ = false;       // hard links (FAT, exFAT)
 };
 
 }  // namespace flarnom

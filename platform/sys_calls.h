@@ -27,7 +27,7 @@ enum class SysCall {
   Chmod,      // fchmod
   SetTimes,   // futimens
   Link,       // linkat
-  Rename,     // renameat2
+  Rename,     // renameat2, renameat
   Unlink,     // unlinkat
   Close,      // close (the descriptor is closed all the same, as Linux does)
 };
@@ -120,6 +120,9 @@ inline int linkat(int fromDir, const char* from, int toDir, const char* to, int 
 inline int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
   return Seam(SysCall::Rename, {fromDir, from, toDir, to}, -1,
               [&](std::size_t) { return ::renameat2(fromDir, from, toDir, to, flags); });
+}
+inline int renameat(int fromDir, const char* from, int toDir, const char* to) {
+  return renameat2(fromDir, from, toDir, to, 0);
 }
 inline int unlinkat(int dir, const char* name, int flags) {
   return Seam(SysCall::Unlink, {dir, name}, -1,

@@ -14,6 +14,11 @@ QString ChineseSystemError(int error) {
     case kNotRegularFile: return QStringLiteral("不是普通文件");
     case kUnconvertibleName: return QStringLiteral("文件名不是有效的 UTF-8 编码");
     case kLinkInTheWay: return QStringLiteral("那里是一个符号链接；这里不跟随链接");
+    case kDeviceName:
+      return QStringLiteral(
+          "目标文件系统不允许这个文件名（Windows 把它留给设备，如 CON、NUL、COM1）");
+    case kTrailingDotOrBlank: return QStringLiteral("目标文件系统不允许文件名以点或空格结尾");
+    case kNotAsciiName: return QStringLiteral("目标文件系统只接受由 ASCII 字符组成的文件名");
     // The system's, as a user meets them.
     case ENOENT: return QStringLiteral("文件或文件夹不存在");
     case EACCES: return QStringLiteral("没有权限");
@@ -52,6 +57,10 @@ QString ChineseSystemError(int error) {
     case EOVERFLOW: return QStringLiteral("数值太大，无法处理");
     case EUCLEAN: return QStringLiteral("文件系统已损坏，需要修复");
     case ENOMEDIUM: return QStringLiteral("设备中没有介质");
+  }
+  if (const int c = RefusedCharOf(error); c >= 0) {
+    if (c < 0x20) return QStringLiteral("目标文件系统不允许文件名中有控制字符");
+    return QStringLiteral("目标文件系统不允许文件名中有 '%1'").arg(QChar(c));
   }
   return QStringLiteral("系统错误 %1（%2）")
       .arg(QString::number(error), QString::fromStdString(FsReason(error)));
@@ -99,6 +108,9 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
       return QStringLiteral("指向文件夹的符号链接；不进入链接");
     case ReasonKind::FolderOnOwnPath: return QStringLiteral("自己路径上的文件夹；不再进入");
     case ReasonKind::ParentFolderNotMade: return QStringLiteral("未创建：它的上一级文件夹无法创建");
+    case ReasonKind::NotCopiedNameTaken:
+      return QStringLiteral("未复制：目标中已有同名文件 %1；已有的文件改名为“%2”")
+          .arg(path(), other());
     case ReasonKind::UnexpectedError: return other();  // a text nobody foresaw has no translation
     case ReasonKind::JournalNoAbsolutePath:
       return QStringLiteral("这次改名没有操作记录：它的文件夹没有绝对路径；无法撤销");

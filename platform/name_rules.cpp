@@ -1,0 +1,250 @@
+#include "platform/name_rules.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/fs_error.h"
+#include "platform/unique_fd.h"
+
+namespace flarnom {
+namespace {
+
+constexpr std::string_view kWindowsRefused = "<>:\"\\|?*";
+
+// File systems whose names follow Linux's rules (255 bytes, any byte but "/"
+// and NUL, case told apart), so that no probe is needed.
+bool IsLinuxFileSystem(long type) {
+  switch (type) {
+    case EXT4_SUPER_MAGIC:  // also ext2 and ext3
+    case BTRFS_SUPER_MAGIC:
+    case XFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case REISERFS_SUPER_MAGIC:
+    case 0x2FC12FC1:  // ZFS
+    case 0x24051905:  // UBIFS
+    case 0x01021997:  // v9fs, whose server is a Linux one
+      return true;
+    default: return false;
+  }
+}
+
+// Those that the kernel's own drivers of Windows' file systems mount.
+bool IsKernelWindowsFileSystem(long type) {
+  return type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC || type == 0x7366746e /* ntfs3 */ ||
+         type == 0x5346544e /* ntfs */;
+}
+
+bool IsShare(long type) {
+  return type == CIFS_SUPER_MAGIC || type == SMB2_SUPER_MAGIC || type == SMB_SUPER_MAGIC;
+}
+
+// ext4 and f2fs fold case in the folders that carry the attribute.
+bool FoldsCaseIn(int folderFd, long type) {
+  if (type != EXT4_SUPER_MAGIC && type != F2FS_SUPER_MAGIC) return false;
+  int flags = 0;
+  return ::ioctl(folderFd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+}
+
+bool IsDeviceName(std::string_view name) {
+  // The part before the first dot, without the blanks Windows drops from its end.
+  std::string_view stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  std::string upper(stem);
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+         upper[3] >= '1' && upper[3] <= '9';
+}
+
+// A name's length in UTF-16 units; a byte that is not UTF-8 counts as one.
+int Utf16Length(std::string_view name) {
+  const auto* s = reinterpret_cast<const uint8_t*>(name.data());
+  const int32_t length = static_cast<int32_t>(name.size());
+  int units = 0;
+  for (int32_t i = 0; i < length;) {
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    units += c > 0xFFFF ? 2 : 1;
+  }
+  return units;
+}
+
+// A probe's files in one folder: made with names of their own that nothing
+// else has (a random part), and removed at once.
+class Probe {
+ public:
+  explicit Probe(int folderFd) : folder_(folderFd) {
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+      const auto seed = static_cast<unsigned long>(::getpid()) ^ reinterpret_cast<uintptr_t>(this);
+      for (std::size_t i = 0; i < sizeof random; ++i)
+        random[i] = static_cast<unsigned char>(seed >> (8 * i));
+    }
+    char tag[32];
+    std::snprintf(tag, sizeof tag, ".flarnom-probe-%02x%02x%02x%02x%02x%02x", random[0], random[1],
+                  random[2], random[3], random[4], random[5]);
+    base_ = tag;
+  }
+  const std::string& base() const { return base_; }
+  // 0 when a file of the name could be made (it is removed again), else why not.
+  int Make(const std::string& name) {
+    UniqueFd fd(::openat(folder_, name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+    if (!fd.valid()) return errno;
+    ::unlinkat(folder_, name.c_str(), 0);
+    return 0;
+  }
+
+ private:
+  int folder_;
+  std::string base_;
+};
+
+// What the probe finds, or false when no file can be made in the folder.
+bool ProbeRules(int folderFd, NameRules& rules) {
+  Probe probe(folderFd);
+  const std::string& base = probe.base();
+  UniqueFd held(::openat(folderFd, base.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+  if (!held.valid()) return false;
+  NameRules found;
+  std::string upper = base;
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  struct stat own, other;
+  found.caseInsensitive = ::fstat(held.get(), &own) == 0 &&
+                          ::fstatat(folderFd, upper.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          own.st_ino == other.st_ino;
+  const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
+  found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
+  for (char c : kWindowsRefused) {
+    if (probe.Make(base + c + "x") != 0) found.refusedChars.set(static_cast<unsigned char>(c));
+  }
+  if (probe.Make(base + '\x01') != 0) {
+    for (int c = 1; c < 0x20; ++c) found.refusedChars.set(static_cast<std::size_t>(c));
+  }
+  found.refusesTrailingDotOrBlank = probe.Make(base + ".") != 0 || probe.Make(base + " ") != 0;
+  found.refusesDeviceNames = probe.Make("con" + base) != 0;
+  found.asciiOnly = probe.Make(base + "\xe4\xb8\xad") != 0;  // 中
+  if (!found.asciiOnly) {
+    // 92 Chinese characters: 276 bytes, 113 UTF-16 units.
+    std::string wide = base;
+    for (int i = 0; i < 92; ++i) wide += "\xe4\xb8\xad";
+    found.lengthInUtf16 = probe.Make(wide) == 0;
+  }
+  ::unlinkat(folderFd, base.c_str(), 0);
+  // A volume made for Windows is read there, where case never tells names apart.
+  if (found.refusedChars.test(':') && found.refusesDeviceNames) found.caseInsensitive = true;
+  rules = found;
+  return true;
+}
+
+NameRules RulesOfType(int folderFd, long type) {
+  if (IsLinuxFileSystem(type)) return NameRules{};
+  if (IsKernelWindowsFileSystem(type)) {
+    NameRules rules = WindowsNameRules();
+    rules.keepsPermissions = type != MSDOS_SUPER_MAGIC && type != EXFAT_SUPER_MAGIC;
+    return rules;
+  }
+  NameRules probed;
+  if (ProbeRules(folderFd, probed)) return probed;
+  return IsShare(type) ? WindowsNameRules() : NameRules{};
+}
+
+void AppendUtf8(std::string& out, UChar32 c) {
+  uint8_t buffer[U8_MAX_LENGTH];
+  int32_t length = 0;
+  U8_APPEND_UNSAFE(buffer, length, c);  // room for any code point
+  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+NameRules WindowsNameRules() {
+  NameRules rules;
+  rules.caseInsensitive = true;
+  for (char c : kWindowsRefused) rules.refusedChars.set(static_cast<unsigned char>(c));
+  for (int c = 1; c < 0x20; ++c) rules.refusedChars.set(static_cast<std::size_t>(c));
+  rules.refusesTrailingDotOrBlank = true;
+  rules.refusesDeviceNames = true;
+  rules.lengthInUtf16 = true;
+  return rules;
+}
+
+int NameRules::Refusal(std::string_view name) const {
+  const int length = lengthInUtf16 ? Utf16Length(name) : static_cast<int>(name.size());
+  for (unsigned char c : name) {
+    if (c < 0x80 && refusedChars.test(c)) return RefusedChar(c);
+    if (c >= 0x80 && asciiOnly) return kNotAsciiName;
+  }
+  if (length > longestName) return ENAMETOOLONG;
+  if (refusesTrailingDotOrBlank && !name.empty() && (name.back() == '.' || name.back() == ' ')) {
+    return kTrailingDotOrBlank;
+  }
+  if (refusesDeviceNames && IsDeviceName(name)) return kDeviceName;
+  return 0;
+}
+
+std::string NameRules::Key(std::string_view name) const {
+  if (!caseInsensitive) return std::string(name);
+  std::string key;
+  key.reserve(name.size());
+  const auto* s = reinterpret_cast<const uint8_t*>(name.data());
+  const int32_t length = static_cast<int32_t>(name.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(s, i, length, c);
+    if (c < 0) {
+      key.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    } else if (c < 0x80) {
+      key.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    } else {
+      AppendUtf8(key, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    }
+  }
+  return key;
+}
+
+NameRules NameRulesFinder::Of(int folderFd) {
+  struct stat st;
+  struct statfs sfs;
+  if (::fstat(folderFd, &st) != 0 || ::fstatfs(folderFd, &sfs) != 0) return NameRules{};
+  const long type = static_cast<long>(sfs.f_type);
+  const auto it = std::find_if(known_.begin(), known_.end(),
+                               [&](const Known& k) { return k.device == st.st_dev; });
+  NameRules rules = it != known_.end() ? it->rules : RulesOfType(folderFd, type);
+  if (it == known_.end()) known_.push_back(Known{st.st_dev, rules});
+  if (FoldsCaseIn(folderFd, type)) rules.caseInsensitive = true;
+  return rules;
+}
+
+NameRules NameRulesFinder::OfPath(const std::string& diskPath) {
+  std::string path = diskPath;
+  for (;;) {
+    UniqueFd fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) return Of(fd.get());
+    // Up one level: "a/b" to "a", "a" to "" (the current folder), "/a" to "/".
+    const std::size_t end = path.find_last_not_of('/');
+    if (path.empty() || end == std::string::npos) return NameRules{};
+    const std::size_t slash = path.rfind('/', end);
+    path.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
+  }
+}
+
+}  // namespace flarnom

@@ -1,0 +1,62 @@
+#pragma once
+// What names a target folder takes: its file system's rules, as the plan must
+// know them to foresee what a copy or a rename meets there. A stick from
+// Windows (FAT, exFAT, NTFS) or a share refuses characters and names that
+// Linux file systems take, counts a name's length in UTF-16 units rather than
+// bytes, and may tell names apart only by more than their case.
+
+#include <sys/types.h>
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace flarnom {
+
+struct NameRules {
+  // Names that differ only in letter case are one name there.
+  bool caseInsensitive = false;
+  // ASCII characters no name may hold (beyond "/" and NUL, which none takes).
+  std::bitset<128> refusedChars;
+  bool refusesTrailingDotOrBlank = false;  // "name." and "name " are not taken (or are cut)
+  bool refusesDeviceNames = false;         // CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension
+  bool asciiOnly = false;                  // a driver that takes no other character
+  bool lengthInUtf16 = false;              // the longest name counts UTF-16 units, else bytes
+  int longestName = 255;
+  bool keepsPermissions = true;  // false: permission bits cannot be set (and need not be)
+
+  // 0 when the name can be made there, else why not: ENAMETOOLONG or a code
+  // of platform/fs_error.h (a refused character, a device name, a trailing dot or blank).
+  int Refusal(std::string_view diskName) const;
+  // The key under which the file system finds the name: the name itself, or
+  // its case folded where case does not tell names apart.
+  std::string Key(std::string_view diskName) const;
+  bool operator==(const NameRules&) const = default;
+};
+
+// The rules of the file systems Windows writes (FAT, exFAT, NTFS) and of its shares.
+NameRules WindowsNameRules();
+
+// Finds a folder's rules: from the file system's type where the type tells
+// them, else from a harmless probe in the folder (a few files of a random
+// name made and removed at once), once per file system and run.
+class NameRulesFinder {
+ public:
+  // Of the open folder `folderFd`. A folder whose rules cannot be found gets
+  // the rules of a Linux file system.
+  NameRules Of(int folderFd);
+  // Of the folder `diskPath`, or, when it does not exist yet, of the nearest
+  // folder above it that does (the file system it would be made on).
+  NameRules OfPath(const std::string& diskPath);
+
+ private:
+  struct Known {
+    dev_t device;
+    NameRules rules;
+  };
+  std::vector<Known> known_;
+};
+
+}  // namespace flarnom
