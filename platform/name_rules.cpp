@@ -124,22 +124,18 @@ bool ProbeRules(int folderFd, NameRules& rules) {
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
   if (!held.valid()) return false;
   NameRules found;
+  // Nothing else has the name in any case: found under its upper case, it is
+  // itself (FUSE drivers may give the two lookups two inode numbers).
   std::string upper = base;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  struct stat own, other;
-  found.caseInsensitive = ::fstat(held.get(), &own) == 0 &&
-                          ::fstatat(folderFd, upper.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          own.st_ino == other.st_ino;
+  struct stat st;
+  found.foldsOnLookup = ::fstatat(folderFd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
+  bool windowsVolume = false;
   for (char c : kWindowsRefused) {
-    if (probe.Make(base + c + "x") != 0) found.refusedChars.set(static_cast<unsigned char>(c));
+    if (probe.Make(base + c + "x") != 0) windowsVolume = true;
   }
-  if (probe.Make(base + '\x01') != 0) {
-    for (int c = 1; c < 0x20; ++c) found.refusedChars.set(static_cast<std::size_t>(c));
-  }
-  found.refusesTrailingDotOrBlank = probe.Make(base + ".") != 0 || probe.Make(base + " ") != 0;
-  found.refusesDeviceNames = probe.Make("con" + base) != 0;
   found.asciiOnly = probe.Make(base + "\xe4\xb8\xad") != 0;  // 中
   if (!found.asciiOnly) {
     // 92 Chinese characters: 276 bytes, 113 UTF-16 units.
@@ -148,8 +144,17 @@ bool ProbeRules(int folderFd, NameRules& rules) {
     found.lengthInUtf16 = probe.Make(wide) == 0;
   }
   ::unlinkat(folderFd, base.c_str(), 0);
-  // A volume made for Windows is read there, where case never tells names apart.
-  if (found.refusedChars.test(':') && found.refusesDeviceNames) found.caseInsensitive = true;
+  if (windowsVolume) {
+    // A volume made for Windows (FAT, exFAT, NTFS) gets the names Windows can
+    // use, also where its driver here would take more.
+    NameRules windows = WindowsNameRules();
+    windows.foldsOnLookup = found.foldsOnLookup;
+    windows.keepsPermissions = found.keepsPermissions;
+    windows.asciiOnly = found.asciiOnly;
+    windows.lengthInUtf16 = found.lengthInUtf16 || found.asciiOnly;
+    found = windows;
+  }
+  found.caseInsensitive = found.caseInsensitive || found.foldsOnLookup;
   rules = found;
   return true;
 }
@@ -158,7 +163,9 @@ NameRules RulesOfType(int folderFd, long type) {
   if (IsLinuxFileSystem(type)) return NameRules{};
   if (IsKernelWindowsFileSystem(type)) {
     NameRules rules = WindowsNameRules();
-    rules.keepsPermissions = type != MSDOS_SUPER_MAGIC && type != EXFAT_SUPER_MAGIC;
+    const bool fat = type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
+    rules.keepsPermissions = !fat;
+    rules.foldsOnLookup = fat;  // ntfs3 tells case apart unless mounted "nocase"
     return rules;
   }
   NameRules probed;
@@ -230,7 +237,7 @@ NameRules NameRulesFinder::Of(int folderFd) {
                                [&](const Known& k) { return k.device == st.st_dev; });
   NameRules rules = it != known_.end() ? it->rules : RulesOfType(folderFd, type);
   if (it == known_.end()) known_.push_back(Known{st.st_dev, rules});
-  if (FoldsCaseIn(folderFd, type)) rules.caseInsensitive = true;
+  if (FoldsCaseIn(folderFd, type)) rules.caseInsensitive = rules.foldsOnLookup = true;
   return rules;
 }
 

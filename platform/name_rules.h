@@ -16,8 +16,11 @@
 namespace flarnom {
 
 struct NameRules {
-  // Names that differ only in letter case are one name there.
+  // Names that differ only in letter case are one name there: the file
+  // system finds one by the other (`foldsOnLookup`), or a volume made for
+  // Windows, which reads it so, should not hold both.
   bool caseInsensitive = false;
+  bool foldsOnLookup = false;
   // ASCII characters no name may hold (beyond "/" and NUL, which none takes).
   std::bitset<128> refusedChars;
   bool refusesTrailingDotOrBlank = false;  // "name." and "name " are not taken (or are cut)

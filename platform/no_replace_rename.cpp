@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,15 +14,6 @@ namespace {
 // The errors with which a file system says it has no such operation.
 bool Unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 bool NoLinks(int error) { return Unsupported(error) || error == EPERM || error == EMLINK; }
-
-// `to` is `from` itself under a name that differs in case only, on a file
-// system where that is one name: one entry, not two links to one file.
-bool IsItself(int folderFd, const char* from, const char* to) {
-  struct stat a, b;
-  return ::fstatat(folderFd, from, &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstatat(folderFd, to, &b, AT_SYMLINK_NOFOLLOW) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino && a.st_nlink == 1;
-}
 
 }  // namespace
 
@@ -34,10 +26,6 @@ int NoReplaceRename::operator()(int folderFd, const char* from, const char* to) 
   }
   if (noReplaceRefused_) {
     error = linkRefused_ ? CheckedRename(folderFd, from, to) : LinkThenUnlink(folderFd, from, to);
-  }
-  // A change of case alone finds its own file "taken".
-  if (error == EEXIST && IsItself(folderFd, from, to)) {
-    return sys::renameat(folderFd, from, folderFd, to) == 0 ? 0 : errno;
   }
   return error;
 }

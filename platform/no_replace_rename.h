@@ -1,15 +1,12 @@
 #pragma once
 // A rename inside one folder that never replaces what has the new name.
 
-#include <sys/stat.h>
-
 namespace flarnom {
 
 class NoReplaceRename {
  public:
   // Renames `from` to `to` in the folder `folderFd`: 0, EEXIST when `to` is
-  // taken (by anything, a folder or a link too), or the reason. Where case
-  // does not tell names apart, `to` may be `from` in another case.
+  // taken (by anything, a folder or a link too), or the reason.
   int operator()(int folderFd, const char* from, const char* to);
 
  private:
