@@ -1,6 +1,5 @@
 #include "platform/listing_order.h"
 
-#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -10,12 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ntfs_upcase.h"
+
 namespace flarnom {
 namespace {
 
-// Appends the UTF-16 form of the upper-cased name. A byte that is not UTF-8
-// sorts as a lone low surrogate of its value, so such names still get a fixed place.
-void AppendOrderKey(const std::string& diskName, std::u16string& keys) {
+// Appends the UTF-16 form of the name, each code unit upper-cased as NTFS does
+// it: a character beyond U+FFFF stays as it is. A byte that is not UTF-8 sorts
+// as a lone low surrogate of its value, so such names still get a fixed place.
+void AppendOrderKey(const std::string& diskName, NtfsUpcaseTable upcase, std::u16string& keys) {
   const auto* s = reinterpret_cast<const uint8_t*>(diskName.data());
   const int32_t length = static_cast<int32_t>(diskName.size());
   for (int32_t i = 0; i < length;) {
@@ -32,9 +34,8 @@ void AppendOrderKey(const std::string& diskName, std::u16string& keys) {
       i = start + 1;
       continue;
     }
-    c = u_toupper(c);
     if (U16_LENGTH(c) == 1) {
-      keys.push_back(static_cast<char16_t>(c));
+      keys.push_back(upcase.Upper(static_cast<char16_t>(c)));
     } else {
       keys.push_back(U16_LEAD(c));
       keys.push_back(U16_TRAIL(c));
@@ -51,8 +52,9 @@ void SortAsListed(std::vector<FolderEntry>& entries) {
   std::size_t bytes = 0;
   for (const FolderEntry& e : entries) bytes += e.diskName.size();
   keys.reserve(bytes);
+  const NtfsUpcaseTable upcase = NtfsUpcase();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    AppendOrderKey(entries[i].diskName, keys);
+    AppendOrderKey(entries[i].diskName, upcase, keys);
     ends[i] = keys.size();
   }
   const auto key = [&](std::size_t i) {

@@ -1,0 +1,195 @@
+#pragma once
+// A file system of another kind (NTFS, exFAT, FAT32) for a test: a small image
+// file made with its mkfs tool and mounted through FUSE below a temporary
+// folder, unmounted again at the end whatever the test did. Where the tools or
+// FUSE are missing it says why, for the test to skip with:
+//
+//   test::FuseImage ntfs(test::ImageFs::Ntfs);
+//   if (!ntfs.Mounted()) GTEST_SKIP() << ntfs.SkipReason();
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "temp_tree.h"
+
+namespace flarnom::test {
+
+enum class ImageFs { Ntfs, Exfat, Fat32 };
+
+class FuseImage {
+ public:
+  explicit FuseImage(ImageFs fs);
+  ~FuseImage();
+  FuseImage(const FuseImage&) = delete;
+  FuseImage& operator=(const FuseImage&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  // Why the image is not mounted, naming the missing tool and its Debian package.
+  const std::string& SkipReason() const { return skipReason_; }
+  // The mounted file system's root folder.
+  std::string Root() const { return tmp_ / "root"; }
+
+ private:
+  struct Tools {
+    const char* name;
+    std::vector<std::string> make;   // + the image
+    std::vector<std::string> mount;  // + the image (or its loop device) and the mount point
+    bool needsBlockDevice;           // its FUSE driver mounts only a block device
+    const char* packages;
+  };
+  static constexpr off_t kImageBytes = 64 << 20;  // FAT32 needs 65525 clusters at least
+  static Tools ToolsFor(ImageFs fs);
+  bool Mount(const Tools& tools);
+  bool Refuse(const std::string& reason);
+  // Runs a program, found on PATH or in the system folders; its exit code, its
+  // output and errors in `output`. A daemon it leaves behind is not waited for.
+  int Run(std::vector<std::string> args, std::string& output) const;
+  static std::string FindProgram(const std::string& name);
+  bool RootIsMounted() const;
+  void Unmount();
+
+  TempTree tmp_;
+  std::string loopDevice_;
+  bool mounted_ = false;
+  std::string skipReason_;
+};
+
+inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
+  switch (fs) {
+    case ImageFs::Ntfs:
+      return {"NTFS", {"mkntfs", "-F", "-f", "-Q"}, {"ntfs-3g"}, false, "ntfs-3g"};
+    case ImageFs::Exfat:
+      return {"exFAT", {"mkfs.exfat"}, {"mount.exfat-fuse"}, true, "exfatprogs, exfat-fuse"};
+    case ImageFs::Fat32:
+      return {"FAT32",
+              {"mkfs.vfat", "-F", "32"},
+              {"fusefat", "-o", "rw+"},
+              false,
+              "dosfstools, fusefat"};
+  }
+  return {};
+}
+
+inline FuseImage::FuseImage(ImageFs fs) { mounted_ = Mount(ToolsFor(fs)); }
+
+inline FuseImage::~FuseImage() { Unmount(); }
+
+inline bool FuseImage::Refuse(const std::string& reason) {
+  skipReason_ = reason;
+  return false;
+}
+
+inline bool FuseImage::Mount(const Tools& tools) {
+  const std::string what = std::string("no ") + tools.name + " image here: ";
+  for (const auto* program : {&tools.make[0], &tools.mount[0]}) {
+    if (FindProgram(*program).empty()) {
+      return Refuse(what + *program + " is missing (Debian packages " + tools.packages + ")");
+    }
+  }
+  const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+  if (fuse < 0) return Refuse(what + "/dev/fuse cannot be opened: " + std::strerror(errno));
+  ::close(fuse);
+
+  const std::string image = tmp_ / "fs.img";
+  MakeFolders(Root());
+  const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!sized) return Refuse(what + "cannot make the image file");
+  std::string output;
+  std::vector<std::string> make = tools.make;
+  make.push_back(image);
+  if (Run(make, output) != 0) return Refuse(what + tools.make[0] + " failed: " + output);
+
+  std::string device = image;
+  if (tools.needsBlockDevice) {
+    if (Run({"losetup", "--find", "--show", image}, output) != 0) {
+      return Refuse(what + "no loop device for the image: " + output);
+    }
+    loopDevice_ = device = output.substr(0, output.find('\n'));
+  }
+  std::vector<std::string> mount = tools.mount;
+  mount.insert(mount.end(), {device, Root()});
+  if (Run(mount, output) != 0) return Refuse(what + tools.mount[0] + " failed: " + output);
+  // A driver may answer before the kernel shows its mount.
+  for (int tries = 0; tries < 50 && !RootIsMounted(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (!RootIsMounted()) return Refuse(what + tools.mount[0] + " mounted nothing: " + output);
+  return true;
+}
+
+inline int FuseImage::Run(std::vector<std::string> args, std::string& output) const {
+  output.clear();
+  args[0] = FindProgram(args[0]);
+  if (args[0].empty()) return 127;
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // Output goes to a file, not a pipe: a daemon the program leaves behind
+  // would keep a pipe open for as long as it runs.
+  const std::string log = tmp_ / "run.log";
+  const int logFd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (logFd < 0) return 127;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(logFd, STDOUT_FILENO);
+    ::dup2(logFd, STDERR_FILENO);
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    if (devNull >= 0) ::dup2(devNull, STDIN_FILENO);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(logFd);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return 127;
+  output = ReadFile(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+inline std::string FuseImage::FindProgram(const std::string& name) {
+  const char* path = ::getenv("PATH");
+  std::string folders = std::string(path ? path : "") + ":/usr/local/sbin:/usr/sbin:/sbin";
+  for (std::size_t begin = 0; begin <= folders.size();) {
+    std::size_t end = folders.find(':', begin);
+    if (end == std::string::npos) end = folders.size();
+    const std::string candidate = folders.substr(begin, end - begin) + "/" + name;
+    if (end > begin && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    begin = end + 1;
+  }
+  return {};
+}
+
+inline bool FuseImage::RootIsMounted() const {
+  struct stat root {
+  }, parent{};
+  return ::stat(Root().c_str(), &root) == 0 && ::stat(tmp_.path().c_str(), &parent) == 0 &&
+         root.st_dev != parent.st_dev;
+}
+
+// Unmounts before the temporary folder goes, so that its removal never walks
+// into the image; lazily as a last resort, so that no mount outlives the test.
+inline void FuseImage::Unmount() {
+  std::string output;
+  for (int tries = 0; tries < 20 && RootIsMounted(); ++tries) {
+    if (::umount2(Root().c_str(), 0) == 0) break;
+    if (Run({"fusermount3", "-u", Root()}, output) == 0) break;
+    if (Run({"fusermount", "-u", Root()}, output) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy for a moment
+  }
+  if (RootIsMounted()) ::umount2(Root().c_str(), MNT_DETACH);
+  if (!loopDevice_.empty()) Run({"losetup", "--detach", loopDevice_}, output);
+}
+
+}  // namespace flarnom::test
