@@ -215,13 +215,16 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
     struct stat st;
     return ::fstatat(fd, from.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
   }
-  const int error = rename_(fd, from.c_str(), to.c_str());
-  if (error != EEXIST) return error;
   // Where the file system finds a name by its other cases, a change of case
-  // alone finds the file itself "taken"; and nothing else can have the name.
-  const NameRules rules = rules_.Of(fd);
-  if (!rules.foldsOnLookup || rules.Key(from) != rules.Key(to)) return error;
-  return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
+  // alone would find the file itself "taken"; and nothing else can have the
+  // name. Renamed straight, without a look at the new name first (a FUSE
+  // driver may hang on a rename between two names it was asked about).
+  if (NameRules caseless = WindowsNameRules(); caseless.Key(from) == caseless.Key(to)) {
+    if (rules_.Of(fd).foldsOnLookup) {
+      return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  return rename_(fd, from.c_str(), to.c_str());
 }
 
 int FileSystem::DeleteFile(const OpenFolder& folder, const std::string& diskName) {

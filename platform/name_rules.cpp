@@ -7,7 +7,6 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <cstdio>
 
 #include "platform/fs_error.h"
+#include "platform/ntfs_upcase.h"
 #include "platform/unique_fd.h"
 
 namespace flarnom {
@@ -207,8 +207,11 @@ int NameRules::Refusal(std::string_view name) const {
   return 0;
 }
 
+// Upper case by NTFS's table, unit by unit, as Windows compares names (FAT's
+// and exFAT's tables agree with it on every letter that has a case in both).
 std::string NameRules::Key(std::string_view name) const {
   if (!caseInsensitive) return std::string(name);
+  const NtfsUpcaseTable upcase = NtfsUpcase();
   std::string key;
   key.reserve(name.size());
   const auto* s = reinterpret_cast<const uint8_t*>(name.data());
@@ -217,12 +220,12 @@ std::string NameRules::Key(std::string_view name) const {
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
-    if (c < 0) {
+    if (c < 0 || c > 0xFFFF) {
       key.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
     } else if (c < 0x80) {
-      key.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      key.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
     } else {
-      AppendUtf8(key, u_foldCase(c, U_FOLD_CASE_DEFAULT));
+      AppendUtf8(key, upcase.Upper(static_cast<char16_t>(c)));
     }
   }
   return key;

@@ -68,7 +68,11 @@ class FuseImage {
 inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
   switch (fs) {
     case ImageFs::Ntfs:
-      return {"NTFS", {"mkntfs", "-F", "-f", "-Q"}, {"ntfs-3g"}, false, "ntfs-3g"};
+      return {"NTFS",
+              {"mkntfs", "-F", "-f", "-Q"},
+              {"ntfs-3g", "-o", "windows_names"},
+              false,
+              "ntfs-3g"};
     case ImageFs::Exfat:
       return {"exFAT", {"mkfs.exfat"}, {"mount.exfat-fuse"}, true, "exfatprogs, exfat-fuse"};
     case ImageFs::Fat32:
