@@ -5,21 +5,43 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace flarnom {
+namespace {
+
+// Rows measured for the columns' widths: enough for their texts, few enough for a large plan.
+constexpr int kMeasuredRows = 1000;
+constexpr int kLargestWidth = 1200;
+constexpr int kSmallestWidth = 480;
+constexpr int kHeight = 520;
+
+QString FoldersText(const PlanRows& rows, const PlanTableModel::ToQt& toQt) {
+  if (rows.inPlace()) return QStringLiteral("源目录即目标目录：%1").arg(toQt(rows.sourceTop()));
+  return QStringLiteral("源目录：%1　　目标目录：%2")
+      .arg(toQt(rows.sourceTop()), toQt(rows.targetTop()));
+}
+
+}  // namespace
 
 QString PlanCountsText(const PlanRows& rows) {
   const auto& c = rows.counts();
   const auto n = [&](FileOutcome o) { return c[static_cast<std::size_t>(o)]; };
-  return QStringLiteral(
-             "共 %1 个文件：将改名 %2，名字已被占用加计数器 %3，目标中已有的文件将被改名 "
-             "%4，将失败 %5，不处理 %6")
+  // Files of the target renamed are named only when there are any.
+  const QString existing =
+      n(FileOutcome::ExistingRenamed) > 0
+          ? QStringLiteral("目标中已有的文件将被改名 %1，").arg(n(FileOutcome::ExistingRenamed))
+          : QString();
+  return QStringLiteral("共 %1 个文件：将改名 %2，名字已被占用加计数器 %3，%4将失败 %5，不处理 %6")
       .arg(rows.size())
       .arg(n(FileOutcome::Renamed))
       .arg(n(FileOutcome::CounterAdded))
-      .arg(n(FileOutcome::ExistingRenamed))
+      .arg(existing)
       .arg(n(FileOutcome::Failed))
       .arg(n(FileOutcome::LeftOut));
 }
@@ -29,8 +51,14 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
     : QDialog(parent), rows_(std::move(rows)) {
   setObjectName(QStringLiteral("PreviewDialog"));
   setWindowTitle(QStringLiteral("预览全部"));
-  resize(860, 520);
+  folders = new QLabel(FoldersText(*rows_, toQt), this);
+  folders->setTextFormat(Qt::PlainText);
+  folders->setToolTip(folders->text());
+  // A long folder does not widen the dialog; its tooltip holds it whole.
+  folders->setMinimumWidth(1);
+  folders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   counts = new QLabel(PlanCountsText(*rows_), this);
+  counts->setWordWrap(true);
   problemsOnly = new QCheckBox(QStringLiteral("只看有问题的"), this);
   model_ = new PlanTableModel(*rows_, std::move(toQt), this);
   table = new QTableView(this);
@@ -40,12 +68,13 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
   table->setSortingEnabled(true);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->setWordWrap(false);
+  // A path too long for its column keeps its end, where the name is.
+  table->setTextElideMode(Qt::ElideLeft);
   table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // no measuring of every row
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   table->verticalHeader()->hide();
   table->horizontalHeader()->setStretchLastSection(true);
-  table->setColumnWidth(PlanTableModel::SourceColumn, 330);
-  table->setColumnWidth(PlanTableModel::NewNameColumn, 330);
+  table->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
   startButton = new QPushButton(QStringLiteral("开始改名"), this);
   closeButton = new QPushButton(QStringLiteral("关闭"), this);
 
@@ -57,6 +86,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
   buttons->addWidget(startButton);
   buttons->addWidget(closeButton);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(folders);
   layout->addLayout(top);
   layout->addWidget(table, 1);
   layout->addLayout(buttons);
@@ -65,6 +95,33 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
   connect(startButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
   closeButton->setDefault(true);
+  FitToScreen();
+}
+
+// Columns as wide as their texts; the dialog as wide as the columns, within
+// its screen. What does not fit is taken from the path columns alike.
+void PreviewDialog::FitToScreen() {
+  table->resizeColumnsToContents();
+  const QRect screen = this->screen()->availableGeometry();
+  // Room for the window's frame and title bar, which the system adds.
+  const QSize room(std::min(kLargestWidth, screen.width() * 9 / 10), screen.height() * 9 / 10);
+  const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
+  const int chrome = margins + 2 * table->frameWidth() +
+                     table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+  int widths = 0;
+  for (int column = 0; column < PlanTableModel::ColumnCount; ++column) {
+    widths += table->columnWidth(column);
+  }
+  const int width =
+      std::clamp(widths + chrome, std::min(kSmallestWidth, room.width()), room.width());
+  resize(width, std::min(kHeight, room.height()));
+  const int over = widths + chrome - width;
+  if (over <= 0) return;
+  const int source = table->columnWidth(PlanTableModel::SourceColumn);
+  const int target = table->columnWidth(PlanTableModel::NewNameColumn);
+  const int sourceCut = static_cast<int>(static_cast<qint64>(over) * source / (source + target));
+  table->setColumnWidth(PlanTableModel::SourceColumn, std::max(source - sourceCut, 40));
+  table->setColumnWidth(PlanTableModel::NewNameColumn, std::max(target - (over - sourceCut), 40));
 }
 
 }  // namespace flarnom
