@@ -1,6 +1,7 @@
 #include "ui/preview_dialog.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <numeric>
+
+#include "ui/path_label.h"
 
 namespace flarnom {
 namespace {
@@ -20,12 +25,6 @@ constexpr int kMeasuredRows = 1000;
 constexpr int kLargestWidth = 1200;
 constexpr int kSmallestWidth = 480;
 constexpr int kHeight = 520;
-
-QString FoldersText(const PlanRows& rows, const PlanTableModel::ToQt& toQt) {
-  if (rows.inPlace()) return QStringLiteral("源目录即目标目录：%1").arg(toQt(rows.sourceTop()));
-  return QStringLiteral("源目录：%1　　目标目录：%2")
-      .arg(toQt(rows.sourceTop()), toQt(rows.targetTop()));
-}
 
 }  // namespace
 
@@ -51,12 +50,19 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
     : QDialog(parent), rows_(std::move(rows)) {
   setObjectName(QStringLiteral("PreviewDialog"));
   setWindowTitle(QStringLiteral("预览全部"));
-  folders = new QLabel(FoldersText(*rows_, toQt), this);
-  folders->setTextFormat(Qt::PlainText);
-  folders->setToolTip(folders->text());
-  // A long folder does not widen the dialog; its tooltip holds it whole.
-  folders->setMinimumWidth(1);
-  folders->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  // The folders the table's paths are below; a long one does not widen the dialog.
+  auto* folders = new QFormLayout;
+  for (PathLabel** label : {&sourceFolder, &targetFolder}) {
+    *label = new PathLabel(this);
+    (*label)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  }
+  sourceFolder->setFullText(toQt(rows_->sourceTop()));
+  targetFolder->setFullText(toQt(rows_->targetTop()));
+  const bool inPlace = rows_->inPlace();
+  folders->addRow(inPlace ? QStringLiteral("源目录（即目标目录）：") : QStringLiteral("源目录："),
+                  sourceFolder);
+  folders->addRow(inPlace ? QStringLiteral("目标目录（即源目录）：") : QStringLiteral("目标目录："),
+                  targetFolder);
   counts = new QLabel(PlanCountsText(*rows_), this);
   counts->setWordWrap(true);
   problemsOnly = new QCheckBox(QStringLiteral("只看有问题的"), this);
@@ -86,7 +92,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
   buttons->addWidget(startButton);
   buttons->addWidget(closeButton);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(folders);
+  layout->addLayout(folders);
   layout->addLayout(top);
   layout->addWidget(table, 1);
   layout->addLayout(buttons);
@@ -99,7 +105,8 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
 }
 
 // Columns as wide as their texts; the dialog as wide as the columns, within
-// its screen. What does not fit is taken from the path columns alike.
+// its screen. When they do not fit, the narrow ones stay whole and the rest
+// share the room alike, each eliding its texts on the left.
 void PreviewDialog::FitToScreen() {
   table->resizeColumnsToContents();
   const QRect screen = this->screen()->availableGeometry();
@@ -108,20 +115,26 @@ void PreviewDialog::FitToScreen() {
   const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
   const int chrome = margins + 2 * table->frameWidth() +
                      table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
-  int widths = 0;
+  std::array<int, PlanTableModel::ColumnCount> wanted{};
   for (int column = 0; column < PlanTableModel::ColumnCount; ++column) {
-    widths += table->columnWidth(column);
+    wanted[column] = table->columnWidth(column);
   }
+  const int widths = std::accumulate(wanted.begin(), wanted.end(), 0);
   const int width =
       std::clamp(widths + chrome, std::min(kSmallestWidth, room.width()), room.width());
   resize(width, std::min(kHeight, room.height()));
-  const int over = widths + chrome - width;
-  if (over <= 0) return;
-  const int source = table->columnWidth(PlanTableModel::SourceColumn);
-  const int target = table->columnWidth(PlanTableModel::NewNameColumn);
-  const int sourceCut = static_cast<int>(static_cast<qint64>(over) * source / (source + target));
-  table->setColumnWidth(PlanTableModel::SourceColumn, std::max(source - sourceCut, 40));
-  table->setColumnWidth(PlanTableModel::NewNameColumn, std::max(target - (over - sourceCut), 40));
+  if (widths + chrome <= width) return;
+  std::array<int, PlanTableModel::ColumnCount> narrowFirst{};
+  std::iota(narrowFirst.begin(), narrowFirst.end(), 0);
+  std::sort(narrowFirst.begin(), narrowFirst.end(),
+            [&](int a, int b) { return wanted[a] < wanted[b]; });
+  int left = width - chrome;
+  int columnsLeft = PlanTableModel::ColumnCount;
+  for (const int column : narrowFirst) {
+    const int given = std::min(wanted[column], left / columnsLeft--);
+    table->setColumnWidth(column, given);
+    left -= given;
+  }
 }
 
 }  // namespace flarnom

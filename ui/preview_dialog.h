@@ -16,6 +16,8 @@ class QTableView;
 
 namespace flarnom {
 
+class PathLabel;
+
 class PreviewDialog : public QDialog {
   Q_OBJECT
 
@@ -23,7 +25,9 @@ class PreviewDialog : public QDialog {
   PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableModel::ToQt toQt,
                 QWidget* parent = nullptr);
 
-  QLabel* folders;  // the source and target folders the paths are below
+  // The source and target folders the table's paths are below.
+  PathLabel* sourceFolder;
+  PathLabel* targetFolder;
   QLabel* counts;
   QCheckBox* problemsOnly;  // 只看有问题的
   QTableView* table;

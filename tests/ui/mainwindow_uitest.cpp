@@ -901,6 +901,7 @@ class MainWindowTest : public QObject {
     Click(w.CheckBox2);
     Click(w.RadioButton2);  // after the name
     w.Edit4->setText(QStringLiteral("_备份"));
+    w.UpdatePreview();  // as typing it does
     if (!suffix.isEmpty()) {
       QVERIFY(w.grab().save(folder + QStringLiteral("/window") + suffix + QStringLiteral(".png")));
     }
