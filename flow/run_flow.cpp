@@ -5,6 +5,16 @@
 #include "core/survey.h"
 
 namespace flarnom {
+namespace {
+
+// Whether a walk's target is its source.
+class InPlaceWatch : public RunObserver {
+ public:
+  void TopFoldersOpened(const TopFolders& top) override { inPlace = top.inPlace; }
+  bool inPlace = false;
+};
+
+}  // namespace
 
 RunStages RunStages::Real(const JournalPlace& journal) {
   RunStages stages;
@@ -46,9 +56,12 @@ RunResult RunFlow::RunNext(RunObserver& observer) {
       // The plan works on its own copy of the operation code, the pass on another.
       OperationState state = request_.state;
       ProblemCount count;
+      InPlaceWatch watch;
       TwoObservers both(count, observer);
-      RunResult result = stages_.plan(stageRequest_, state, both);
+      TwoObservers all(watch, both);
+      RunResult result = stages_.plan(stageRequest_, state, all);
       problems_ = count.problems();
+      inPlace_ = watch.inPlace;
       return result;
     }
     case RunStage::Pass:
@@ -94,7 +107,13 @@ void RunFlow::Finish(const RunResult& result, const RunQuestions& questions) {
       if (questions.readyToPlan && !questions.readyToPlan()) return;
       next_ = FirstWalk();
       return;
-    case RunStage::Plan: next_ = AfterPlan(questions); return;
+    case RunStage::Plan:
+      next_ = AfterPlan(questions);
+      if (next_ == RunStage::Pass && inPlace_ && questions.renameInPlace &&
+          !questions.renameInPlace()) {
+        next_.reset();
+      }
+      return;
     case RunStage::Pass: return;
   }
 }

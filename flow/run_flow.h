@@ -39,6 +39,9 @@ struct RunQuestions {
   std::function<ProblemChoice(int problems)> aboutProblems;
   // The whole plan is shown: true starts the pass (ask ShowPlan, or Preview above).
   std::function<bool()> reviewPlan;
+  // The plan renames the files where they are (the target is the source):
+  // asked last, once, before such a pass; false ends the run.
+  std::function<bool()> renameInPlace;
 };
 
 class RunFlow {
@@ -65,6 +68,8 @@ class RunFlow {
   const OperationState& state() const { return passState_; }
   // The plan's problems, by the one rule of IsProblem (-1 before a plan).
   int problems() const { return problems_; }
+  // The plan found the target to be the source folder itself.
+  bool inPlace() const { return inPlace_; }
   // A stage whose result let the flow go on: not stopped, no error, the
   // source folder opened.
   bool Completed(const RunResult& result) const;
@@ -82,6 +87,7 @@ class RunFlow {
   std::vector<std::string> unknownUnticks_;
   OperationState passState_;
   int problems_ = -1;
+  bool inPlace_ = false;
 };
 
 // The command line's way: every stage in place, one after the other. The

@@ -50,8 +50,13 @@ class Undoer {
          UndoReport& report, Codec& codec)
       : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report), codec_(codec) {}
 
-  void Run() {
+  void Run(const UndoRequest& request) {
     for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
+      const auto done = static_cast<std::size_t>(it - journal_.records.rbegin());
+      if (request.goOn && !request.goOn(done, journal_.records.size())) {
+        report_.stopped = true;
+        return;  // the folders made stay: files the undo did not reach are in them
+      }
       switch (it->type) {
         case RecordType::Rename: RenameBack(*it); break;
         case RecordType::Copy: DeleteCopy(*it); break;
@@ -332,8 +337,8 @@ UndoReport UndoRun(const UndoRequest& request) {
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report, codec).Run();
-    log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), false); });
+    Undoer(journal, fs, tree, log, report, codec).Run(request);
+    log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
     if (const int writeError = log.Close()) {
       report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};
     }
@@ -345,9 +350,11 @@ UndoReport UndoRun(const UndoRequest& request) {
   // taken, a link in the way) leaves the run to be undone again; a second undo
   // finds the steps done already gone and does the rest. A copy changed after
   // the run is kept for good, so it does not hold the run open.
-  const bool retry = std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
-    return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
-  });
+  const bool retry =
+      report.stopped ||
+      std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
+        return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
+      });
   if (!retry) {
     line.clear();
     AppendUndoneRecord(line, report.journalName, time.iso);

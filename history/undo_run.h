@@ -8,6 +8,7 @@
 // is refused whole. The undo keeps a journal of its own and marks the run's
 // journal undone unless a step failed for a reason the user can clear.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,7 +52,8 @@ struct UndoReport {
   // The run's journal has no end: the run was killed or crashed, and what it
   // did after its journal's last record could not be taken back.
   bool cutShort = false;
-  std::string target;  // the run's target folder (file system's form)
+  bool stopped = false;  // goOn said to stop before every record was taken back
+  std::string target;    // the run's target folder (file system's form)
 
   int Reversed() const;
   int Failures() const;
@@ -61,6 +63,10 @@ struct UndoRequest {
   std::string journal;  // the run's journal (internal code page)
   std::string folder;   // the journal folder, for the undo's own journal (internal code page)
   std::string program;  // "flarnom-cli 1.1.0"
+  // Called before each of the journal's records is taken back, with those
+  // done and their number; false stops the undo there. A stopped undo leaves
+  // the run to be undone again, which does the rest.
+  std::function<bool(std::size_t done, std::size_t records)> goOn = {};
 };
 
 UndoReport UndoRun(const UndoRequest& request);

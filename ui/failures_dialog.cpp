@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/chinese_file_dialog.h"
 #include "ui/qt_text.h"
 #include "ui/reason_text.h"
 
@@ -95,9 +96,12 @@ FailuresDialog::FailuresDialog(const std::vector<Failure>& failures, Codec& code
   layout->addWidget(buttons);
 
   chooseSaveFile = [](QWidget* owner) {
-    return QFileDialog::getSaveFileName(owner, QStringLiteral("保存为文件"),
-                                        QStringLiteral("失败的文件操作.txt"),
-                                        QStringLiteral("文本文件 (*.txt)"));
+    QFileDialog dialog(owner, QStringLiteral("保存为文件"), QString(),
+                       QStringLiteral("文本文件 (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QStringLiteral("失败的文件操作.txt"));
+    UseChineseFileDialog(dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
   showError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
 }

@@ -66,7 +66,9 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
   runPlan = PlanPass;
   runPass = RunPass;  // with its journal once SetUpUndo knows where
   execPreview = [](PreviewDialog& dialog) { return dialog.exec(); };
-  askAboutProblems = [this](int problems) { return AskAboutProblems(this, problems); };
+  askAboutProblems = [this](int problems) {
+    return AskAboutProblems(this, problems, lastPlan_.get());
+  };
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(33);  // about 30 repaints a second
   inputBlocker_ = new InputBlocker(this);
@@ -85,6 +87,10 @@ void Tfrmmain::ConnectHandlers() {
   connect(CheckBox1, &QCheckBox::toggled, this, [this] { CheckBox1Click(); });
   connect(CheckBox2, &QCheckBox::toggled, this, [this] { CheckBox2Click(); });
   connect(CheckBox3, &QCheckBox::toggled, this, [this] { CheckBox3Click(); });
+  // The preview shows what the run would do: a tick box changes that too.
+  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) {
+    connect(box, &QCheckBox::toggled, this, [this] { RefreshPreview(); });
+  }
   ConnectRadioButton(RadioButton1, &Tfrmmain::RadioButton1Click);
   ConnectRadioButton(RadioButton2, &Tfrmmain::RadioButton2Click);
   ConnectRadioButton(RadioButton3, &Tfrmmain::RadioButton3Click);
@@ -188,6 +194,8 @@ void Tfrmmain::FormShow() {
   cb1->setCurrentIndex(-1);
   ApplyKeptFormat();
   ShowPreview(sampleName_);
+  previewFollows_ = true;
+  FitToScreen();
 }
 
 void Tfrmmain::FormDestroy() {

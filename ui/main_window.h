@@ -25,6 +25,7 @@
 #include "core/run_result.h"
 #include "flow/run_flow.h"
 #include "history/run_list.h"
+#include "history/undo_run.h"
 #include "platform/codec.h"
 #include "settings/settings_target.h"
 #include "ui/background_run.h"
@@ -46,6 +47,7 @@ class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTimer;
 
@@ -77,6 +79,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // beside the program.
   explicit Tfrmmain(QString settingsFile = {}, QWidget* parent = nullptr);
   ~Tfrmmain() override;
+
+  // The client area at its designed size, holding every control, and the
+  // scroll area around it that lets a screen too small for it reach them all.
+  QWidget* form;
+  QScrollArea* formScroller;
 
   // Controls, by their design names.
   QLabel* Label1;
@@ -159,6 +166,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Asked when the start button's plan foresees `problems` problems.
   std::function<ProblemChoice(int problems)> askAboutProblems;
   TextShower showUndoReport;
+  std::function<UndoReport(const UndoRequest&)> runUndo;  // by default UndoRun
 
   // Handlers.
   void FormShow();
@@ -229,6 +237,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
 
  private:
   void CreateControls();
+  void FitToScreen();
   void SetFocusOrder();
   QFileDialog& PageDialog();
   void ConnectHandlers();
@@ -242,6 +251,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RunNextStage();
   void StageEnded(RunStage stage, const RunResult& result, std::shared_ptr<PlanRows> rows);
   void ShowSurveyedList(const RunResult& result);
+  void ForgetSurveyCount();
   RunQuestions Questions(bool needsFormat);
   bool FormatChosen();
   bool OpenFullPreview();
@@ -277,8 +287,12 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::array<GroupRadioButton*, 8> RadioButtons() const;
   void ClearHistory(QComboBox* box);
   void AppendHistory(QComboBox* box, const QString& path);
+  void RememberFolder(QComboBox* box, const QString& path);
   void TickAllEntries(bool ticked);
   void ShowPreview(std::string_view text);
+  void ShowRenamePreview(const RenameOptions& options, OperationState& state);
+  void RefreshPreview();
+  std::string FormatPreview(FormatOperation operation);
   QString ToQt(std::string_view internal);
   void ReportError(const QString& text);
   void SaveOnDestroy();
@@ -292,6 +306,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   std::string settingsFile_;   // empty until FormShow when none was given
   bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved
   bool formShown_ = false;
+  bool previewFollows_ = false;  // from the end of FormShow: the preview follows every control
   bool closing_ = false;
   bool closeWithoutAsking_ = false;
   std::array<GroupRadioButton*, 4> nameButtons_{};

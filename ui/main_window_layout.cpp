@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -14,11 +15,14 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "core/rename_options.h"
 #include "core/run_observer.h"
 #include "formats/format_operations.h"
+#include "ui/chinese_file_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
@@ -51,9 +55,16 @@ QComboBox* MakeFolderBox(QWidget* parent, const char* name, int left, int top, i
                          int height) {
   auto* box = Place(new QComboBox(parent), name, left, top, width, height);
   box->setEditable(true);
-  // Typed folders never join the history; only the folder buttons add to it.
+  // Enter adds nothing: the folder buttons and the runs add to the history.
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setMaxVisibleItems(12);
+  // A typed folder stays as typed: an entry of the history that starts with it
+  // is offered in a list and taken only when picked, never put in as selected
+  // text that a click elsewhere would keep.
+  auto* completer = new QCompleter(box->model(), box);
+  completer->setCompletionMode(QCompleter::PopupCompletion);
+  completer->setCaseSensitivity(Qt::CaseSensitive);
+  box->setCompleter(completer);
   return box;
 }
 
@@ -115,32 +126,45 @@ void Tfrmmain::CreateControls() {
   setFixedSize(kClientWidth, kClientHeight);
   move(185, 102);
   setFont(WindowFont());
+  // The designed client area, in a scroll area that shows it whole on any
+  // screen it fits; on a smaller one the window shrinks and it scrolls.
+  form = new QWidget;
+  form->setObjectName(QStringLiteral("form"));
+  form->setFixedSize(kClientWidth, kClientHeight);
+  formScroller = new QScrollArea(this);
+  formScroller->setObjectName(QStringLiteral("formScroller"));
+  formScroller->setFrameShape(QFrame::NoFrame);
+  formScroller->setFocusPolicy(Qt::NoFocus);
+  formScroller->setWidget(form);
+  auto* fill = new QVBoxLayout(this);
+  fill->setContentsMargins(0, 0, 0, 0);
+  fill->addWidget(formScroller);
   const QColor blue(0, 0, 255);
   // The option controls start with the values RenameOptions starts with.
   const RenameOptions start;
 
-  Label1 = MakeLabel(this, "Label1", "源目录：", 7, 8, 48, 12);
+  Label1 = MakeLabel(form, "Label1", "源目录：", 7, 8, 48, 12);
   SetTextColor(Label1, QPalette::WindowText, blue);
-  edit1 = MakeFolderBox(this, "edit1", 55, 5, 325, 20);
-  FlatButton1 = MakeFlatButton(this, "FlatButton1", "源目录", 387, 4, 51, 20);
-  Label3 = MakeLabel(this, "Label3", "", 444, 8, 36, 12);
-  ProgressBar1 = Place(new QProgressBar(this), "ProgressBar1", 8, 28, 513, 10);
+  edit1 = MakeFolderBox(form, "edit1", 55, 5, 325, 20);
+  FlatButton1 = MakeFlatButton(form, "FlatButton1", "源目录", 387, 4, 51, 20);
+  Label3 = MakeLabel(form, "Label3", "", 444, 8, 36, 12);
+  ProgressBar1 = Place(new QProgressBar(form), "ProgressBar1", 8, 28, 513, 10);
   ProgressBar1->setRange(0, kProgressMaximum);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
-  Label2 = MakeLabel(this, "Label2", "源目录包含的扩展名", 4, 43, 108, 12);
-  clb1 = Place(new QListWidget(this), "clb1", 6, 57, 99, 109);
+  Label2 = MakeLabel(form, "Label2", "源目录包含的扩展名", 4, 43, 108, 12);
+  clb1 = Place(new QListWidget(form), "clb1", 6, 57, 99, 109);
   clb1->setToolTip(QStringLiteral("右键"));
   clb1->setContextMenuPolicy(Qt::CustomContextMenu);
   clb1->setUniformItemSizes(true);
-  Label5 = MakeLabel(this, "Label5", "源文件：", 129, 45, 48, 12);
+  Label5 = MakeLabel(form, "Label5", "源文件：", 129, 45, 48, 12);
   // The path labels are 16 pixels high, not 12, so that "_", "g" and "p" keep their descenders.
-  Label7 = Place(new PathLabel(this), "Label7", 178, 44, 344, kPathLabelHeight);
-  Label6 = MakeLabel(this, "Label6", "目标文件：", 124, 94, 60, 12);
-  Label8 = Place(new PathLabel(this), "Label8", 189, 94, 337, kPathLabelHeight);
-  Label9 = MakeLabel(this, "Label9", "预览修改效果", 117, 151, 72, 12);
+  Label7 = Place(new PathLabel(form), "Label7", 178, 44, 344, kPathLabelHeight);
+  Label6 = MakeLabel(form, "Label6", "目标文件：", 124, 94, 60, 12);
+  Label8 = Place(new PathLabel(form), "Label8", 189, 94, 337, kPathLabelHeight);
+  Label9 = MakeLabel(form, "Label9", "预览修改效果", 117, 151, 72, 12);
   SetTextColor(Label9, QPalette::WindowText, blue);
-  Edit3 = MakeEdit(this, "Edit3", 199, 147, 243, 20);
+  Edit3 = MakeEdit(form, "Edit3", 199, 147, 243, 20);
   Edit3->setReadOnly(true);
   Edit3->setToolTip(QStringLiteral("右键"));
   Edit3->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -148,15 +172,15 @@ void Tfrmmain::CreateControls() {
   bold.setBold(true);
   Edit3->setFont(bold);
   SetTextColor(Edit3, QPalette::Text, QColor(255, 0, 0));
-  FlatButton2 = MakeFlatButton(this, "FlatButton2", "开始改名", 456, 149, 75, 20);
-  Bevel1 = Place(new QFrame(this), "Bevel1", 0, 173, 536, 3);
+  FlatButton2 = MakeFlatButton(form, "FlatButton2", "开始改名", 456, 149, 75, 20);
+  Bevel1 = Place(new QFrame(form), "Bevel1", 0, 173, 536, 3);
   Bevel1->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-  Label4 = MakeLabel(this, "Label4", "目标目录：", 1, 187, 60, 12);
+  Label4 = MakeLabel(form, "Label4", "目标目录：", 1, 187, 60, 12);
   SetTextColor(Label4, QPalette::WindowText, blue);
-  edit2 = MakeFolderBox(this, "edit2", 64, 185, 377, 20);
-  FlatButton3 = MakeFlatButton(this, "FlatButton3", "目标目录", 453, 183, 71, 21);
+  edit2 = MakeFolderBox(form, "edit2", 64, 185, 377, 20);
+  FlatButton3 = MakeFlatButton(form, "FlatButton3", "目标目录", 453, 183, 71, 21);
 
-  GroupBox1 = MakeGroupBox(this, "GroupBox1", "改文件名", 7, 219, 258, 161);
+  GroupBox1 = MakeGroupBox(form, "GroupBox1", "改文件名", 7, 219, 258, 161);
   CheckBox1 = MakeCheckBox(GroupBox1, "CheckBox1", "改文件名", 7, -1, 69, 15);
   Label10 = MakeLabel(GroupBox1, "Label10", "新文件名：", 11, 24, 60, 12);
   Edit4 = MakeEdit(GroupBox1, "Edit4", 86, 19, 108, 20);
@@ -174,8 +198,8 @@ void Tfrmmain::CreateControls() {
   Label15 = MakeLabel(GroupBox1, "Label15", "为", 159, 137, 12, 12);
   Edit8 = MakeEdit(GroupBox1, "Edit8", 177, 131, 76, 20);
 
-  GroupBox2 = MakeGroupBox(this, "GroupBox2", "改扩展名", 271, 208, 256, 120);
-  CheckBox2 = MakeCheckBox(this, "CheckBox2", "改扩展名", 275, 207, 73, 18);
+  GroupBox2 = MakeGroupBox(form, "GroupBox2", "改扩展名", 271, 208, 256, 120);
+  CheckBox2 = MakeCheckBox(form, "CheckBox2", "改扩展名", 275, 207, 73, 18);
   CheckBox2->raise();  // over the caption of GroupBox2
   Label13 = MakeLabel(GroupBox2, "Label13", "新扩展名：", 12, 20, 60, 12);
   Edit5 = MakeEdit(GroupBox2, "Edit5", 82, 15, 142, 20);
@@ -187,7 +211,7 @@ void Tfrmmain::CreateControls() {
   Label16 = MakeLabel(GroupBox2, "Label16", "为", 161, 98, 12, 12);
   Edit10 = MakeEdit(GroupBox2, "Edit10", 183, 93, 62, 20);
 
-  GroupBox3 = MakeGroupBox(this, "GroupBox3", "格式化字符", 274, 334, 256, 47);
+  GroupBox3 = MakeGroupBox(form, "GroupBox3", "格式化字符", 274, 334, 256, 47);
   CheckBox3 = MakeCheckBox(GroupBox3, "CheckBox3", "格式化字符", 7, 0, 81, 15);
   cb1 = Place(new QComboBox(GroupBox3), "cb1", 8, 16, 157, 20);
   for (std::string_view entry : kFormatNames) cb1->addItem(ToQt(entry));
@@ -195,16 +219,16 @@ void Tfrmmain::CreateControls() {
   cb1->setMaxVisibleItems(static_cast<int>(kFormatNames.size()));
   FlatButton4 = MakeFlatButton(GroupBox3, "FlatButton4", "格式化字符串", 169, 14, 83, 23);
 
-  PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), this), "PreviewAllButton",
+  PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), form), "PreviewAllButton",
                            456, 124, 75, 20);
   // The free row under the target file: the stop button while a run works (in
   // the full preview button's place), its summary after it.
-  StopButton = MakeFlatButton(this, "StopButton", "停止", 456, 124, 75, 20);
+  StopButton = MakeFlatButton(form, "StopButton", "停止", 456, 124, 75, 20);
   StopButton->setToolTip(QStringLiteral("在当前文件之后停止 (Esc)"));
   StopButton->hide();
-  RunSummary = MakeLabel(this, "RunSummary", "", 124, 118, 326, kPathLabelHeight);
+  RunSummary = MakeLabel(form, "RunSummary", "", 124, 118, 326, kPathLabelHeight);
   RunSummary->setTextFormat(Qt::PlainText);
-  FailuresButton = Place(new QPushButton(this), "FailuresButton", 189, 118, 200, kPathLabelHeight);
+  FailuresButton = Place(new QPushButton(form), "FailuresButton", 189, 118, 200, kPathLabelHeight);
   FailuresButton->setFlat(true);
   FailuresButton->setCursor(Qt::PointingHandCursor);
   FailuresButton->setStyleSheet(
@@ -244,7 +268,7 @@ QFileDialog& Tfrmmain::PageDialog() {
     od1->setNameFilter(QStringLiteral("网页文件(*.htm *.html)"));
     od1->setWindowTitle(QStringLiteral("选择网页文件"));
     // Qt's own dialog, whose texts come from its Chinese translation.
-    od1->setOption(QFileDialog::DontUseNativeDialog);
+    UseChineseFileDialog(*od1);
   }
   // It opens where the files to be renamed are.
   const QString source = edit1->currentText().trimmed();

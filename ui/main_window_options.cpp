@@ -115,4 +115,9 @@ void Tfrmmain::AppendHistory(QComboBox* box, const QString& path) {
   KeepingText(box, [box, &path] { box->addItem(path); });
 }
 
+void Tfrmmain::RememberFolder(QComboBox* box, const QString& path) {
+  // The same folder in other letter case joins no second time.
+  if (box->findText(path, Qt::MatchFixedString) < 0) AppendHistory(box, path);
+}
+
 }  // namespace flarnom

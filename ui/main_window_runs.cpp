@@ -38,9 +38,12 @@ void Tfrmmain::FlatButton1Click() {
   if (IsRunning()) return;
   clb1->clear();
   const QString chosen = browseForFolder(this, kVideosFolderRoot, kPickerFlags, browseRoot_);
-  if (chosen.isEmpty()) return;
+  if (chosen.isEmpty()) {
+    ForgetSurveyCount();
+    return;
+  }
   edit1->setEditText(chosen);
-  if (edit1->findText(chosen, Qt::MatchFixedString) < 0) AppendHistory(edit1, chosen);
+  RememberFolder(edit1, chosen);
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
   if (source && !source->empty()) SurveyRun();
 }
@@ -49,7 +52,7 @@ void Tfrmmain::FlatButton3Click() {
   const QString chosen = browseForFolder(this, kVideosFolderRoot, kPickerFlags, browseRoot_);
   if (chosen.isEmpty()) return;
   edit2->setEditText(chosen);
-  if (edit2->findText(chosen, Qt::MatchFixedString) < 0) AppendHistory(edit2, chosen);
+  RememberFolder(edit2, chosen);
 }
 
 // 开始改名: a plan first, a question when it foresees problems, then the pass.
@@ -117,6 +120,9 @@ RunQuestions Tfrmmain::Questions(bool needsFormat) {
   RunQuestions questions;
   questions.aboutProblems = [this](int problems) { return askAboutProblems(problems); };
   questions.reviewPlan = [this] { return OpenFullPreview(); };
+  questions.renameInPlace = [this] {
+    return askQuestion(QStringLiteral("目标目录就是源目录：将直接改名原文件，可以撤销。继续？"));
+  };
   if (needsFormat) questions.readyToPlan = [this] { return FormatChosen(); };
   return questions;
 }
@@ -142,6 +148,7 @@ void Tfrmmain::RunNextStage() {
   if (stage == RunStage::Plan) {
     rows = std::make_shared<PlanRows>();
     rows->Reserve(static_cast<std::size_t>(std::max(steps, 0)));  // a step a file or folder
+    rows->SetTops(request.source, request.target);
   }
   run_.Start(
       [flow = flow_, rows, this] {
@@ -157,10 +164,20 @@ void Tfrmmain::RunNextStage() {
 // (asking what is to be asked) unless the window is closing.
 void Tfrmmain::StageEnded(RunStage stage, const RunResult& result, std::shared_ptr<PlanRows> rows) {
   const std::shared_ptr<RunFlow> flow = flow_;
-  if (stage == RunStage::Pass) state_ = flow->state();
+  if (stage == RunStage::Pass) {
+    state_ = flow->state();
+    // Folders a pass worked in, typed or picked, are offered again.
+    if (flow->Completed(result) || result.stopped) {
+      RememberFolder(edit1, ToQt(flow->request().source));
+      RememberFolder(edit2, ToQt(flow->request().target));
+    }
+  }
   EndRun(result);
   if (stage == RunStage::Survey) ShowSurveyedList(result);
-  if (stage == RunStage::Plan) lastPlan_ = std::move(rows);
+  if (stage == RunStage::Plan) {
+    lastPlan_ = std::move(rows);
+    Label8->setFullText({});  // the plan wrote nothing: no target file to name
+  }
   ShowRunError(result);
   SetControlsEnabled(true);
   if (stage == RunStage::Survey) {
@@ -190,6 +207,15 @@ void Tfrmmain::ShowSurveyedList(const RunResult& result) {
   const bool complete = !result.error && !result.stopped;
   surveyedSource_ = complete ? source : std::string();
   surveySteps_ = complete ? progress_.steps() : 0;
+}
+
+// The list is gone: the count of its survey would be taken for the folder in the box.
+void Tfrmmain::ForgetSurveyCount() {
+  Label3->clear();
+  if (runKind_ != RunKind::Survey) return;
+  RunSummary->clear();
+  RunSummary->hide();
+  FailuresButton->hide();
 }
 
 bool Tfrmmain::RequireFolder(QComboBox* box, std::string_view text, const QString& what) {
@@ -280,7 +306,10 @@ void Tfrmmain::ShowSummary(const RunResult& result) {
     // Counted by the rule the command line counts by; a report of notes alone says so.
     const int failed = CountFailures(lastFailures_);
     const int notes = static_cast<int>(lastFailures_.size()) - failed;
-    FailuresButton->setText(failed > 0 ? QStringLiteral("%1 项操作失败").arg(failed)
+    // A plan has done nothing: its failures are foreseen.
+    const QString failures = runKind_ == RunKind::Plan ? QStringLiteral("预计 %1 项会失败")
+                                                       : QStringLiteral("%1 项操作失败");
+    FailuresButton->setText(failed > 0 ? failures.arg(failed)
                                        : QStringLiteral("%1 项提示").arg(notes));
     FailuresButton->resize(FailuresButton->sizeHint().width(), FailuresButton->height());
     room -= FailuresButton->width() + 6;

@@ -1,6 +1,6 @@
 // 撤销上次改名: the last run not undone yet, taken back by its journal once the
-// user has confirmed its summary, on the worker thread as a run is; what was
-// reversed and what could not is shown after.
+// user has confirmed its summary, on the worker thread as a run is, with its
+// progress and a stop button; what was reversed and what could not is shown after.
 
 #include <QPushButton>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "platform/program_location.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
+#include "ui/path_label.h"
 #include "ui/text_dialog.h"
 #include "ui/undo_texts.h"
 
@@ -27,13 +28,14 @@ constexpr char kProgram[] = "flarnom " FLARNOM_VERSION;
 void Tfrmmain::SetUpUndo() {
   journalFolder_ = JournalFolder(QueryProgramLocation(codec_));
   if (!journalFolder_.empty()) runPass = RunStages::Real({journalFolder_, kProgram}).pass;
+  runUndo = UndoRun;
   showUndoReport = [this](const QString& text) {
     ShowTextDialog(this, QStringLiteral("UndoReport"), QStringLiteral("撤销上次改名"), text);
   };
 
   // In the free band between the source and the target file, where no
   // control of the design is, right-aligned with the start button.
-  UndoButton = new FlatButton(QStringLiteral("撤销上次改名"), this);
+  UndoButton = new FlatButton(QStringLiteral("撤销上次改名"), form);
   UndoButton->setObjectName(QStringLiteral("UndoButton"));
   UndoButton->setGeometry(448, 66, 83, 20);
   connect(UndoButton, &QPushButton::clicked, this, [this] { UndoButtonClick(); });
@@ -54,13 +56,22 @@ void Tfrmmain::UndoButtonClick() {
     return;
   }
   BeginRun(RunKind::Undo);
-  StopButton->setEnabled(false);  // an undo goes through to its end
+  // They name files as the run left them, which the undo takes back.
+  Label7->setFullText({});
+  Label8->setFullText({});
   auto report = std::make_shared<UndoReport>();
+  UndoRequest request{run->journal, journalFolder_, kProgram};
+  // The bar steps a record at a time; 停止 and Esc end the undo before the next.
+  request.goOn = [progress = &progress_](std::size_t done, std::size_t records) {
+    progress->SetPosition(done, records);
+    return !progress->StopRequested();
+  };
   run_.Start(
-      [report, request = UndoRequest{run->journal, journalFolder_, kProgram}] {
-        *report = UndoRun(request);
+      [report, request = std::move(request), undo = runUndo] {
+        *report = undo(request);
         RunResult result;
         result.filesHandled = report->Reversed();
+        result.stopped = report->stopped;
         return result;
       },
       [this, report](RunResult result) {
@@ -68,7 +79,7 @@ void Tfrmmain::UndoButtonClick() {
         SetControlsEnabled(true);
         RestoreFocus();
         UpdateUndoButton();
-        showUndoReport(UndoReportText(*report, codec_));
+        if (!closing_) showUndoReport(UndoReportText(*report, codec_));
         emit RunFinished();
       });
 }

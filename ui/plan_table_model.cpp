@@ -31,6 +31,21 @@ std::string PlanRows::Whole(const Path& path) const {
   return ChildPath(View(folders_[path.folder]), name);
 }
 
+void PlanRows::SetTops(std::string_view source, std::string_view target) {
+  sourceTop_ = source;
+  targetTop_ = target;
+}
+
+// Every path of a walk starts with its top folder as given and a "/" (ChildPath).
+std::string PlanRows::BelowTop(const std::string& top, const Path& path) const {
+  std::string whole = Whole(path);
+  if (!top.empty() && whole.size() > top.size() + 1 && whole.starts_with(top) &&
+      whole[top.size()] == '/') {
+    whole.erase(0, top.size() + 1);
+  }
+  return whole;
+}
+
 int PlanRows::Compare(const Path& a, const Path& b) const {
   // Each path as up to three pieces (folder, "/", name), compared piece by
   // piece as one text of bytes.
@@ -86,9 +101,10 @@ int PlanRows::problems() const {
   return n;
 }
 
-QString OutcomeText(FileOutcome outcome) {
+QString OutcomeText(FileOutcome outcome, bool inPlace) {
   switch (outcome) {
-    case FileOutcome::Renamed: return QStringLiteral("将复制并改名");
+    case FileOutcome::Renamed:
+      return inPlace ? QStringLiteral("将直接改名原文件") : QStringLiteral("将复制并改名");
     case FileOutcome::CounterAdded: return QStringLiteral("名字已被占用，加计数器");
     case FileOutcome::ExistingRenamed: return QStringLiteral("目标中已有的文件将被改名");
     case FileOutcome::Failed: return QStringLiteral("将失败");
@@ -112,14 +128,16 @@ int PlanTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : ColumnCount;
 }
 
+// A path is shown below its top folder, and whole as its tooltip.
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   const PlanRows::Row& row = RowAt(index.row());
+  const bool whole = role == Qt::ToolTipRole;
   switch (index.column()) {
-    case SourceColumn: return toQt_(rows_.Source(row));
-    case NewNameColumn: return toQt_(rows_.Target(row));
+    case SourceColumn: return toQt_(whole ? rows_.Source(row) : rows_.SourceBelowTop(row));
+    case NewNameColumn: return toQt_(whole ? rows_.Target(row) : rows_.TargetBelowTop(row));
     case StateColumn: {
-      const QString state = OutcomeText(row.outcome);
+      const QString state = OutcomeText(row.outcome, rows_.inPlace());
       if (row.reason == PlanRows::kNoReason) return state;
       return state + QStringLiteral("：") + ChineseReason(rows_.ReasonOf(row), toQt_);
     }

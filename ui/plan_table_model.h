@@ -51,6 +51,15 @@ class PlanRows {
   const Row& at(std::size_t i) const { return rows_[i]; }
   std::string Source(const Row& row) const { return Whole(row.source); }
   std::string Target(const Row& row) const { return Whole(row.target); }
+  // The run's top folders; each path is shown below its own.
+  void SetTops(std::string_view source, std::string_view target);
+  const std::string& sourceTop() const { return sourceTop_; }
+  const std::string& targetTop() const { return targetTop_; }
+  std::string SourceBelowTop(const Row& row) const { return BelowTop(sourceTop_, row.source); }
+  std::string TargetBelowTop(const Row& row) const { return BelowTop(targetTop_, row.target); }
+  // The target is the source: each file is renamed where it is.
+  void SetInPlace(bool inPlace) { inPlace_ = inPlace; }
+  bool inPlace() const { return inPlace_; }
   // Why the row's file fails; the row must have a reason.
   Reason ReasonOf(const Row& row) const;
   // Orders two rows' source (or target) paths as their whole texts' bytes would.
@@ -71,6 +80,7 @@ class PlanRows {
     return std::string_view(arena_).substr(text.offset, text.length);
   }
   std::string Whole(const Path& path) const;
+  std::string BelowTop(const std::string& top, const Path& path) const;
   int Compare(const Path& a, const Path& b) const;
 
   std::vector<Row> rows_;
@@ -79,6 +89,8 @@ class PlanRows {
   uint32_t lastSourceFolder_ = kNoFolder, lastTargetFolder_ = kNoFolder;
   std::string arena_;
   std::array<int, 5> counts_{};
+  std::string sourceTop_, targetTop_;
+  bool inPlace_ = false;
 };
 
 // Collects a plan's records, a row for each file met.
@@ -86,12 +98,14 @@ class PlanCollector : public RunObserver {
  public:
   explicit PlanCollector(PlanRows& rows) : rows_(rows) {}
   void FileFinished(const FileEvent& event) override { rows_.Add(event.record); }
+  void TopFoldersOpened(const TopFolders& top) override { rows_.SetInPlace(top.inPlace); }
 
  private:
   PlanRows& rows_;
 };
 
-QString OutcomeText(FileOutcome outcome);
+// A file's state; a file renamed where it is is said so.
+QString OutcomeText(FileOutcome outcome, bool inPlace);
 
 class PlanTableModel : public QAbstractTableModel {
   Q_OBJECT

@@ -1,7 +1,8 @@
 #pragma once
 // "预览全部": the pass's plan for every file, with the counts at the top, a
 // filter for the files with problems, sorting by column, and a button that
-// starts the run of exactly this plan.
+// starts the run of exactly this plan. Paths show below the run's top
+// folders, their ends kept in sight; the dialog fits its screen.
 
 #include <QDialog>
 #include <memory>
@@ -15,6 +16,8 @@ class QTableView;
 
 namespace flarnom {
 
+class PathLabel;
+
 class PreviewDialog : public QDialog {
   Q_OBJECT
 
@@ -22,6 +25,9 @@ class PreviewDialog : public QDialog {
   PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableModel::ToQt toQt,
                 QWidget* parent = nullptr);
 
+  // The source and target folders the table's paths are below.
+  PathLabel* sourceFolder;
+  PathLabel* targetFolder;
   QLabel* counts;
   QCheckBox* problemsOnly;  // 只看有问题的
   QTableView* table;
@@ -30,6 +36,8 @@ class PreviewDialog : public QDialog {
   PlanTableModel* model() const { return model_; }
 
  private:
+  void FitToScreen();
+
   std::shared_ptr<const PlanRows> rows_;
   PlanTableModel* model_;
 };

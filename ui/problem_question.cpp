@@ -2,14 +2,34 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 
 namespace flarnom {
 
-ProblemChoice AskAboutProblems(QWidget* owner, int problems) {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("预览全部"),
-                  QStringLiteral("有 %1 个文件会遇到问题（名字已被占用、目标中已有的文件将被改名，"
-                                 "或将失败）。")
-                      .arg(problems),
+QString ProblemsText(int problems, const PlanRows* plan) {
+  if (!plan) {
+    return QStringLiteral(
+               "有 %1 个文件会遇到问题（名字已被占用、目标中已有的文件将被改名，或将失败）。")
+        .arg(problems);
+  }
+  // Only the kinds this plan holds: an empty target has no file to be renamed.
+  const auto& counts = plan->counts();
+  const auto count = [&](FileOutcome o) { return counts[static_cast<std::size_t>(o)]; };
+  const std::pair<int, QString> kinds[] = {
+      {count(FileOutcome::CounterAdded), QStringLiteral("名字已被占用 %1 个")},
+      {count(FileOutcome::ExistingRenamed), QStringLiteral("目标中已有的文件将被改名 %1 个")},
+      {count(FileOutcome::Failed), QStringLiteral("将失败 %1 个")},
+      {problems - plan->problems(), QStringLiteral("文件夹无法进入或建立 %1 个")},
+  };
+  QStringList said;
+  for (const auto& [n, text] : kinds) {
+    if (n > 0) said << text.arg(n);
+  }
+  return QStringLiteral("有 %1 个文件会遇到问题（%2）。").arg(problems).arg(said.join(u'，'));
+}
+
+ProblemChoice AskAboutProblems(QWidget* owner, int problems, const PlanRows* plan) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("预览全部"), ProblemsText(problems, plan),
                   QMessageBox::NoButton, owner);
   QPushButton* preview = box.addButton(QStringLiteral("预览全部"), QMessageBox::ActionRole);
   QPushButton* goOn = box.addButton(QStringLiteral("继续改名"), QMessageBox::AcceptRole);

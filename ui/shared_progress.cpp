@@ -1,5 +1,6 @@
 #include "ui/shared_progress.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace flarnom {
@@ -58,6 +59,14 @@ void SharedProgress::RunBegun(RunStage stage, int maximum) {
   stage_ = stage;
   maximum_.store(scale_ > 0 ? scale_ : maximum, std::memory_order_relaxed);
   position_.store(0, std::memory_order_relaxed);
+}
+
+void SharedProgress::SetPosition(std::size_t done, std::size_t total) {
+  const auto bar = [](std::size_t n) {
+    return static_cast<int>(std::min<std::size_t>(n, INT_MAX));
+  };
+  maximum_.store(std::max(bar(total), 1), std::memory_order_relaxed);
+  position_.store(bar(done), std::memory_order_relaxed);
 }
 
 void SharedProgress::StepProgress() {

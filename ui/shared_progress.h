@@ -45,6 +45,10 @@ class SharedProgress : public RunObserver {
   // Keeps the last position: the window shows a run's final state until the next.
   bool StopRequested() override { return stop_.load(std::memory_order_relaxed); }
 
+  // Work counted otherwise than in files and folders (an undo's records):
+  // the bar at `done` of `total`.
+  void SetPosition(std::size_t done, std::size_t total);
+
   // The steps taken since Reset, not held at the maximum.
   int steps() const { return steps_.load(std::memory_order_relaxed); }
 

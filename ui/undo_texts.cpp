@@ -48,6 +48,10 @@ QString UndoReportText(const UndoReport& report, Codec& codec) {
   QString text = QStringLiteral("已撤销 %1 项，未能撤销 %2 项。\n")
                      .arg(report.Reversed())
                      .arg(report.Failures());
+  if (report.stopped) {
+    text +=
+        QStringLiteral("\n已停止：其余的操作没有撤销。再按“撤销上次改名”可以撤销其余的操作。\n");
+  }
   if (report.cutShort) {
     text += QStringLiteral(
                 "\n这次改名曾被中断：中断前最后记下的操作之后所做的改动无法撤销，"

@@ -3,9 +3,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -199,9 +202,9 @@ class MainWindowTest : public QObject {
     return Open(std::move(surveyEntries));
   }
 
-  // A window whose survey, plan and pass are the real ones.
-  Tfrmmain& OpenWithRealRuns() {
-    Tfrmmain& w = Open();
+  // A window whose survey, plan and pass are the real ones; `afresh`: on no settings file.
+  Tfrmmain& OpenWithRealRuns(bool afresh = false) {
+    Tfrmmain& w = afresh ? OpenAfresh() : Open();
     w.runSurvey = [](std::string_view source, ExtensionList& list, RunObserver& observer) {
       return flarnom::RunSurvey(source, list, observer);
     };
@@ -356,14 +359,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Edit3->text(), QStringLiteral("ne1.Net"));
     QTest::keyClicks(w.Edit4, QStringLiteral("w"));
     QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
-    // The counter and the check boxes leave the snapshot alone.
+    // The step does not change what the first file gets.
     w.se1->setValue(5);
     Click(w.CheckBox2);
     Click(w.CheckBox2);
     QCOMPARE(w.Edit3->text(), QStringLiteral("new1.Net"));
 
     Click(w.RadioButton2);
-    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorviknew5.Net"));
+    QCOMPARE(w.Edit3->text(), QStringLiteral("hi,您好I am Zorviknew1.Net"));
 
     // The popup's samples show bare; the next radio button applies its operation.
     w.N4->trigger();
@@ -429,7 +432,8 @@ class MainWindowTest : public QObject {
     Click(w.CheckBox3);
     w.se1->setValue(3);
     w.cb1->setCurrentIndex(9);
-    QCOMPARE(w.Edit3->text(), QStringLiteral("my page3.htm"));  // titles come out in lower case
+    // Titles come out in lower case, with the first file's counter, whatever the step.
+    QCOMPARE(w.Edit3->text(), QStringLiteral("my page1.htm"));
     QVERIFY(errors_.isEmpty());
     QCOMPARE(openedIn, QDir(dir_.path()).absolutePath());  // where the files to rename are
 
@@ -826,8 +830,9 @@ class MainWindowTest : public QObject {
     for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
       const QJsonObject o = QJsonDocument::fromJson(line).object();
       if (!o.contains(QStringLiteral("source"))) continue;
-      expected.push_back({o[QStringLiteral("source")].toString(),
-                          o[QStringLiteral("target")].toString(),
+      // The table shows each path below its own top folder.
+      expected.push_back({QDir(source).relativeFilePath(o[QStringLiteral("source")].toString()),
+                          QDir(target).relativeFilePath(o[QStringLiteral("target")].toString()),
                           stateTexts.value(o[QStringLiteral("state")].toString())});
     }
     QCOMPARE(expected.size(), std::size_t{3});
@@ -843,7 +848,9 @@ class MainWindowTest : public QObject {
     WaitForRunEnd();
     QCOMPARE(log_->previewsShown, 2);
     QCOMPARE(log_->previewRows, expected);
-    for (const QStringList& row : expected) QVERIFY2(QFile::exists(row[1]), qPrintable(row[1]));
+    for (const QStringList& row : expected) {
+      QVERIFY2(QFile::exists(target + u'/' + row[1]), qPrintable(row[1]));
+    }
     QVERIFY(!w.FailuresButton->isVisible());
 
     // A second run would add counters: asked, and cancelled, nothing is done.
@@ -866,10 +873,12 @@ class MainWindowTest : public QObject {
   }
 
   // Not a check: saves pictures of the full preview, a clean plan and one with
-  // problems, into the folder FLARNOM_PREVIEW_SCREENSHOTS names (scripts/preview-screenshots).
+  // problems, into the folder FLARNOM_PREVIEW_SCREENSHOTS names (scripts/preview-screenshots),
+  // their names ending in FLARNOM_SCREENSHOT_SUFFIX; with a suffix, the main window's too.
   void previewScreenshots() {
     const QString folder = qEnvironmentVariable("FLARNOM_PREVIEW_SCREENSHOTS");
     if (folder.isEmpty()) QSKIP("no screenshot asked for");
+    const QString suffix = qEnvironmentVariable("FLARNOM_SCREENSHOT_SUFFIX");
     const QString source = dir_.filePath(QStringLiteral("照片整理"));
     const QString target = dir_.filePath(QStringLiteral("整理后"));
     for (const char* name : {"会议纪要.txt", "会议纪要.docx", "旅行/西湖.jpg", "旅行/西湖 2.jpg",
@@ -892,7 +901,11 @@ class MainWindowTest : public QObject {
     Click(w.CheckBox2);
     Click(w.RadioButton2);  // after the name
     w.Edit4->setText(QStringLiteral("_备份"));
-    shot = folder + QStringLiteral("/preview-clean.png");
+    w.UpdatePreview();  // as typing it does
+    if (!suffix.isEmpty()) {
+      QVERIFY(w.grab().save(folder + QStringLiteral("/window") + suffix + QStringLiteral(".png")));
+    }
+    shot = folder + QStringLiteral("/preview-clean") + suffix + QStringLiteral(".png");
     Click(w.PreviewAllButton);
     WaitForRunEnd();
     QVERIFY(QFile::exists(shot));
@@ -903,7 +916,7 @@ class MainWindowTest : public QObject {
     QVERIFY(taken.open(QIODevice::WriteOnly));
     QFile old(target + QStringLiteral("/会议纪要.docx"));
     QVERIFY(old.open(QIODevice::WriteOnly));
-    shot = folder + QStringLiteral("/preview-problems.png");
+    shot = folder + QStringLiteral("/preview-problems") + suffix + QStringLiteral(".png");
     w.PreviewAllAction->trigger();
     WaitForRunEnd();
     QVERIFY(QFile::exists(shot));
@@ -1621,6 +1634,194 @@ class MainWindowTest : public QObject {
     QVERIFY(w.edit1->isEnabled() && w.Edit4->isEnabled() && w.RadioButton1->isEnabled());
     QVERIFY(!w.RadioButton4->isEnabled());  // as it was
     QCOMPARE(QApplication::focusWidget(), w.edit1);
+  }
+
+  // A run whose target is its source renames the files themselves: the full
+  // preview says so, and the window asks once before such a pass; a "no" does nothing.
+  void aRunInPlaceIsSaidAndAskedFirst() {
+    const QString kInPlace =
+        QStringLiteral("目标目录就是源目录：将直接改名原文件，可以撤销。继续？");
+    struct Case {
+      const char* what;
+      bool fromPreview;
+      bool yes;
+    };
+    const Case cases[] = {
+        {"preview, no", true, false},
+        {"preview, yes", true, true},
+        {"start button, no", false, false},
+        {"start button, yes", false, true},
+    };
+    for (const Case& c : cases) {
+      const QString folder = dir_.filePath(QStringLiteral("原地/") + QString::fromLatin1(c.what));
+      MakeFiles(folder, {"a.txt", "b.txt"});
+      Tfrmmain& w = OpenWithRealRuns(/*afresh=*/true);
+      log_->previewResult = QDialog::Accepted;
+      answer_ = c.yes;
+      w.edit1->setEditText(folder);
+      w.edit2->setEditText(folder + u'/');  // the same folder, written otherwise
+      Click(w.CheckBox2);                   // the name only
+      Click(w.RadioButton1);
+      w.Edit4->setText(QStringLiteral("n"));
+      Click(c.fromPreview ? static_cast<QAbstractButton*>(w.PreviewAllButton)
+                          : static_cast<QAbstractButton*>(w.FlatButton2));
+      WaitForRunEnd();
+      QCOMPARE(questions_, QStringList{kInPlace});
+      if (c.fromPreview) {
+        QCOMPARE(log_->previewsShown, 1);
+        QCOMPARE(log_->previewRows.size(), std::size_t{2});
+        for (const QStringList& row : log_->previewRows) {
+          QCOMPARE(row[2], QStringLiteral("将直接改名原文件"));
+        }
+      }
+      const QStringList expected =
+          c.yes ? QStringList{QStringLiteral("n1.txt"), QStringLiteral("n2.txt")}
+                : QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+      QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    }
+    // Into another folder nothing of the kind is asked or said.
+    const QString source = dir_.filePath(QStringLiteral("复制/源"));
+    MakeFiles(source, {"a.txt"});
+    Tfrmmain& w = OpenWithRealRuns(/*afresh=*/true);
+    log_->previewResult = QDialog::Accepted;
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(dir_.filePath(QStringLiteral("复制/目标")));
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QVERIFY(questions_.isEmpty());
+    QCOMPARE(log_->previewRows.at(0).at(2), QStringLiteral("将复制并改名"));
+    QVERIFY(QFile::exists(source + QStringLiteral("/a.txt")));
+  }
+
+  // The preview shows the name the run's first file gets, after whatever
+  // control changed: each case ends with a real run of a file of the
+  // sample's name, whose new name must be the one shown.
+  void thePreviewIsTheNameTheRunGives() {
+    using Step = std::function<void(Tfrmmain&)>;
+    struct Case {
+      const char* what;
+      Step change;
+    };
+    const Case cases[] = {
+        {"the extension unticked after its change",
+         [](Tfrmmain& w) {
+           Click(w.RadioButton4);  // the whole extension replaced
+           Click(w.CheckBox2);
+         }},
+        {"the extension ticked again",
+         [](Tfrmmain& w) {
+           Click(w.RadioButton4);
+           Click(w.CheckBox2);
+           Click(w.CheckBox2);
+         }},
+        {"a step of 7, then a radio button",
+         [](Tfrmmain& w) {
+           w.se1->setValue(7);
+           Click(w.RadioButton3);
+         }},
+        {"the name unticked", [](Tfrmmain& w) { Click(w.CheckBox1); }},
+        {"a format chosen",
+         [](Tfrmmain& w) {
+           w.se1->setValue(4);
+           Click(w.CheckBox3);
+           w.cb1->setCurrentIndex(1);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+      const QString source = dir_.filePath(QStringLiteral("样本%1/源").arg(n));
+      const QString target = dir_.filePath(QStringLiteral("样本%1/目标").arg(n++));
+      MakeFiles(source, {"hi,您好I am Zorvik.Net"});
+      Tfrmmain& w = OpenWithRealRuns(/*afresh=*/true);
+      w.edit1->setEditText(source);
+      w.edit2->setEditText(target);
+      c.change(w);
+      const QString shown = w.Edit3->text();
+      Click(w.CheckBox3->isChecked() ? static_cast<QAbstractButton*>(w.FlatButton4)
+                                     : static_cast<QAbstractButton*>(w.FlatButton2));
+      WaitForRunEnd();
+      QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{shown});
+      QVERIFY2(errors_.isEmpty(), c.what);
+    }
+  }
+
+  // What the user typed in a folder box stays as typed: the history offers a
+  // longer folder in a list, taken only when picked from it.
+  void aTypedFolderIsNotCompletedFromTheHistory() {
+    Tfrmmain& w = Open();
+    w.AppendTargetHistory("/data/dst/out");
+    w.edit1->setEditText(QStringLiteral("/src"));
+    w.edit2->setEditText(QString());
+    w.edit2->setFocus();
+    QTest::keyClicks(w.edit2, QStringLiteral("/data/dst"));
+    QCOMPARE(w.edit2->currentText(), QStringLiteral("/data/dst"));
+    QVERIFY(w.edit2->lineEdit()->selectedText().isEmpty());
+    QCompleter* completer = w.edit2->completer();
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->currentCompletion(), QStringLiteral("/data/dst/out"));
+    QTest::keyClick(completer->popup(), Qt::Key_Escape);
+    QCOMPARE(w.edit2->currentText(), QStringLiteral("/data/dst"));
+
+    log_->previewResult = QDialog::Accepted;
+    Click(w.PreviewAllButton);
+    QTRY_COMPARE(log_->passes, 1);
+    WaitForRunEnd();
+    QCOMPARE(log_->passTarget, std::string("/data/dst"));
+    // The typed folders the run used are in the histories now, once.
+    QCOMPARE(w.edit2->findText(QStringLiteral("/data/dst")), 1);
+    QCOMPARE(w.edit1->findText(QStringLiteral("/src")), 0);
+    Click(w.FlatButton2);
+    WaitForRunEnd();
+    QCOMPARE(w.edit1->count() + w.edit2->count(), 3);
+
+    // Picked from the list, the entry is taken.
+    w.edit2->setEditText(QString());
+    w.edit2->setFocus();
+    QTest::keyClicks(w.edit2, QStringLiteral("/data/dst/"));
+    QTRY_VERIFY(completer->popup()->isVisible());
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(w.edit2->currentText(), QStringLiteral("/data/dst/out"));
+  }
+
+  // The labels and texts after a run say what is so: a plan's failures are
+  // foreseen, a plan names no target file, a target without files of the
+  // source's names has none "renamed", and a cancelled picker leaves no count.
+  void labelsSayOnlyWhatIsSo() {
+    const QString source = dir_.filePath(QStringLiteral("说明/源"));
+    const QString target = dir_.filePath(QStringLiteral("说明/目标"));
+    MakeFiles(source, {"a.txt", "b.jpg"});
+    Tfrmmain& w = OpenWithRealRuns();
+    w.edit1->setEditText(source);
+    w.edit2->setEditText(target);
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QVERIFY2(!log_->previewCounts.contains(QStringLiteral("目标中已有的文件")),
+             qPrintable(log_->previewCounts));
+    QVERIFY(w.Label8->fullText().isEmpty());  // nothing was written
+    MakeFiles(target, {"b.jpg"});
+    w.PreviewAllAction->trigger();
+    WaitForRunEnd();
+    QVERIFY2(log_->previewCounts.contains(QStringLiteral("目标中已有的文件将被改名 1，")),
+             qPrintable(log_->previewCounts));
+
+    w.runPlan = [](const RunRequest&, OperationState&, RunObserver&) {
+      RunResult result;
+      for (const char* path : {"/src/a.txt", "/src/b.txt"}) {
+        result.failures.push_back(
+            {flarnom::FileOperation::Copy, path, flarnom::SystemReason(EACCES)});
+      }
+      return result;
+    };
+    Click(w.PreviewAllButton);
+    WaitForRunEnd();
+    QCOMPARE(w.FailuresButton->text(), QStringLiteral("预计 2 项会失败"));
+
+    SurveyTyped(source);
+    QCOMPARE(w.Label3->text(), QStringLiteral("文件数:2"));
+    w.FlatButton1->click();  // cancelled
+    QVERIFY(w.Label3->text().isEmpty());
+    QVERIFY(!w.RunSummary->isVisible());
   }
 };
 

@@ -6,13 +6,19 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <future>
 #include <memory>
 
+#include "history/undo_run.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
+#include "ui/path_label.h"
 
 using flarnom::Tfrmmain;
 
@@ -121,6 +127,50 @@ class UndoWindowTest : public QObject {
                                   QStringLiteral("/A.TXT")),
              qPrintable(reports_[0]));
     QCOMPARE(TargetEntries(), QStringList{QStringLiteral("A.TXT")});
+  }
+
+  // An undo can be watched and stopped: the bar follows the journal's
+  // records, 停止 ends it before the next one, and the run stays to be undone
+  // again, which then does the rest.
+  void anUndoShowsItsProgressAndCanBeStopped() {
+    Tfrmmain& w = Open();
+    UpperCaseRun(w);
+    QVERIFY(!w.Label8->fullText().isEmpty());
+    auto release = std::make_shared<std::promise<void>>();
+    std::shared_future<void> released = release->get_future().share();
+    auto waiting = std::make_shared<std::atomic<bool>>(false);
+    // The real undo, held after its first record until the test lets it go.
+    w.runUndo = [released, waiting](const flarnom::UndoRequest& request) {
+      flarnom::UndoRequest held = request;
+      held.goOn = [&request, released, waiting](std::size_t done, std::size_t records) {
+        if (done == 1) {
+          *waiting = true;
+          released.wait();
+        }
+        return request.goOn(done, records);
+      };
+      return flarnom::UndoRun(held);
+    };
+    QTest::mouseClick(w.UndoButton, Qt::LeftButton);
+    QTRY_VERIFY(waiting->load());
+    QTRY_COMPARE(w.ProgressBar1->maximum(), 3);  // two copies and a folder
+    QVERIFY(w.Label7->fullText().isEmpty() && w.Label8->fullText().isEmpty());
+    QVERIFY(w.StopButton->isVisible() && w.StopButton->isEnabled());
+    QTest::mouseClick(w.StopButton, Qt::LeftButton);
+    release->set_value();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.IsRunning() && reports_.size() == 1, 20000);
+    QVERIFY2(w.RunSummary->text().startsWith(QStringLiteral("已停止：已撤销 1 项")),
+             qPrintable(w.RunSummary->text()));
+    QVERIFY2(reports_[0].contains(QStringLiteral("已停止：其余的操作没有撤销")),
+             qPrintable(reports_[0]));
+    QCOMPARE(TargetEntries().size(), 2);
+    QVERIFY(w.UndoButton->isEnabled());  // the rest can still be undone
+
+    w.runUndo = flarnom::UndoRun;
+    QTest::mouseClick(w.UndoButton, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.IsRunning() && reports_.size() == 2, 20000);
+    QVERIFY(!QFile::exists(target_));
+    QVERIFY(!w.UndoButton->isEnabled());
   }
 };
 
