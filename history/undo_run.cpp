@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 #include "core/reason_english.h"
 #include "history/journal_decode.h"
@@ -42,6 +44,26 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Whether a stamp's times look like those of a file system that keeps whole
+// seconds only (ext4 with small inodes, FAT): both without a fraction.
+bool HasWholeSecondTimes(const FileStamp& stamp) {
+  return stamp.mtimeNanoseconds == 0 && stamp.ctimeNanoseconds == 0;
+}
+
+// The same file, unchanged, after this undo renamed it (which sets its change time).
+bool SameContent(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.type == b.type && a.size == b.size &&
+         a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;
+}
+
+// A name no one else knows, for a copy while it is checked and deleted.
+std::string PrivateName() {
+  std::random_device random;
+  char name[64];
+  std::snprintf(name, sizeof name, ".flarnom-undo-%08x%08x", random(), random());
+  return name;
+}
+
 // Reverses the records of a journal that has been checked whole, and reports
 // and logs each step.
 class Undoer {
@@ -50,8 +72,12 @@ class Undoer {
          UndoReport& report, Codec& codec)
       : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report), codec_(codec) {}
 
-  void Run() {
+  void Run(const std::function<bool()>& stopRequested) {
     for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
+      if (stopRequested && stopRequested()) {
+        report_.stopped = true;
+        return;
+      }
       switch (it->type) {
         case RecordType::Rename: RenameBack(*it); break;
         case RecordType::Copy: DeleteCopy(*it); break;
@@ -104,6 +130,11 @@ class Undoer {
       Step(UndoOutcome::Failed, current, Reason{ReasonKind::UndoFolderHasName});
       return;
     }
+    if (r.identified && (now.device != r.stamp.device || now.inode != r.stamp.inode)) {
+      // The run's file moved on, and another took its name: not the run's to rename.
+      Step(UndoOutcome::NotThere, current, Reason{ReasonKind::UndoNameReplaced});
+      return;
+    }
     const int error = fs_.RenameFile(*folder, r.to, r.from);
     if (error == EEXIST) {
       Step(UndoOutcome::NameTaken, current,
@@ -111,7 +142,7 @@ class Undoer {
     } else if (error) {
       Step(UndoOutcome::Failed, current, Why(error));
     } else {
-      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from); });
+      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from, &now); });
       Step(UndoOutcome::RenamedBack, current, std::nullopt, r.from);
     }
   }
@@ -139,10 +170,49 @@ class Undoer {
            Reason{sameFile ? ReasonKind::UndoCopyChanged : ReasonKind::UndoCopyReplaced});
       return;
     }
-    if (const int error = fs_.DeleteFile(*folder, diskName)) {
+    if (HasWholeSecondTimes(r.stamp)) {
+      // A change within the second the copy was made leaves every time as it was.
+      Step(UndoOutcome::CopyChanged, r.path, Reason{ReasonKind::UndoCopyUnsure});
+      return;
+    }
+    DeleteCheckedCopy(*folder, diskName, r);
+  }
+
+  // Deletes the copy by a name only this undo knows: moved there by a rename
+  // that replaces nothing, checked there, then removed, so that a file put in
+  // its name after the check is never the one removed. What is not the copy
+  // after all goes back to its name.
+  void DeleteCheckedCopy(const OpenFolder& folder, const std::string& name,
+                         const JournalRecord& r) {
+    const std::string hidden = PrivateName();
+    int error = fs_.RenameFile(folder, name, hidden);
+    if (error) {
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, r.path, Reason{ReasonKind::UndoCopyGone});
+      } else {
+        Step(UndoOutcome::Failed, r.path, Why(error));
+      }
+      return;
+    }
+    FileStamp moved;
+    error = StampEntry(folder.fd(), hidden.c_str(), moved);
+    if (!error && SameContent(moved, r.stamp)) {
+      error = fs_.DeleteFile(folder, hidden);
+      if (!error) {
+        Step(UndoOutcome::DeletedCopy, r.path, std::nullopt);
+        return;
+      }
+    }
+    const int putBack = fs_.RenameFile(folder, hidden, name);
+    if (putBack) {
+      const auto [folderPath, _] = SplitLast(r.path);
+      const std::string now = JoinPath(journal_.header.target, JoinPath(folderPath, hidden));
+      Step(UndoOutcome::Failed, r.path,
+           Reason{ReasonKind::UndoCopyLeftAs, putBack, InternalOf(codec_, now)});
+    } else if (error) {
       Step(UndoOutcome::Failed, r.path, Why(error));
     } else {
-      Step(UndoOutcome::DeletedCopy, r.path, std::nullopt);
+      Step(UndoOutcome::CopyChanged, r.path, Reason{ReasonKind::UndoCopyReplaced});
     }
   }
 
@@ -154,7 +224,7 @@ class Undoer {
     int error = tree_.Reach(parentPath, parent);
     if (!error) error = StampEntry(parent->fd(), diskName.c_str(), now);
     if (!error && now.type != S_IFDIR) error = now.type == S_IFLNK ? kLinkInTheWay : ENOTDIR;
-    if (!error) error = fs_.RemoveEmptyFolder(*parent, diskName);
+    if (!error) error = RemoveUnlessHeld(*parent, diskName);
     ReportRemoval(path, error);
   }
 
@@ -186,14 +256,30 @@ class Undoer {
           error = kLinkInTheWay;
         }
       }
-      if (!error) error = fs_.RemoveEmptyFolder(*parent, name);
+      if (!error) {
+        // This undo holds the target's lock itself; a parent may be another run's target.
+        error = level + 1 == names.size() ? fs_.RemoveEmptyFolder(*parent, name)
+                                          : RemoveUnlessHeld(*parent, name);
+      }
       ReportRemoval(JoinPath(above, JoinPath(parentPath, name)), error);
       if (error) return;  // a folder that stays keeps every folder above it
     }
   }
 
+  // Removes the empty folder `name` unless a run holds it as its target (and
+  // is about to write into it): EWOULDBLOCK then. The lock is held while it
+  // is removed, so no run can take it meanwhile.
+  int RemoveUnlessHeld(const OpenFolder& parent, const std::string& name) {
+    OpenFolder folder;
+    if (const int error = fs_.OpenSubFolder(parent, name, folder)) return error;
+    if (const int error = fs_.LockFolder(folder)) return error;
+    return fs_.RemoveEmptyFolder(parent, name);
+  }
+
   void ReportRemoval(std::string_view path, int error) {
-    if (error == ENOTEMPTY || error == EEXIST) {
+    if (error == EWOULDBLOCK) {
+      Step(UndoOutcome::NotEmpty, path, Reason{ReasonKind::UndoFolderInUse});
+    } else if (error == ENOTEMPTY || error == EEXIST) {
       Step(UndoOutcome::NotEmpty, path,
            Reason{journal_.end ? ReasonKind::UndoFolderNotEmpty
                                : ReasonKind::UndoFolderNotEmptyCutShort});
@@ -308,6 +394,10 @@ UndoReport UndoRun(const UndoRequest& request) {
   FileSystem fs;
   OpenFolder top;
   if (!OpenTarget(fs, codec, journal.header, top, report)) return report;
+  if (request.confirm && !request.confirm(RunOfJournal(request.journal, journal))) {
+    report.declined = true;
+    return report;
+  }
 
   const JournalTime time = JournalTimeNow();
   AppendFile undoFile;
@@ -332,22 +422,31 @@ UndoReport UndoRun(const UndoRequest& request) {
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report, codec).Run();
-    log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), false); });
+    Undoer(journal, fs, tree, log, report, codec).Run(request.stopRequested);
+    log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
     if (const int writeError = log.Close()) {
       report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};
     }
   }
 
   report.cutShort = !journal.end;
+  report.journaled = static_cast<int>(journal.records.size());
+  if (!journal.records.empty()) {
+    const JournalRecord& last = journal.records.back();
+    const std::string below =
+        last.type == RecordType::Rename ? JoinPath(last.path, last.to) : last.path;
+    report.lastJournaled = JoinPath(journal.header.target, below);
+  }
   report.target = journal.header.target;
   // A step refused for a reason the user can clear (no permission, a name
   // taken, a link in the way) leaves the run to be undone again; a second undo
   // finds the steps done already gone and does the rest. A copy changed after
   // the run is kept for good, so it does not hold the run open.
-  const bool retry = std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
-    return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
-  });
+  const bool retry =
+      report.stopped ||
+      std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
+        return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
+      });
   if (!retry) {
     line.clear();
     AppendUndoneRecord(line, report.journalName, time.iso);

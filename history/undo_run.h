@@ -8,11 +8,13 @@
 // is refused whole. The undo keeps a journal of its own and marks the run's
 // journal undone unless a step failed for a reason the user can clear.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/reason.h"
+#include "history/run_list.h"
 
 namespace flarnom {
 
@@ -48,9 +50,19 @@ struct UndoReport {
   std::string journalName;      // the undo's own journal
   // What went wrong writing the undo's journal or marking the run's.
   std::optional<Reason> journalProblem;
-  // The run's journal has no end: the run was killed or crashed, and what it
-  // did after its journal's last record could not be taken back.
+  // The run's journal has no end: the run was killed or crashed, or its
+  // journal could not be written whole, and what it did after its journal's
+  // last record could not be taken back.
   bool cutShort = false;
+  // Of a journal cut short: the records it holds and the path of the last
+  // (file system's form; empty for none), after which the run's work is left.
+  int journaled = 0;
+  std::string lastJournaled;
+  // The user was asked and said no: nothing was done.
+  bool declined = false;
+  // Stopped on request before its end: the run stays to be undone, and a
+  // second undo takes back the rest.
+  bool stopped = false;
   std::string target;  // the run's target folder (file system's form)
 
   int Reversed() const;
@@ -61,6 +73,11 @@ struct UndoRequest {
   std::string journal;  // the run's journal (internal code page)
   std::string folder;   // the journal folder, for the undo's own journal (internal code page)
   std::string program;  // "flarnom-cli 1.1.0"
+  // Asked with the run once its journal is read and checked and its target is
+  // locked, before anything is changed: false leaves everything as it is.
+  std::function<bool(const PastRun&)> confirm = {};
+  // Asked before each step: true stops the undo there.
+  std::function<bool()> stopRequested = {};
 };
 
 UndoReport UndoRun(const UndoRequest& request);

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
 namespace flarnom {
@@ -220,7 +221,7 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
 
 int FileSystem::DeleteFile(const OpenFolder& folder, const std::string& diskName) {
   if (!folder.valid()) return ENOENT;
-  return ::unlinkat(folder.fd(), diskName.c_str(), 0) == 0 ? 0 : errno;
+  return sys::unlinkat(folder.fd(), diskName.c_str(), 0) == 0 ? 0 : errno;
 }
 
 std::optional<std::string> FileSystem::ToDiskName(std::string_view internal) {

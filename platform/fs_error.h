@@ -15,6 +15,8 @@ inline constexpr int kNotRegularFile = -2;
 inline constexpr int kUnconvertibleName = -3;
 // A symbolic link where a folder is opened: links are not followed there.
 inline constexpr int kLinkInTheWay = -4;
+// A file or folder that belongs to another user, or that others may write.
+inline constexpr int kNotOurs = -5;
 
 // The reason for `error` as a readable text: English and ASCII in any locale.
 std::string FsReason(int error);
