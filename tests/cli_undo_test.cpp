@@ -233,6 +233,47 @@ TEST_F(CliUndoTest, UndoNamesTheRunAndAsksFirst) {
   }
 }
 
+// SIGINT stops an undo after the current step, with a summary; the run stays
+// to be undone, and a second undo takes back the rest, saying in one line
+// (not one a step) what it found done already.
+TEST_F(CliUndoTest, AnUndoStoppedMidwaySumsUpAndASecondDoesTheRest) {
+  constexpr int kFiles = 6000;
+  for (int i = 0; i < kFiles; ++i) {
+    test::WriteFile(src + "/d" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".txt", "x");
+  }
+  ASSERT_EQ(Cli({"run", "-q", "--format", "1", src, out}).exitCode, 0);
+  const std::string runJournal = Journals().back();
+  const pid_t undo = Start({"undo", "-q", "--yes"});
+  // Stopped once its own journal holds some steps, long before it could end.
+  bool midway = false;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!midway && std::chrono::steady_clock::now() < giveUp) {
+    for (const std::string& name : Journals()) {
+      if (name == runJournal) continue;
+      const std::string text = test::ReadFile(name);
+      midway = std::count(text.begin(), text.end(), '\n') > 20;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(midway) << "the undo never got going";
+  ::kill(undo, SIGINT);
+  const CliResult stopped = Wait(undo);
+  EXPECT_EQ(stopped.exitCode, 130) << stopped.err;
+  EXPECT_NE(stopped.err.find("stopped by SIGINT after the current step"), std::string::npos)
+      << stopped.err;
+  EXPECT_TRUE(std::regex_search(stopped.out, std::regex("^stopped: .*; reversed: [1-9][0-9]*, ")))
+      << stopped.out;
+  ASSERT_TRUE(test::Exists(out)) << "the undo ended before it was stopped";
+
+  const CliResult rest = Cli({"undo", "-q", "--yes"});
+  EXPECT_EQ(rest.exitCode, 0) << rest.err.substr(0, 2000);
+  EXPECT_LE(std::count(rest.err.begin(), rest.err.end(), '\n'), 2) << rest.err.substr(0, 2000);
+  EXPECT_TRUE(std::regex_search(rest.err, std::regex("note: [1-9][0-9]* steps were found done "
+                                                     "already")))
+      << rest.err.substr(0, 2000);
+  EXPECT_FALSE(test::Exists(out));
+}
+
 // A run killed at any moment can be taken back as far as its journal was
 // written: every copy it journaled goes, and the rest stays as the kill left it.
 // The journal keeps the target's path as the disk holds it, bytes that are not

@@ -12,6 +12,7 @@
 namespace flarnom {
 
 GuardKey GuardKeyFor(const QString& guardClass, const QString& guardTitle, const QString& folder) {
+  if (folder.isEmpty()) return {};  // no private folder: no place to meet
   // The title may hold any character, so the names carry a digest of the pair.
   QCryptographicHash digest(QCryptographicHash::Sha256);
   digest.addData(guardClass.toUtf8());
