@@ -148,19 +148,21 @@ int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec&
   std::snprintf(prefix, sizeof prefix, "%010llu-", static_cast<unsigned long long>(number));
   name = prefix + time.stamp + std::string(kJournalExtension);
   int error = out.CreateNew(JoinPath(*diskFolder, name));
-  if (error && error != EEXIST) {
-    // Most often a full disk: an empty marker still takes the run's number.
-    AppendFile marker;
-    if (marker.CreateNew(JoinPath(*diskFolder, MarkerName(name))) == 0) marker.Close();
-  }
   if (!error) error = out.Lock();
   return error;
 }
 
 int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
-                     std::string_view header, AppendFile& out, std::string& name) {
+                     std::string_view header, bool markFailure, AppendFile& out,
+                     std::string& name) {
   const int error = CreateJournalFile(folder, time, codec, out, name);
+  const auto diskFolder = codec.InternalToUtf8(folder);
   if (error) {
+    if (markFailure && !name.empty() && diskFolder && error != EEXIST) {
+      // Most often a full disk: an empty marker still takes the run's number.
+      AppendFile marker;
+      if (marker.CreateNew(JoinPath(*diskFolder, MarkerName(name))) == 0) marker.Close();
+    }
     name.clear();
     return error;
   }
@@ -169,7 +171,8 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
     out.Close();
     FileSystem fs;
     OpenFolder open;
-    if (fs.OpenFolderPath(folder, open) == 0 && fs.RenameFile(open, name, MarkerName(name)) != 0) {
+    if (fs.OpenFolderPath(folder, open) == 0 &&
+        (!markFailure || fs.RenameFile(open, name, MarkerName(name)) != 0)) {
       fs.DeleteFile(open, name);
     }
     name.clear();

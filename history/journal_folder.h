@@ -64,12 +64,12 @@ std::vector<std::string> ListJournalFiles(const std::string& folder);
 int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
                       AppendFile& out, std::string& name);
 
-// CreateJournalFile, then its first line `header`. A file whose header could
-// not be written is emptied and left as the run's marker (or removed when
-// even that fails), so that no empty journal is left and the run's number
-// stays taken.
+// CreateJournalFile, then its first line `header`. No empty journal is left:
+// with `markFailure` (a run's journal), a journal that could not be made or
+// whose header could not be written leaves its marker, so that the run's
+// number stays taken; else it is removed.
 int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
-                     std::string_view header, AppendFile& out, std::string& name);
+                     std::string_view header, bool markFailure, AppendFile& out, std::string& name);
 
 // Removes the oldest journals and markers of `folder` beyond the newest
 // kJournalsKept, but no journal that a run or undo still holds; files of other

@@ -62,7 +62,8 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   std::string line;
   AppendHeader(line, header);
   // The header is written at once: even a run killed now leaves a journal that undo reads.
-  const int error = StartJournalFile(start_.folder, time_, codec_, line, file, fileName_);
+  const int error =
+      StartJournalFile(start_.folder, time_, codec_, line, /*markFailure=*/true, file, fileName_);
   if (error) {
     problem_ =
         Failure{FileOperation::Journal, start_.folder, Reason{ReasonKind::JournalNotMade, error}};

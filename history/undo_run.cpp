@@ -114,7 +114,12 @@ class Undoer {
     const std::string current = JoinPath(r.path, r.to);
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(r.path, folder)) {
-      Step(UndoOutcome::Failed, current, Why(error));
+      // A folder gone (after an undo stopped midway) took the file with it.
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, current, Reason{ReasonKind::UndoNameGone});
+      } else {
+        Step(UndoOutcome::Failed, current, Why(error));
+      }
       return;
     }
     FileStamp now;
@@ -152,7 +157,11 @@ class Undoer {
     const std::string diskName(name);
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(folderPath, folder)) {
-      Step(UndoOutcome::Failed, r.path, Why(error));
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, r.path, Reason{ReasonKind::UndoCopyGone});
+      } else {
+        Step(UndoOutcome::Failed, r.path, Why(error));
+      }
       return;
     }
     FileStamp now;
@@ -411,7 +420,8 @@ UndoReport UndoRun(const UndoRequest& request) {
   const std::string diskJournal = codec.InternalToUtf8(request.journal).value_or("");
   header.undoes = std::string(SplitLast(diskJournal).second);
   AppendHeader(line, header);
-  int error = StartJournalFile(request.folder, time, codec, line, undoFile, report.journalName);
+  int error = StartJournalFile(request.folder, time, codec, line, /*markFailure=*/false, undoFile,
+                               report.journalName);
   if (error) {
     report.refused = Reason{ReasonKind::UndoJournalNotMade, error, request.folder};
     return report;

@@ -565,7 +565,8 @@ TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
 }
 
 // A journal folder that takes no more bytes (here: a file size limit of 0)
-// leaves no empty journal, which would be listed as damaged for good.
+// leaves no empty journal, which would be listed as damaged for good, but the
+// run's marker, which keeps its number taken.
 TEST(JournalFolder, AJournalWhoseHeaderCannotBeWrittenIsNotLeft) {
   test::TempTree tmp;
   Codec codec;
@@ -579,13 +580,17 @@ TEST(JournalFolder, AJournalWhoseHeaderCannotBeWrittenIsNotLeft) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
   AppendFile file;
   std::string name;
-  const int error =
-      StartJournalFile(folder, JournalTimeNow(), codec, "{\"journal\":\"flarnom\"}\n", file, name);
+  const int error = StartJournalFile(folder, JournalTimeNow(), codec, "{\"journal\":\"flarnom\"}\n",
+                                     /*markFailure=*/true, file, name);
   ::setrlimit(RLIMIT_FSIZE, &limit);
   ::signal(SIGXFSZ, oldAction);
   EXPECT_EQ(error, EFBIG);
   EXPECT_TRUE(name.empty());
   EXPECT_TRUE(ListJournalFiles(folder).empty());
+  const std::vector<JournalEntry> entries = ListJournalEntries(folder);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries[0].failed);
+  EXPECT_EQ(entries[0].number, 1u);
 }
 
 TEST(JournalFolder, TwoJournalsBegunAtOnceGetTwoNames) {
