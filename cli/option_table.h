@@ -101,14 +101,17 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
      "SIGINT, SIGTERM or SIGHUP stop the run after the current file.\n"
      "Each run keeps a journal of what it did, which undo reads."},
     {Command::Undo, "undo", "[JOURNAL]", Operands::Journal, "take a run back",
-     "Takes a run back by its journal (default: the latest run not undone\n"
-     "yet; a bare file name is one of the journals runs lists), newest\n"
-     "operation first: deletes each copy the run made while it is still that\n"
+     "Takes a run back by its journal (default: the newest run not undone\n"
+     "yet, by the journals' numbers; a bare file name is one of the\n"
+     "journals runs lists), after naming it and asking, newest operation\n"
+     "first: deletes each copy the run made while it is still that\n"
      "file, gives each renamed file its old name back unless that name is\n"
      "taken, and removes the folders the run made when they are empty.\n"
      "Prints what it reversed, and on stderr what it could not and why.\n"
      "Never follows a link and never changes the source of a copy run; a\n"
-     "damaged journal, or one undone already, is refused whole."},
+     "damaged journal, or one undone already, is refused whole, and so is\n"
+     "a bare undo whose newest run has a damaged journal or none.\n"
+     "SIGINT, SIGTERM or SIGHUP stop it after the current step."},
     {Command::Runs, "runs", "", Operands::None, "the journals of the last runs",
      "Lists the journals of the last runs, newest first: time, copy or in\n"
      "place, files handled, undone or not, SOURCE -> TARGET."},
@@ -116,7 +119,7 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
 
-inline constexpr std::array<OptionSpec, 18> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 20> kOptionTable = {{
     {.longName = "--name-mode",
      .value = ValueKind::Choice,
      .commands = kRenaming,
@@ -246,6 +249,19 @@ inline constexpr std::array<OptionSpec, 18> kOptionTable = {{
      .lo = 1,
      .hi = 64,
      .inUsage = true},
+    {.longName = "--no-journal",
+     .commands = Bit(Command::Run),
+     .help = "keep no journal: the run cannot be undone (without it, a\n"
+             "journal that cannot be written whole fails the run)",
+     .doc = "keep no journal, so that the run cannot be undone; without it a journal that "
+            "cannot be made or written whole is reported and the run exits with 1"},
+    {.longName = "--yes",
+     .shortName = 'y',
+     .commands = Bit(Command::Undo),
+     .help = "take the run back without asking (needed when stdin or\n"
+             "stderr is not a terminal)",
+     .doc = "take the run back without asking; without it undo names the run and asks on the "
+            "terminal, and refuses when stdin or stderr is not a terminal"},
     {.longName = "--quiet",
      .shortName = 'q',
      .commands = Bit(Command::Survey) | Bit(Command::Run) | Bit(Command::Undo),

@@ -10,7 +10,7 @@
 namespace flarnom {
 namespace {
 
-constexpr std::size_t kMaxTextBytes = 64 * 1024;
+constexpr std::size_t kMaxTextBytes = kMaxRelativePathBytes;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 // Reads typed fields of one record, keeping the first thing found wrong.
@@ -182,6 +182,11 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
     out.from = f.Name("from");
     out.to = f.Name("to");
     if (!f.error() && out.from == out.to) f.Fail("to", "is the old name");
+    out.identified = object.Find("device") != nullptr;
+    if (out.identified) {
+      out.stamp.device = f.Unsigned("device");
+      out.stamp.inode = f.Unsigned("inode");
+    }
   } else if (op == "delete") {
     out.type = RecordType::Delete;
     out.path = f.RelativePath("path", false);

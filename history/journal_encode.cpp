@@ -47,8 +47,11 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
 }
 
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
-                        std::string_view to) {
-  JsonLine(out).Text("op", "rename").Text("folder", folder).Text("from", from).Text("to", to).End();
+                        std::string_view to, const FileStamp* identity) {
+  JsonLine line(out);
+  line.Text("op", "rename").Text("folder", folder).Text("from", from).Text("to", to);
+  if (identity) line.Unsigned("device", identity->device).Unsigned("inode", identity->inode);
+  line.End();
 }
 
 void AppendEndRecord(std::string& out, int32_t files, bool stopped) {

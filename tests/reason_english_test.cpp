@@ -106,6 +106,14 @@ std::vector<Case> Cases() {
        "Input/output error"},
       {{K::UndoJournalNotMarked, EACCES, "/j/r.json"},
        "could not mark the journal /j/r.json undone: Permission denied"},
+      {{K::UndoNameReplaced}, "another file has the run's new name now; it is left as it is"},
+      {{K::UndoCopyUnsure},
+       "its file system keeps whole seconds only, so a change in the second the run made it "
+       "cannot be told; it is kept"},
+      {{K::UndoCopyLeftAs, EEXIST, "/out/.flarnom-undo-0123456789abcdef"},
+       "it is not the run's copy and its name was taken meanwhile; it is left as "
+       "/out/.flarnom-undo-0123456789abcdef"},
+      {{K::UndoFolderInUse}, "another run is writing into it; it is kept"},
   };
 }
 
