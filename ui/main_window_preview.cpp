@@ -55,6 +55,7 @@ void Tfrmmain::cb1Click(int index) {
       ShowPreview(ApplyFormat(operation, kSampleWithExtension, counter, {}));
       return;
     default:
+      if (PreviewOwnSample(operation, counter)) return;
       if (index >= 0 && index < FormatCodeCount) {
         ShowPreview(ApplyFormat(operation, sampleName_, counter, {}));
       }
