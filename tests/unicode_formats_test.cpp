@@ -45,7 +45,7 @@ TEST(UnicodeFormats, LetterCaseOfEveryLetter) {
       {"ＡＢＣ ｘｙｚ", "ａｂｃ ｘｙｚ", "ＡＢＣ ＸＹＺ", "Ａｂｃ Ｘｙｚ"},
       {"Ωμέγα 报告 mIxEd.Doc", "ωμέγα 报告 mixed.doc", "ΩΜΈΓΑ 报告 MIXED.DOC",
        "Ωμέγα 报告 Mixed.Doc"},
-      {"學w.學", "學w.學", "學W.學", "學w.學"},  // only whole characters change
+      {"學w.學", "學w.學", "學W.學", "學W.學"},  // 學 is 8C 57: only whole characters change
       {"", "", "", ""},
   };
   for (const CaseRow& r : rows) {
