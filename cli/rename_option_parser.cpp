@@ -58,6 +58,9 @@ std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& gi
       // Not trimmed: a blank is a separator of its own.
       auto converted = codec.Utf8ToInternal(option.value);
       if (!converted) return "option --pinyin-separator: the text is not valid UTF-8";
+      if (converted->find('/') != std::string::npos) {
+        return "option --pinyin-separator: the text holds \"/\", which no file name can hold";
+      }
       o.pinyinSeparator = std::move(*converted);
     } else if (&spec == &kPinyinCase) {
       const auto found = std::find(kPinyinCases.begin(), kPinyinCases.end(), option.value);

@@ -21,6 +21,8 @@ inline constexpr int FormatCodeCount = static_cast<int>(kFormatNames.size());
 // The one operation code of a window or a command-line run. Starts at 0 and is
 // never reset: a selection that finds nothing keeps the last code.
 struct OperationState {
+  OperationState() = default;
+  explicit OperationState(int code) : OperationCode(code) {}
   int OperationCode = 0;
   // The script conversion's converter, opened once for a run (OpenFormatTools);
   // shared by the copies of the state, which only read it.

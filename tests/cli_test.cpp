@@ -281,6 +281,8 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", src, out, "--step"}, "option --step needs a value: a whole number from 1 to 100"},
       {{"name", "--counter=1.5", "a"}, "option --counter takes a whole number, not '1.5'"},
       {{"name", "--format", "27", "a"}, "option --format takes an index from 0 to 26, not '27'"},
+      {{"name", "--pinyin-separator=/", "a"},
+       "option --pinyin-separator: the text holds \"/\", which no file name can hold"},
       {{"name", "--pinyin-case=title", "a"},
        "option --pinyin-case takes lower, upper or capitalized, not 'title'"},
       {{"name", "--name-mode=sideways", "a"},

@@ -133,7 +133,9 @@ TEST(PinyinWords, TheTablesHoldWhatTheLookupsNeed) {
   }
   const auto syllables = PinyinSyllables();
   for (uint16_t reading : CharReadings()) {
-    if (reading != kNoReading) EXPECT_LT(reading, syllables.size());
+    if (reading != kNoReading) {
+      EXPECT_LT(reading, syllables.size());
+    }
   }
   for (uint16_t reading : PhraseReadings()) EXPECT_LT(reading, syllables.size());
 }

@@ -47,6 +47,10 @@ void Tfrmmain::SetUpFormatMenu() {
         QLineEdit::Normal, ToQt(pinyinSeparator_), &accepted);
     if (!accepted) return;
     if (const auto internal = InternalText(text, QStringLiteral("拼音分隔符"))) {
+      if (internal->find('/') != std::string::npos) {
+        ReportError(QStringLiteral("拼音分隔符不能含有“/”：文件名中不能有它。"));
+        return;
+      }
       pinyinSeparator_ = *internal;
       if (cb1->currentIndex() >= 0) cb1Click(cb1->currentIndex());
     }
