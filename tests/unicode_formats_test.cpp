@@ -61,8 +61,8 @@ TEST(UnicodeFormats, BytesThatAreNoCharacterStay) {
                                   "cd"),
             "AB\xFF"
             "CD");
-  EXPECT_EQ(FullWidthToHalfWidth("\x81" + Gb("Ａ")),
-            "\x81"
+  EXPECT_EQ(FullWidthToHalfWidth("\xFF" + Gb("Ａ")),
+            "\xFF"
             "A");
   EXPECT_EQ(UnicodeLowerWholeName("\xFF"), "\xFF");
 }
