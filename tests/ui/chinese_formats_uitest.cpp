@@ -17,6 +17,7 @@
 
 #include "core/pass.h"
 #include "core/survey.h"
+#include "ui/flat_button.h"
 #include "ui/main_window.h"
 #include "ui/preview_dialog.h"
 
@@ -158,7 +159,7 @@ class ChineseFormatsTest : public QObject {
     const std::pair<int, QStringList> rows[] = {
         {12, {QStringLiteral("頭髮 重慶.txt"), QStringLiteral("ＡＢＣ.doc")}},
         {19, {QStringLiteral("头发 重庆.txt"), QStringLiteral("ABC.doc")}},
-        {24, {QStringLiteral("tou_fa zhong_qing.txt"), QStringLiteral("ＡＢＣ.doc")}},
+        {24, {QStringLiteral("tou_fa chong_qing.txt"), QStringLiteral("ＡＢＣ.doc")}},
     };
     for (const auto& [index, names] : rows) {
       w.cb1->setCurrentIndex(index);
@@ -174,7 +175,7 @@ class ChineseFormatsTest : public QObject {
     }
     Click(w.FlatButton2);  // the pass, with 汉字名按词转拼音 chosen last
     QTRY_VERIFY_WITH_TIMEOUT(!w.IsRunning(), 10000);
-    QVERIFY(QFile::exists(target + QStringLiteral("/tou_fa zhong_qing.txt")));
+    QVERIFY(QFile::exists(target + QStringLiteral("/tou_fa chong_qing.txt")));
     QCOMPARE(errors_, QStringList());
   }
 };
