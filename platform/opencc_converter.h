@@ -22,8 +22,8 @@ class OpenccConverter {
 
   const std::string& config() const { return config_; }
 
-  // `utf8` converted; valid UTF-8 in, valid UTF-8 out. Safe to call from
-  // several threads at once.
+  // `utf8` converted; valid UTF-8 in, valid UTF-8 out. It only reads the
+  // dictionaries opened with the converter.
   std::string Convert(std::string_view utf8) const;
 
  private:
