@@ -78,6 +78,8 @@ struct OptionSpec {
 
 inline constexpr std::array<std::string_view, 4> kModes = {"replace", "after", "before", "partial"};
 inline constexpr std::array<std::string_view, 2> kOutputs = {"text", "json"};
+// The pinyin formats' letter case, in the order of PinyinCase.
+inline constexpr std::array<std::string_view, 3> kPinyinCases = {"lower", "upper", "capitalized"};
 
 inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
     {Command::Name, "name", "NAME...", Operands::Names, "what an operation makes of names",
@@ -193,6 +195,26 @@ inline constexpr std::array<OptionSpec, 20> kOptionTable = {{
      .doc = "a format instead:",
      .lo = 0,
      .hi = static_cast<long long>(kFormatNames.size()) - 1},
+    {.longName = "--pinyin-separator",
+     .value = ValueKind::Text,
+     .valueName = "TEXT",
+     .commands = kRenaming,
+     .group = OptionGroup::Rename,
+     .help = "the text between two syllables of the word pinyin formats\n"
+             "(taken as it is, blanks included; default: none)",
+     .doc = "the text put between two syllables that follow each other by the word pinyin "
+            "formats, taken as it is, blanks included (default: none)",
+     .takes = "a text"},
+    {.longName = "--pinyin-case",
+     .value = ValueKind::Choice,
+     .commands = kRenaming,
+     .group = OptionGroup::Rename,
+     .help = "letter case of the word pinyin formats' syllables: all\n"
+             "lower, all upper, or each syllable's first letter upper\n"
+             "(default: lower)",
+     .doc = "letter case of the syllables the word pinyin formats write: all lower, all upper, "
+            "or the first letter of each syllable upper (default: lower)",
+     .choices = kPinyinCases},
     {.longName = "--counter",
      .value = ValueKind::WholeNumber,
      .valueName = "N",

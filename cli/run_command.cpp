@@ -170,8 +170,9 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
                                  (unusable->found == '/' ? "\"/\"" : "a NUL byte") +
                                  ", which no file name can hold");
   }
-  const bool drawBar = !quiet && StderrIsTerminal();
   RunRequest& request = line.request;
+  if (auto failed = OpenFormatToolsOrExit("run", options, request.state)) return failed;
+  const bool drawBar = !quiet && StderrIsTerminal();
   request.source = *source;
   request.target = *target;
   request.options = options;

@@ -45,7 +45,8 @@ WindowSettings Settings(std::string source, std::string root, std::string target
 // The program's own section as a save writes it for choices left at their start values.
 const std::string kKeptDefaults =
     "[flarnom]\r\nEdit4=\"txt\"\r\nEdit5=\"txt\"\r\nEdit7=\"am\"\r\nEdit8=\"was\"\r\n"
-    "Edit9=\"et\"\r\nEdit10=\"am\"\r\nse1=1\r\ncb1=-1\r\nlistSource=\"\"\r\n"
+    "Edit9=\"et\"\r\nEdit10=\"am\"\r\nse1=1\r\ncb1=-1\r\npinyinSeparator=\"\"\r\npinyinCase="
+    "0\r\nlistSource=\"\"\r\n"
     "untickedCount=0\r\n";
 
 TEST(SaveSettings, AFileWrittenFromNothingHoldsTheKeysInOrder) {
