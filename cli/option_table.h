@@ -121,7 +121,7 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
 
-inline constexpr std::array<OptionSpec, 20> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 22> kOptionTable = {{
     {.longName = "--name-mode",
      .value = ValueKind::Choice,
      .commands = kRenaming,
