@@ -171,7 +171,7 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
        "File exists"},
       // A folder does not make the name taken: no counter, and the rename fails.
       {"folder of the new name", "x", false, {{"x1.b.txt/", "<folder>"}}, "File exists"},
-      {"name too long", std::string(250, 'y'), false, {}, "not a valid file name"},
+      {"name too long", std::string(250, 'y'), false, {}, "File name too long"},
       {"no operation gives an empty name", "x", true, {}, "not a valid file name"},
   };
   for (const auto& c : cases) {
@@ -231,8 +231,11 @@ TEST_F(PassTest, FolderMadeByTheRunGivesTheNamesAnExistingOneGives) {
     madeNames[path] = content;
   EXPECT_EQ(madeNames, names);
   ASSERT_EQ(made.failures.size(), existing.failures.size());
+  // The same failures, each naming its own folder.
   for (std::size_t i = 0; i < made.failures.size(); ++i) {
-    EXPECT_EQ(made.failures[i].reason, existing.failures[i].reason);
+    EXPECT_EQ(made.failures[i].reason.kind, existing.failures[i].reason.kind);
+    EXPECT_EQ(made.failures[i].reason.error, existing.failures[i].reason.error);
+    EXPECT_EQ(made.failures[i].reason.other, existing.failures[i].reason.other);
   }
 }
 
@@ -273,7 +276,11 @@ TEST_F(PassTest, FileAlreadyInTheTargetIsRenamedInPlaceOfTheRefusedCopy) {
   Format(kUpperWholeName);
   RunResult result = Pass(out);
   EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "there before"}}));
-  EXPECT_TRUE(result.failures.empty());
+  // The source file itself has no copy: a failure of its own, naming what became of the other.
+  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Copy});
+  EXPECT_EQ(result.failures[0].path, Gb(src + "/a.txt"));
+  EXPECT_EQ(result.failures[0].reason,
+            (Reason{ReasonKind::NotCopiedNameTaken, 0, Gb(out + "/a.txt"), "A.TXT"}));
   EXPECT_EQ(result.filesHandled, 1);
 }
 

@@ -55,6 +55,9 @@ std::vector<Case> Cases() {
       {{K::FolderLinkNotEntered}, "a symbolic link to a folder; links are not entered"},
       {{K::FolderOnOwnPath}, "a folder on its own path; not walked again"},
       {{K::ParentFolderNotMade}, "not made: the folder above it could not be made"},
+      {{K::NotCopiedNameTaken, 0, "/out/a.txt", "A.TXT"},
+       "not copied: a file of its name was in the target already (/out/a.txt); that file was "
+       "renamed to \"A.TXT\" in its place"},
       {{K::UnexpectedError, 0, {}, "std::bad_alloc"}, "std::bad_alloc"},
       {{K::JournalNoAbsolutePath},
        "no journal of this run: its folders have no absolute path; it cannot be undone"},

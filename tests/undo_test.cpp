@@ -115,7 +115,11 @@ TEST_F(UndoTest, CopyRunThenUndoLeavesTheTargetAsItWas) {
     const Tree tmpBefore = test::TreeContents(tmp.path());
     Format(kUpperWholeName);
     const RunResult result = Pass(c.target);
-    ASSERT_TRUE(result.failures.empty()) << c.label;
+    // The source's a.txt has no copy where the target's own took its place.
+    ASSERT_EQ(result.failures.size(), c.hasFilesOfItsOwn ? 1u : 0u) << c.label;
+    if (c.hasFilesOfItsOwn) {
+      EXPECT_EQ(result.failures[0].reason.kind, ReasonKind::NotCopiedNameTaken);
+    }
     ASSERT_NE(test::TreeContents(tmp.path()), tmpBefore) << c.label;
 
     const UndoReport report = Undo(journalPath);
