@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/reason_english.h"
+#include "history/copy_identity.h"
 #include "history/journal_decode.h"
 #include "history/journal_encode.h"
 #include "history/journal_folder.h"
@@ -44,18 +45,6 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// Whether a stamp's times look like those of a file system that keeps whole
-// seconds only (ext4 with small inodes, FAT): both without a fraction.
-bool HasWholeSecondTimes(const FileStamp& stamp) {
-  return stamp.mtimeNanoseconds == 0 && stamp.ctimeNanoseconds == 0;
-}
-
-// The same file, unchanged, after this undo renamed it (which sets its change time).
-bool SameContent(const FileStamp& a, const FileStamp& b) {
-  return a.device == b.device && a.inode == b.inode && a.type == b.type && a.size == b.size &&
-         a.mtimeSeconds == b.mtimeSeconds && a.mtimeNanoseconds == b.mtimeNanoseconds;
-}
-
 // A name no one else knows, for a copy while it is checked and deleted.
 std::string PrivateName() {
   std::random_device random;
@@ -69,8 +58,14 @@ std::string PrivateName() {
 class Undoer {
  public:
   Undoer(const Journal& journal, FileSystem& fs, TargetTree& tree, JournalWriter& log,
-         UndoReport& report, Codec& codec)
-      : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report), codec_(codec) {}
+         UndoReport& report, Codec& codec, const CopyIdentity& identity)
+      : journal_(journal),
+        fs_(fs),
+        tree_(tree),
+        log_(log),
+        report_(report),
+        codec_(codec),
+        identity_(identity) {}
 
   void Run(const UndoRequest& request) {
     for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
@@ -137,7 +132,7 @@ class Undoer {
       Step(UndoOutcome::Failed, current, Reason{ReasonKind::UndoFolderHasName});
       return;
     }
-    if (r.identified && (now.device != r.stamp.device || now.inode != r.stamp.inode)) {
+    if (r.identified && !identity_.SameFile(now, r.stamp)) {
       // The run's file moved on, and another took its name: not the run's to rename.
       Step(UndoOutcome::NotThere, current, Reason{ReasonKind::UndoNameReplaced});
       return;
@@ -175,13 +170,13 @@ class Undoer {
       }
       return;
     }
-    if (now != r.stamp) {
-      const bool sameFile = now.device == r.stamp.device && now.inode == r.stamp.inode;
+    if (!identity_.Unchanged(now, r.stamp)) {
+      const bool sameFile = identity_.SameFile(now, r.stamp);
       Step(UndoOutcome::CopyChanged, r.path,
            Reason{sameFile ? ReasonKind::UndoCopyChanged : ReasonKind::UndoCopyReplaced});
       return;
     }
-    if (HasWholeSecondTimes(r.stamp)) {
+    if (identity_.Unsure(r.stamp)) {
       // A change within the second the copy was made leaves every time as it was.
       Step(UndoOutcome::CopyChanged, r.path, Reason{ReasonKind::UndoCopyUnsure});
       return;
@@ -207,7 +202,7 @@ class Undoer {
     }
     FileStamp moved;
     error = StampEntry(folder.fd(), hidden.c_str(), moved);
-    if (!error && SameContent(moved, r.stamp)) {
+    if (!error && identity_.SameAfterRename(moved, r.stamp)) {
       error = fs_.DeleteFile(folder, hidden);
       if (!error) {
         Step(UndoOutcome::DeletedCopy, r.path, std::nullopt);
@@ -309,6 +304,7 @@ class Undoer {
   JournalWriter& log_;
   UndoReport& report_;
   Codec& codec_;
+  const CopyIdentity& identity_;
 };
 
 // The run's journal, checked whole and locked against a second undo. Sets
@@ -354,16 +350,24 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
 // The run's top target folder, while it is still the one the run wrote into,
 // locked against a run into it.
 bool OpenTarget(FileSystem& fs, Codec& codec, const JournalHeader& header, OpenFolder& out,
-                UndoReport& report) {
+                CopyIdentity& identity, UndoReport& report) {
   const auto refuse = [&](ReasonKind kind, int error = 0) {
     report.refused = Reason{kind, error, InternalOf(codec, header.target)};
   };
   FolderStat stat;
   int error = fs.OpenFolderDiskPath(header.target, out);
   if (!error) error = fs.StatFolder(out, stat);
+  if (!error) {
+    // A remount (a stick plugged in again) gives the folder a new device
+    // number, and where inode numbers are not kept, a new inode number too.
+    identity.byDevice = stat.id.device == header.targetId.device;
+    identity.byInode = fs.RulesOf(out).stableIds;
+    identity.runStarted = JournalTimeSeconds(header.started);
+  }
   if (error) {
     refuse(ReasonKind::UndoTargetUnopenable, error);
-  } else if (stat.id != header.targetId) {
+  } else if (identity.byInode && stat.id.inode != header.targetId.inode) {
+    // Without inode numbers, each copy's own stamp tells whether it is the run's.
     refuse(ReasonKind::UndoTargetReplaced);
   } else if (fs.LockFolder(out) == EWOULDBLOCK) {
     // Held while `out` is open, as a run holds it; a file system without locks is used unlocked.
@@ -404,7 +408,8 @@ UndoReport UndoRun(const UndoRequest& request) {
   if (!ReadRunJournal(codec, request.journal, runFile, text, journal, report)) return report;
   FileSystem fs;
   OpenFolder top;
-  if (!OpenTarget(fs, codec, journal.header, top, report)) return report;
+  CopyIdentity identity;
+  if (!OpenTarget(fs, codec, journal.header, top, identity, report)) return report;
   if (request.confirm && !request.confirm(RunOfJournal(request.journal, journal))) {
     report.declined = true;
     return report;
@@ -434,7 +439,7 @@ UndoReport UndoRun(const UndoRequest& request) {
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report, codec).Run(request);
+    Undoer(journal, fs, tree, log, report, codec, identity).Run(request);
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
     if (const int writeError = log.Close()) {
       report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};

@@ -130,6 +130,15 @@ bool ProbeRules(int folderFd, NameRules& rules) {
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   struct stat st;
   found.foldsOnLookup = ::fstatat(folderFd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  // Renamed, is it still the same inode number?
+  std::string current = base;
+  struct stat own;
+  if (::fstat(held.get(), &own) == 0 &&
+      ::renameat(folderFd, base.c_str(), folderFd, (base + "r").c_str()) == 0) {
+    current = base + "r";
+    found.stableIds = ::fstatat(folderFd, current.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      st.st_ino == own.st_ino;
+  }
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
   bool windowsVolume = false;
@@ -143,13 +152,14 @@ bool ProbeRules(int folderFd, NameRules& rules) {
     for (int i = 0; i < 92; ++i) wide += "\xe4\xb8\xad";
     found.lengthInUtf16 = probe.Make(wide) == 0;
   }
-  ::unlinkat(folderFd, base.c_str(), 0);
+  ::unlinkat(folderFd, current.c_str(), 0);
   if (windowsVolume) {
     // A volume made for Windows (FAT, exFAT, NTFS) gets the names Windows can
     // use, also where its driver here would take more.
     NameRules windows = WindowsNameRules();
     windows.foldsOnLookup = found.foldsOnLookup;
     windows.keepsPermissions = found.keepsPermissions;
+    windows.stableIds = found.stableIds;
     windows.asciiOnly = found.asciiOnly;
     windows.lengthInUtf16 = found.lengthInUtf16 || found.asciiOnly;
     found = windows;
@@ -166,6 +176,7 @@ NameRules RulesOfType(int folderFd, long type) {
     const bool fat = type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
     rules.keepsPermissions = !fat;
     rules.foldsOnLookup = fat;  // ntfs3 tells case apart unless mounted "nocase"
+    rules.stableIds = !fat;     // FAT keeps no inode numbers: the kernel makes them up
     return rules;
   }
   NameRules probed;

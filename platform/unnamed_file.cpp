@@ -115,9 +115,11 @@ int UnnamedFileMaker::Name(UnnamedFile& file, const char* name, FileStamp* stamp
   if (file.tempName_.empty()) return LinkUnnamed(file, name, stamp);
   const int error = rename_(file.folder_, file.tempName_.c_str(), name);
   if (error) return error;
-  if (stamp) StampEntry(file.folder_, name, *stamp);
   file.tempName_.clear();
+  // Stamped once closed: a FUSE driver (ntfs-3g) sets the change time as the
+  // last descriptor of a file goes.
   file.lock_.Close();
+  if (stamp) StampEntry(file.folder_, name, *stamp);
   return 0;
 }
 
