@@ -128,17 +128,12 @@ bool ProbeRules(int folderFd, NameRules& rules) {
   // itself (FUSE drivers may give the two lookups two inode numbers).
   std::string upper = base;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  struct stat st;
+  struct stat st, own;
   found.foldsOnLookup = ::fstatat(folderFd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  // Renamed, is it still the same inode number?
-  std::string current = base;
-  struct stat own;
-  if (::fstat(held.get(), &own) == 0 &&
-      ::renameat(folderFd, base.c_str(), folderFd, (base + "r").c_str()) == 0) {
-    current = base + "r";
-    found.stableIds = ::fstatat(folderFd, current.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      st.st_ino == own.st_ino;
-  }
+  // One file that two lookups number apart: the driver makes its numbers up
+  // as it meets names (exFAT's and FAT's), and gives new ones after a remount.
+  found.stableIds =
+      !found.foldsOnLookup || (::fstat(held.get(), &own) == 0 && own.st_ino == st.st_ino);
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
   bool windowsVolume = false;
@@ -152,7 +147,7 @@ bool ProbeRules(int folderFd, NameRules& rules) {
     for (int i = 0; i < 92; ++i) wide += "\xe4\xb8\xad";
     found.lengthInUtf16 = probe.Make(wide) == 0;
   }
-  ::unlinkat(folderFd, current.c_str(), 0);
+  ::unlinkat(folderFd, base.c_str(), 0);
   if (windowsVolume) {
     // A volume made for Windows (FAT, exFAT, NTFS) gets the names Windows can
     // use, also where its driver here would take more.
