@@ -7,8 +7,9 @@
 namespace flarnom {
 
 bool CopyIdentity::SameFile(const FileStamp& now, const FileStamp& then) const {
+  // A rename's record keeps no type.
   return (!byDevice || now.device == then.device) && (!byInode || now.inode == then.inode) &&
-         now.type == then.type;
+         (then.type == 0 || now.type == then.type);
 }
 
 bool CopyIdentity::SameAfterRename(const FileStamp& now, const FileStamp& then) const {
