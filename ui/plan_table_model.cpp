@@ -139,7 +139,13 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
     case StateColumn: {
       const QString state = OutcomeText(row.outcome, rows_.inPlace());
       if (row.reason == PlanRows::kNoReason) return state;
-      return state + QStringLiteral("：") + ChineseReason(rows_.ReasonOf(row), toQt_);
+      const Reason reason = rows_.ReasonOf(row);
+      if (reason.kind == ReasonKind::NotCopiedNameTaken) {
+        // Before the run, in words: the file has no copy, and what becomes of the one there.
+        return QStringLiteral("未复制：目标中已有同名文件，那个文件将改名为“%1”")
+            .arg(toQt_(reason.other));
+      }
+      return state + QStringLiteral("：") + ChineseReason(reason, toQt_);
     }
   }
   return {};

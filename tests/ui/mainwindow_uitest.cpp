@@ -826,7 +826,8 @@ class MainWindowTest : public QObject {
     const QMap<QString, QString> stateTexts = {
         {QStringLiteral("renamed"), QStringLiteral("将复制并改名")},
         {QStringLiteral("counter_added"), QStringLiteral("名字已被占用，加计数器")},
-        {QStringLiteral("existing_renamed"), QStringLiteral("目标中已有的文件将被改名")}};
+        {QStringLiteral("existing_renamed"),
+         QStringLiteral("未复制：目标中已有同名文件，那个文件将改名为“n2.jpg”")}};
     std::vector<QStringList> expected;
     for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
       const QJsonObject o = QJsonDocument::fromJson(line).object();
@@ -852,7 +853,8 @@ class MainWindowTest : public QObject {
     for (const QStringList& row : expected) {
       QVERIFY2(QFile::exists(target + u'/' + row[1]), qPrintable(row[1]));
     }
-    QVERIFY(!w.FailuresButton->isVisible());
+    // b.jpg has no copy: the target's own b.jpg took its place, a failure of its own.
+    QVERIFY(w.FailuresButton->isVisible());
 
     // A second run would add counters: asked, and cancelled, nothing is done.
     log_->answer = Tfrmmain::ProblemChoice::Cancel;
