@@ -114,7 +114,10 @@ int RunUndoCommand(const Args& args) {
   bool noTerminal = false;
   const StopSignals stopSignals;
   const UndoReport report =
-      UndoRun({journal, folder, VersionText(), {},
+      UndoRun({journal,
+               folder,
+               VersionText(),
+               {},
                [&](const PastRun& run) { return Confirm(codec, run, yes, noTerminal); },
                [] { return StopSignals::Received() != 0; }});
   if (report.refused) {
