@@ -34,7 +34,7 @@ int64_t JournalTimeSeconds(std::string_view iso) {
   const std::string text(iso);
   const char* end = ::strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &parts);
   if (!end) return 0;
-  return static_cast<int64_t>(::timegm(&parts));
+  return ::timegm(&parts);
 }
 
 }  // namespace flarnom

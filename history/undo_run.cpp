@@ -258,11 +258,11 @@ class Undoer {
         // The target itself: only while it is still the folder the run wrote into.
         FileStamp stamp;
         error = StampEntry(parent->fd(), name.c_str(), stamp);
-        FileStamp made;
-        made.device = journal_.header.targetId.device;
-        made.inode = journal_.header.targetId.inode;
-        made.type = S_IFDIR;
-        if (!error && !identity_.SameFile(stamp, made)) error = kLinkInTheWay;
+        FileStamp target;
+        target.device = journal_.header.targetId.device;
+        target.inode = journal_.header.targetId.inode;
+        target.type = S_IFDIR;
+        if (!error && !identity_.SameFile(stamp, target)) error = kLinkInTheWay;
       }
       if (!error) {
         // This undo holds the target's lock itself; a parent may be another run's target.

@@ -246,7 +246,7 @@ TEST_P(WindowsFileSystemsTest, UndoAfterARemount) {
 // rename, which would hold the whole test up.
 INSTANTIATE_TEST_SUITE_P(Images, WindowsFileSystemsTest,
                          ::testing::Values(ImageFs::Ntfs, ImageFs::Exfat),
-                         [](const auto& info) { return std::string(NameOf(info.param)); });
+                         [](const auto& image) { return std::string(NameOf(image.param)); });
 
 }  // namespace
 }  // namespace flarnom
