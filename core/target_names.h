@@ -42,18 +42,12 @@ struct TargetNames {
     return kind != EntryKind::None && kind != EntryKind::Folder;
   }
   // Whether the two names are one name there (the same, or differ only in case where that is one).
-  bool SameName(std::string_view a, std::string_view b) const {
-    return a == b || (rules.caseInsensitive && rules.Key(a) == rules.Key(b));
-  }
+  bool SameName(std::string_view a, std::string_view b) const { return rules.SameName(a, b); }
   void Set(std::string_view diskName, EntryKind kind) {
     if (!rules.caseInsensitive) return Put(diskName, diskName, kind);
     Put(rules.Key(diskName), diskName, kind);
   }
-  void Erase(std::string_view diskName) {
-    const auto it = rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
-                                          : names_.find(diskName);
-    if (it != names_.end()) names_.erase(it);
-  }
+  void Erase(std::string_view diskName);
   void Fill(const std::vector<FolderEntry>& entries) {
     names_.reserve(entries.size());
     for (const FolderEntry& e : entries) {
@@ -77,9 +71,12 @@ struct TargetNames {
     EntryKind kind;
     std::string_view disk;  // in `memory_`, or the key itself
   };
+  auto Lookup(std::string_view diskName) const {
+    return rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
+                                 : names_.find(diskName);
+  }
   const Entry* Find(std::string_view diskName) const {
-    const auto it = rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
-                                          : names_.find(diskName);
+    const auto it = Lookup(diskName);
     return it == names_.end() ? nullptr : &it->second;
   }
   void Put(std::string_view key, std::string_view diskName, EntryKind kind) {
@@ -98,5 +95,10 @@ struct TargetNames {
   }
   std::pmr::unordered_map<std::pmr::string, Entry, Hash, std::equal_to<>> names_{&memory_};
 };
+
+inline void TargetNames::Erase(std::string_view diskName) {
+  const auto it = Lookup(diskName);
+  if (it != names_.end()) names_.erase(it);
+}
 
 }  // namespace flarnom

@@ -219,10 +219,8 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
   // alone would find the file itself "taken"; and nothing else can have the
   // name. Renamed straight, without a look at the new name first (a FUSE
   // driver may hang on a rename between two names it was asked about).
-  if (NameRules caseless = WindowsNameRules(); caseless.Key(from) == caseless.Key(to)) {
-    if (rules_.Of(fd).foldsOnLookup) {
-      return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
-    }
+  if (SameNameButForCase(from, to) && rules_.Of(fd).foldsOnLookup) {
+    return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
   }
   return rename_(fd, from.c_str(), to.c_str());
 }

@@ -213,25 +213,53 @@ int NameRules::Refusal(std::string_view name) const {
   return 0;
 }
 
-// Upper case by NTFS's table, unit by unit, as Windows compares names (FAT's
-// and exFAT's tables agree with it on every letter that has a case in both).
+namespace {
+
+// One character of a name as Windows compares names: its upper case by
+// NTFS's table, unit by unit (FAT's and exFAT's tables agree with it on every
+// letter that has a case in both); a character beyond U+FFFF or a byte that
+// is not UTF-8 as it is (negative: the byte). Advances `i`.
+UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTable& upcase) {
+  const auto* s = reinterpret_cast<const uint8_t*>(name.data());
+  const auto length = static_cast<int32_t>(name.size());
+  const int32_t start = i;
+  UChar32 c;
+  U8_NEXT(s, i, length, c);
+  if (c < 0) {
+    i = start + 1;
+    return -1 - s[start];
+  }
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  return c > 0xFFFF ? c : upcase.Upper(static_cast<char16_t>(c));
+}
+
+}  // namespace
+
+bool SameNameButForCase(std::string_view a, std::string_view b) {
+  const NtfsUpcaseTable upcase = NtfsUpcase();
+  int32_t i = 0, j = 0;
+  const auto aEnd = static_cast<int32_t>(a.size()), bEnd = static_cast<int32_t>(b.size());
+  while (i < aEnd && j < bEnd) {
+    if (NextCaselessUnit(a, i, upcase) != NextCaselessUnit(b, j, upcase)) return false;
+  }
+  return i == aEnd && j == bEnd;
+}
+
+bool NameRules::SameName(std::string_view a, std::string_view b) const {
+  return a == b || (caseInsensitive && SameNameButForCase(a, b));
+}
+
 std::string NameRules::Key(std::string_view name) const {
   if (!caseInsensitive) return std::string(name);
   const NtfsUpcaseTable upcase = NtfsUpcase();
   std::string key;
   key.reserve(name.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(name.data());
-  const int32_t length = static_cast<int32_t>(name.size());
-  for (int32_t i = 0; i < length;) {
-    const int32_t start = i;
-    UChar32 c;
-    U8_NEXT(s, i, length, c);
-    if (c < 0 || c > 0xFFFF) {
-      key.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-    } else if (c < 0x80) {
-      key.push_back(static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
+  for (int32_t i = 0; i < static_cast<int32_t>(name.size());) {
+    const UChar32 c = NextCaselessUnit(name, i, upcase);
+    if (c < 0) {
+      key.push_back(static_cast<char>(-1 - c));
     } else {
-      AppendUtf8(key, upcase.Upper(static_cast<char16_t>(c)));
+      AppendUtf8(key, c);
     }
   }
   return key;

@@ -39,8 +39,13 @@ struct NameRules {
   // The key under which the file system finds the name: the name itself, or
   // its case folded where case does not tell names apart.
   std::string Key(std::string_view diskName) const;
+  // Whether the two names are one name there; Key(a) == Key(b) without making either.
+  bool SameName(std::string_view a, std::string_view b) const;
   bool operator==(const NameRules&) const = default;
 };
+
+// Whether the names differ at most in case, as Windows compares names.
+bool SameNameButForCase(std::string_view a, std::string_view b);
 
 // The rules of the file systems Windows writes (FAT, exFAT, NTFS) and of its shares.
 NameRules WindowsNameRules();
