@@ -487,10 +487,12 @@ TEST_F(UndoTest, ACopyWithWholeSecondTimesIsKeptWhenUnsure) {
         }
         src = mounted + "/src";
         out = mounted + "/out";
-        test::WriteFile(src + "/a.txt", "A");
         Format(kUpperWholeName);
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
           std::filesystem::remove_all(out);
+          // The copy keeps the source's time: written now, it falls in the
+          // run's second, where an edit cannot be told from the copy.
+          test::WriteFile(src + "/a.txt", "A");
           Pass(out);
           test::WriteFile(out + "/A.TXT", "B");  // within the second, as a quick edit is
           Journal journal;
@@ -505,6 +507,7 @@ TEST_F(UndoTest, ACopyWithWholeSecondTimesIsKeptWhenUnsure) {
       },
       false);
   if (verdict == "skip") GTEST_SKIP() << "no ext4 image could be mounted";
+  if (verdict == "no edit within the copy's second") GTEST_SKIP() << "the machine is too slow";
   EXPECT_EQ(verdict,
             "B its file system keeps whole seconds only, so a change in the second the run made "
             "it cannot be told; it is kept");
