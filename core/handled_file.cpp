@@ -67,6 +67,12 @@ FileOutcome OutcomeOf(const FolderPair& folders, const FilePlan& plan, bool fail
 
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
             std::string_view sourcePath, std::string& lastTargetPath) {
+  if (plan.doneBefore) {
+    // Done by the stopped run this pass goes on from: its number is taken, nothing is reported.
+    AppendChildPath(lastTargetPath.assign(folders.targetPath), plan.newName);
+    ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
+    return;
+  }
   UnnamedFile none;
   UnnamedFile* made = MakeCopy(ctx, folders, plan);
   bool failed = plan.at == AtCopyPath::Nothing;
@@ -97,6 +103,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   }
 
+  change.sourceName = plan.file->diskName;
   const bool renamedInPlaceOfCopy =
       !renameError && plan.at == AtCopyPath::OldFile && !folders.inPlace;
   const int32_t count = ctx.FileCount;

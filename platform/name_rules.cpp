@@ -235,7 +235,7 @@ NameRules NameRulesFinder::Of(int folderFd) {
   struct stat st;
   struct statfs sfs;
   if (::fstat(folderFd, &st) != 0 || ::fstatfs(folderFd, &sfs) != 0) return NameRules{};
-  const long type = static_cast<long>(sfs.f_type);
+  const long type = sfs.f_type;  // __fsword_t: long here, int elsewhere
   const auto it = std::find_if(known_.begin(), known_.end(),
                                [&](const Known& k) { return k.device == st.st_dev; });
   NameRules rules = it != known_.end() ? it->rules : RulesOfType(folderFd, type);

@@ -125,19 +125,34 @@ TEST_F(PassTest, FilesAreSelectedByTheTicksOfTheirExtensionKey) {
   test::WriteFile(src + "/c.jpg");
   test::WriteFile(src + "/d.png");  // not in the list: met after the survey
   Format(kUpperWholeName);
+  enum class NoExtension { Unticked, Ticked, NotListed };
   const struct {
     const char* label;
-    bool listsNoExtension;
-  } lists[] = {{"with the no-extension entry unticked", true}, {"without that entry", false}};
+    NoExtension entry;
+    Tree made;
+  } lists[] = {
+      {"with the no-extension entry unticked",
+       NoExtension::Unticked,
+       {{"A.TXT", ""}, {"B.TXT", ""}}},
+      {"with the no-extension entry ticked",
+       NoExtension::Ticked,
+       {{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}},
+      // A list without the entry (one made before the survey knew such files) handles them.
+      {"without that entry",
+       NoExtension::NotListed,
+       {{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}},
+  };
+  int n = 0;
   for (const auto& l : lists) {
     list.Clear();
     list.SetTicked(list.Add(".txt"), true);
     list.Add(".jpg");
-    if (l.listsNoExtension) list.Add(kNoExtensionText);
-    const std::string target = out + (l.listsNoExtension ? "1" : "2");
+    if (l.entry != NoExtension::NotListed) {
+      list.SetTicked(list.Add(kNoExtensionText), l.entry == NoExtension::Ticked);
+    }
+    const std::string target = out + std::to_string(++n);
     Pass(target);
-    EXPECT_EQ(test::TreeContents(target), (Tree{{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}))
-        << l.label;
+    EXPECT_EQ(test::TreeContents(target), l.made) << l.label;
   }
 }
 
@@ -231,8 +246,14 @@ TEST_F(PassTest, FolderMadeByTheRunGivesTheNamesAnExistingOneGives) {
     madeNames[path] = content;
   EXPECT_EQ(madeNames, names);
   ASSERT_EQ(made.failures.size(), existing.failures.size());
+  // The same reasons, each path named below its own target folder.
+  const auto below = [](Reason reason, const std::string& top) {
+    if (reason.path.starts_with(top)) reason.path.erase(0, top.size());
+    return reason;
+  };
   for (std::size_t i = 0; i < made.failures.size(); ++i) {
-    EXPECT_EQ(made.failures[i].reason, existing.failures[i].reason);
+    EXPECT_EQ(below(made.failures[i].reason, tmp / "out2/sub"),
+              below(existing.failures[i].reason, out));
   }
 }
 
@@ -273,7 +294,11 @@ TEST_F(PassTest, FileAlreadyInTheTargetIsRenamedInPlaceOfTheRefusedCopy) {
   Format(kUpperWholeName);
   RunResult result = Pass(out);
   EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "there before"}}));
-  EXPECT_TRUE(result.failures.empty());
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].operation, FileOperation::Copy);
+  EXPECT_EQ(result.failures[0].path, src + "/a.txt");
+  EXPECT_EQ(result.failures[0].reason,
+            (Reason{ReasonKind::NotCopiedNameTaken, 0, out + "/a.txt", "A.TXT"}));
   EXPECT_EQ(result.filesHandled, 1);
 }
 

@@ -112,7 +112,11 @@ TEST_F(UndoTest, CopyRunThenUndoLeavesTheTargetAsItWas) {
     const Tree tmpBefore = test::TreeContents(tmp.path());
     Format(kUpperWholeName);
     const RunResult result = Pass(c.target);
-    ASSERT_TRUE(result.failures.empty()) << c.label;
+    // The a.txt of the target stands in for the copy: that copy's failure alone.
+    ASSERT_EQ(CountFailures(result.failures), c.hasFilesOfItsOwn ? 1 : 0) << c.label;
+    if (c.hasFilesOfItsOwn) {
+      EXPECT_EQ(result.failures[0].reason.kind, ReasonKind::NotCopiedNameTaken) << c.label;
+    }
     ASSERT_NE(test::TreeContents(tmp.path()), tmpBefore) << c.label;
 
     const UndoReport report = Undo(journalPath);
