@@ -79,6 +79,9 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   UnnamedFile& copy = made ? *made : none;
   DiskChange change;
   const int renameError = failed ? 0 : ctx.exec.Name(folders, plan, copy, change);
+  // The file there that stands in for the copy: renamed, or its new name is the one it has.
+  const bool standsIn = !renameError && plan.at == AtCopyPath::OldFile && !folders.inPlace;
+  const bool renamedInPlaceOfCopy = standsIn && *plan.newDisk != OldDiskName(plan);
   AppendChildPath(lastTargetPath.assign(folders.targetPath), plan.newName);
   const DiskChange* logged = nullptr;
   if (renameError) {
@@ -89,12 +92,15 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   } else if (!failed) {
     logged = Logged(plan, change);
-    if (plan.at == AtCopyPath::OldFile && !folders.inPlace) {
-      // The file there was renamed in the copy's place: this file has no copy.
+    if (standsIn) {
+      // The file there was renamed in the copy's place, or kept its name: this file has no copy.
       failed = true;
-      ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
-                      Reason{ReasonKind::NotCopiedNameTaken, 0,
-                             ChildPath(folders.targetPath, plan.file->name), plan.newName});
+      std::string there = ChildPath(folders.targetPath, plan.file->name);
+      ctx.walk.Report(
+          FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
+          renamedInPlaceOfCopy
+              ? Reason{ReasonKind::NotCopiedNameTaken, 0, std::move(there), plan.newName}
+              : Reason{ReasonKind::NotCopiedNameTakenKept, 0, std::move(there)});
     } else if (plan.unreadablePage) {
       // Else its copy's failure says it.
       failed = true;
@@ -104,8 +110,6 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
   }
 
   change.sourceName = plan.file->diskName;
-  const bool renamedInPlaceOfCopy =
-      !renameError && plan.at == AtCopyPath::OldFile && !folders.inPlace;
   const int32_t count = ctx.FileCount;
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
   ctx.walk.CountFile();

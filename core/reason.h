@@ -35,7 +35,8 @@ enum class ReasonKind : uint8_t {
   FolderOnOwnPath,          // a folder met again on its own path
   ParentFolderNotMade,      // a target folder whose parent could not be made
   NotCopiedNameTaken,  // not copied: `path` in the target had its name; that file became `other`
-  UnexpectedError,     // an error nobody foresaw ended the run; `other` is its text
+  NotCopiedNameTakenKept,  // not copied: `path` in the target had its name, and keeps it
+  UnexpectedError,         // an error nobody foresaw ended the run; `other` is its text
   // Of the run's journal.
   JournalNoAbsolutePath,  // the run's folders have no absolute path: no journal
   JournalNotMade,         // no journal could be made: E

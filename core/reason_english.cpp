@@ -52,6 +52,9 @@ std::string EnglishReason(const Reason& r) {
     case ReasonKind::NotCopiedNameTaken:
       return "not copied: a file of its name was in the target already (" + path +
              "); that file was renamed to " + Quoted(r.other) + " in its place";
+    case ReasonKind::NotCopiedNameTakenKept:
+      return "not copied: a file of its name was in the target already (" + path +
+             "), and it keeps its name";
     case ReasonKind::UnexpectedError: return r.other;
     case ReasonKind::JournalNoAbsolutePath:
       return "no journal of this run: its folders have no absolute path; it cannot be undone";

@@ -290,16 +290,41 @@ TEST_F(PassTest, SecondAndThirdPassIntoTheSameTarget) {
 
 TEST_F(PassTest, FileAlreadyInTheTargetIsRenamedInPlaceOfTheRefusedCopy) {
   test::WriteFile(src + "/a.txt", "source");
-  test::WriteFile(out + "/a.txt", "there before");
-  Format(kUpperWholeName);
-  RunResult result = Pass(out);
-  EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "there before"}}));
-  ASSERT_EQ(result.failures.size(), 1u);
-  EXPECT_EQ(result.failures[0].operation, FileOperation::Copy);
-  EXPECT_EQ(result.failures[0].path, src + "/a.txt");
-  EXPECT_EQ(result.failures[0].reason,
-            (Reason{ReasonKind::NotCopiedNameTaken, 0, out + "/a.txt", "A.TXT"}));
-  EXPECT_EQ(result.filesHandled, 1);
+  const struct {
+    const char* label;
+    int format;
+    Tree made;
+    Reason reason;
+    FileOutcome outcome;
+  } cases[] = {
+      {"renamed",
+       kUpperWholeName,
+       {{"A.TXT", "there before"}},
+       Reason{ReasonKind::NotCopiedNameTaken, 0, out + "/a.txt", "A.TXT"},
+       FileOutcome::ExistingRenamed},
+      // Nothing is renamed: nothing may say so.
+      {"its new name the one it has",
+       kLowerWholeName,
+       {{"a.txt", "there before"}},
+       Reason{ReasonKind::NotCopiedNameTakenKept, 0, out + "/a.txt"},
+       FileOutcome::Failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(out);
+    test::WriteFile(out + "/a.txt", "there before");
+    Format(c.format);
+    sink = test::RecordingSink();
+    RunResult result = Pass(out);
+    EXPECT_EQ(test::TreeContents(out), c.made);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].operation, FileOperation::Copy);
+    EXPECT_EQ(result.failures[0].path, src + "/a.txt");
+    EXPECT_EQ(result.failures[0].reason, c.reason);
+    ASSERT_EQ(sink.records.size(), 1u);
+    EXPECT_EQ(sink.records[0].outcome, c.outcome);
+    EXPECT_EQ(result.filesHandled, 1);
+  }
 }
 
 TEST_F(PassTest, FileAlreadyInTheTargetIsNeverDeleted) {

@@ -41,6 +41,9 @@ std::vector<Case> Cases() {
       {{K::NotCopiedNameTaken, 0, "/out/a.txt", "A1.TXT"},
        "not copied: a file of its name was in the target already (/out/a.txt); that file was "
        "renamed to \"A1.TXT\" in its place"},
+      {{K::NotCopiedNameTakenKept, 0, "/out/a.txt"},
+       "not copied: a file of its name was in the target already (/out/a.txt), and it keeps its "
+       "name"},
       {{K::TargetNameIsOther, 0, "/out/a.txt"},
        "not copied: /out/a.txt is not a regular file, not a file"},
       {{K::RenameFailedKeepsName, EEXIST, "b %1.txt"},

@@ -111,6 +111,8 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
     case ReasonKind::NotCopiedNameTaken:
       return QStringLiteral("未复制：目标中已有同名文件 %1；已有的文件改名为“%2”")
           .arg(path(), other());
+    case ReasonKind::NotCopiedNameTakenKept:
+      return QStringLiteral("未复制：目标中已有同名文件 %1，它保留原名").arg(path());
     case ReasonKind::UnexpectedError: return other();  // a text nobody foresaw has no translation
     case ReasonKind::JournalNoAbsolutePath:
       return QStringLiteral("这次改名没有操作记录：它的文件夹没有绝对路径；无法撤销");
