@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,9 +82,10 @@ inline std::string NewestJournalText(const std::string& folder) {
 }
 
 // `out` and `journalText` of one run from `source` into `target`, whose
-// contents were `before`; the exit code `exitCode`.
-inline void ExpectRunAgrees(const std::string& out, int exitCode, const std::string& journalText,
-                            const std::string& source, const std::string& target,
+// contents were `before`; the exit code `exitCode` (none: a run stopped by a signal).
+inline void ExpectRunAgrees(const std::string& out, std::optional<int> exitCode,
+                            const std::string& journalText, const std::string& source,
+                            const std::string& target,
                             const std::map<std::string, std::string>& before) {
   const JsonRun run = ReadJsonRun(out);
   Journal journal;
@@ -110,7 +112,9 @@ inline void ExpectRunAgrees(const std::string& out, int exitCode, const std::str
   }
   EXPECT_EQ(run.handled, handled);
   EXPECT_EQ(run.failures, failed);
-  EXPECT_EQ(exitCode, failed > 0 ? 1 : 0);
+  if (exitCode) {
+    EXPECT_EQ(*exitCode, failed > 0 ? 1 : 0);
+  }
   ASSERT_TRUE(journal.end);
   EXPECT_EQ(journal.end->files, handled);
 
