@@ -16,6 +16,7 @@
 #include "cli_agreement.h"
 #include "cli_fixture.h"
 #include "platform/failure_injector.h"
+#include "resume_tree.h"
 
 namespace flarnom {
 namespace {
@@ -24,26 +25,8 @@ using Tree = std::map<std::string, std::string>;
 
 class CliResumeTest : public CliTest {
  protected:
-  CliResumeTest() {
-    for (const auto& [path, content] : Tree{{"a.txt", "A"},
-                                            {"b.jpg", "B"},
-                                            {"README", "R"},
-                                            {"c.txt", "C"},
-                                            {"x.skip", "X"},
-                                            {"sub/d.txt", "D"},
-                                            {"sub/Makefile", "M"},
-                                            {"sub/deeper/e.txt", "E"},
-                                            {"new/g.txt", "G"},
-                                            {"new/h.txt", "H"}}) {
-      test::WriteFile(src + "/" + path, content);
-    }
-  }
-  void MakeTarget(const std::string& target) {
-    std::filesystem::remove_all(target);
-    test::WriteFile(target + "/n1.txt", "there 1");
-    test::WriteFile(target + "/b.jpg", "there b");
-    test::WriteFile(target + "/sub/n6.txt", "there 6");
-  }
+  CliResumeTest() { test::MakeResumeSource(src); }
+  static void MakeTarget(const std::string& target) { test::MakeResumeTarget(target); }
   std::vector<std::string> Args(const std::string& target, bool resume = false) const {
     std::vector<std::string> args = {"run",    "--output", "json",   "--name-mode", "replace",
                                      "--name", "n",        "--step", "2",           "--skip-ext",

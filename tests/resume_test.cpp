@@ -20,6 +20,7 @@
 #include "history/run_list.h"
 #include "history/undo_run.h"
 #include "platform/file_io.h"
+#include "resume_tree.h"
 #include "temp_tree.h"
 #include "test_support.h"
 
@@ -54,21 +55,7 @@ std::multiset<std::string> Shown(const std::vector<Failure>& failures, const std
 class ResumeTest : public ::testing::Test {
  protected:
   ResumeTest() {
-    // Taken names, a file of the target in a copy's place, files without an
-    // extension, a left-out extension, a folder there and folders the run makes.
-    for (const auto& [path, content] : Tree{{"a.txt", "A"},
-                                            {"b.jpg", "B"},
-                                            {"README", "R"},
-                                            {"c.txt", "C"},
-                                            {"x.skip", "X"},
-                                            {"sub/d.txt", "D"},
-                                            {"sub/Makefile", "M"},
-                                            {"sub/deeper/e.txt", "E"},
-                                            {"sub/deeper/f.jpg", "F"},
-                                            {"new/g.txt", "G"},
-                                            {"new/n2.txt", "H"}}) {
-      test::WriteFile(src + "/" + path, content);
-    }
+    test::MakeResumeSource(src);
     RunObserver quiet;
     RunSurvey(Gb(src), list, quiet);
     list.SetTicked(static_cast<std::size_t>(list.Find(".skip")), false);
@@ -77,13 +64,7 @@ class ResumeTest : public ::testing::Test {
     options.Edit4 = "n";
   }
 
-  // The target as it is before any run: names the run will meet.
-  void MakeTarget(const std::string& target) {
-    std::filesystem::remove_all(target);
-    test::WriteFile(target + "/n1.txt", "there 1");
-    test::WriteFile(target + "/b.jpg", "there b");
-    test::WriteFile(target + "/sub/n6.txt", "there 6");
-  }
+  static void MakeTarget(const std::string& target) { test::MakeResumeTarget(target); }
 
   RunRequest Request(const std::string& target, bool resume = false, int workers = 2) const {
     RunRequest request = test::Request(Gb(src), Gb(target), options, list, workers);
