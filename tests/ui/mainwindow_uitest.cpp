@@ -825,20 +825,25 @@ class MainWindowTest : public QObject {
     const QMap<QString, QString> stateTexts = {
         {QStringLiteral("renamed"), QStringLiteral("将复制并改名")},
         {QStringLiteral("counter_added"), QStringLiteral("名字已被占用，加计数器")},
-        {QStringLiteral("existing_renamed"), QStringLiteral("目标中已有的文件将被改名")}};
+        {QStringLiteral("existing_renamed"),
+         QStringLiteral("未复制：目标中已有同名文件，已有的文件将改名为“%1”")}};
     std::vector<QStringList> expected;
     for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
       const QJsonObject o = QJsonDocument::fromJson(line).object();
       if (!o.contains(QStringLiteral("source"))) continue;
       // The table shows each path below its own top folder.
+      // The file there that stands in for the copy is named by its new name.
+      const QString newPath = o[QStringLiteral("target")].toString();
+      QString state = stateTexts.value(o[QStringLiteral("state")].toString());
+      if (state.contains(QStringLiteral("%1"))) state = state.arg(QFileInfo(newPath).fileName());
       expected.push_back({QDir(source).relativeFilePath(o[QStringLiteral("source")].toString()),
-                          QDir(target).relativeFilePath(o[QStringLiteral("target")].toString()),
-                          stateTexts.value(o[QStringLiteral("state")].toString())});
+                          QDir(target).relativeFilePath(newPath), state});
     }
     QCOMPARE(expected.size(), std::size_t{3});
     QCOMPARE(log_->previewRows, expected);
-    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);     // a.txt: n1 is taken
-    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")]);  // b.jpg is there
+    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);  // a.txt: n1 is taken
+    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")].arg(
+                                 QStringLiteral("n2.jpg")));  // b.jpg is there
     QVERIFY(log_->previewCounts.startsWith(QStringLiteral("共 3 个文件")));
     QCOMPARE(log_->questions, 0);
 
@@ -851,7 +856,9 @@ class MainWindowTest : public QObject {
     for (const QStringList& row : expected) {
       QVERIFY2(QFile::exists(target + u'/' + row[1]), qPrintable(row[1]));
     }
-    QVERIFY(!w.FailuresButton->isVisible());
+    // b.jpg of the target stood in for the copy: that copy's failure alone.
+    QVERIFY(w.FailuresButton->isVisible());
+    QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
 
     // A second run would add counters: asked, and cancelled, nothing is done.
     log_->answer = Tfrmmain::ProblemChoice::Cancel;
