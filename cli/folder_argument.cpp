@@ -16,5 +16,6 @@ std::optional<std::string> FolderArgument(Codec& codec, const std::string& utf8)
 
 bool StderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 bool StdoutIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+bool CanAskOnTerminal() { return ::isatty(STDIN_FILENO) == 1 && StderrIsTerminal(); }
 
 }  // namespace flarnom::cli

@@ -15,5 +15,7 @@ std::optional<std::string> FolderArgument(Codec& codec, const std::string& utf8)
 // Whether progress is drawn: only when stderr is a terminal.
 bool StderrIsTerminal();
 bool StdoutIsTerminal();
+// Whether a question can be asked: stdin and stderr are a terminal.
+bool CanAskOnTerminal();
 
 }  // namespace flarnom::cli

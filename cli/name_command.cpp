@@ -25,6 +25,7 @@ int RunNameCommand(const Args& args) {
   }
   if (parsed.positional.empty()) return UsageError("name", "give at least one NAME");
   OperationState state;
+  if (auto failed = OpenFormatToolsOrExit("name", options, state)) return *failed;
   int status = kExitOk;
   for (const std::string& utf8 : parsed.positional) {
     auto name = codec.Utf8ToInternal(utf8);

@@ -78,6 +78,8 @@ struct OptionSpec {
 
 inline constexpr std::array<std::string_view, 4> kModes = {"replace", "after", "before", "partial"};
 inline constexpr std::array<std::string_view, 2> kOutputs = {"text", "json"};
+// The pinyin formats' letter case, in the order of PinyinCase.
+inline constexpr std::array<std::string_view, 3> kPinyinCases = {"lower", "upper", "capitalized"};
 
 inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
     {Command::Name, "name", "NAME...", Operands::Names, "what an operation makes of names",
@@ -101,14 +103,17 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
      "SIGINT, SIGTERM or SIGHUP stop the run after the current file.\n"
      "Each run keeps a journal of what it did, which undo reads."},
     {Command::Undo, "undo", "[JOURNAL]", Operands::Journal, "take a run back",
-     "Takes a run back by its journal (default: the latest run not undone\n"
-     "yet; a bare file name is one of the journals runs lists), newest\n"
-     "operation first: deletes each copy the run made while it is still that\n"
+     "Takes a run back by its journal (default: the newest run not undone\n"
+     "yet, by the journals' numbers; a bare file name is one of the\n"
+     "journals runs lists), after naming it and asking, newest operation\n"
+     "first: deletes each copy the run made while it is still that\n"
      "file, gives each renamed file its old name back unless that name is\n"
      "taken, and removes the folders the run made when they are empty.\n"
      "Prints what it reversed, and on stderr what it could not and why.\n"
      "Never follows a link and never changes the source of a copy run; a\n"
-     "damaged journal, or one undone already, is refused whole."},
+     "damaged journal, or one undone already, is refused whole, and so is\n"
+     "a bare undo whose newest run has a damaged journal or none.\n"
+     "SIGINT, SIGTERM or SIGHUP stop it after the current step."},
     {Command::Runs, "runs", "", Operands::None, "the journals of the last runs",
      "Lists the journals of the last runs, newest first: time, copy or in\n"
      "place, files handled, undone or not, SOURCE -> TARGET."},
@@ -116,7 +121,7 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
 
-inline constexpr std::array<OptionSpec, 19> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 23> kOptionTable = {{
     {.longName = "--name-mode",
      .value = ValueKind::Choice,
      .commands = kRenaming,
@@ -190,6 +195,26 @@ inline constexpr std::array<OptionSpec, 19> kOptionTable = {{
      .doc = "a format instead:",
      .lo = 0,
      .hi = static_cast<long long>(kFormatNames.size()) - 1},
+    {.longName = "--pinyin-separator",
+     .value = ValueKind::Text,
+     .valueName = "TEXT",
+     .commands = kRenaming,
+     .group = OptionGroup::Rename,
+     .help = "the text between two syllables of the word pinyin formats\n"
+             "(taken as it is, blanks included; default: none)",
+     .doc = "the text put between two syllables that follow each other by the word pinyin "
+            "formats, taken as it is, blanks included (default: none)",
+     .takes = "a text"},
+    {.longName = "--pinyin-case",
+     .value = ValueKind::Choice,
+     .commands = kRenaming,
+     .group = OptionGroup::Rename,
+     .help = "letter case of the word pinyin formats' syllables: all\n"
+             "lower, all upper, or each syllable's first letter upper\n"
+             "(default: lower)",
+     .doc = "letter case of the syllables the word pinyin formats write: all lower, all upper, "
+            "or the first letter of each syllable upper (default: lower)",
+     .choices = kPinyinCases},
     {.longName = "--counter",
      .value = ValueKind::WholeNumber,
      .valueName = "N",
@@ -261,6 +286,19 @@ inline constexpr std::array<OptionSpec, 19> kOptionTable = {{
      .lo = 1,
      .hi = 64,
      .inUsage = true},
+    {.longName = "--no-journal",
+     .commands = Bit(Command::Run),
+     .help = "keep no journal: the run cannot be undone (without it, a\n"
+             "journal that cannot be written whole fails the run)",
+     .doc = "keep no journal, so that the run cannot be undone; without it a journal that "
+            "cannot be made or written whole is reported and the run exits with 1"},
+    {.longName = "--yes",
+     .shortName = 'y',
+     .commands = Bit(Command::Undo),
+     .help = "take the run back without asking (needed when stdin or\n"
+             "stderr is not a terminal)",
+     .doc = "take the run back without asking; without it undo names the run and asks on the "
+            "terminal, and refuses when stdin or stderr is not a terminal"},
     {.longName = "--quiet",
      .shortName = 'q',
      .commands = Bit(Command::Survey) | Bit(Command::Run) | Bit(Command::Undo),

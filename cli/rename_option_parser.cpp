@@ -1,5 +1,10 @@
 #include "cli/rename_option_parser.h"
 
+#include <algorithm>
+#include <iostream>
+
+#include "cli/commands.h"
+
 namespace flarnom::cli {
 namespace {
 
@@ -29,6 +34,8 @@ std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& gi
   static constexpr const OptionSpec& kNameMode = Option("--name-mode");
   static constexpr const OptionSpec& kExtMode = Option("--ext-mode");
   static constexpr const OptionSpec& kFormat = Option("--format");
+  static constexpr const OptionSpec& kPinyinSeparator = Option("--pinyin-separator");
+  static constexpr const OptionSpec& kPinyinCase = Option("--pinyin-case");
   for (const GivenOption& option : given) {
     const OptionSpec& spec = *option.spec;
     if (spec.group != OptionGroup::Rename) continue;
@@ -47,9 +54,31 @@ std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& gi
       if (!index) return BadValue(option);
       o.CheckBox3 = true;
       o.cb1 = static_cast<int>(*index);
+    } else if (&spec == &kPinyinSeparator) {
+      // Not trimmed: a blank is a separator of its own.
+      auto converted = codec.Utf8ToInternal(option.value);
+      if (!converted) return "option --pinyin-separator: the text is not valid UTF-8";
+      if (converted->find('/') != std::string::npos) {
+        return "option --pinyin-separator: the text holds \"/\", which no file name can hold";
+      }
+      o.pinyinSeparator = std::move(*converted);
+    } else if (&spec == &kPinyinCase) {
+      const auto found = std::find(kPinyinCases.begin(), kPinyinCases.end(), option.value);
+      if (found == kPinyinCases.end()) return BadValue(option);
+      o.pinyinCase = static_cast<PinyinCase>(found - kPinyinCases.begin());
     }
   }
   return std::nullopt;
+}
+
+std::optional<int> OpenFormatToolsOrExit(std::string_view command, const RenameOptions& options,
+                                         OperationState& state) {
+  const std::optional<std::string> error = OpenFormatTools(options, state);
+  if (!error) return std::nullopt;
+  std::cerr << "flarnom-cli " << command << ": format " << options.cb1
+            << ": the OpenCC configuration cannot be read: " << *error
+            << " (OpenCC's data comes with the libopencc-data package)\n";
+  return kExitFailures;
 }
 
 }  // namespace flarnom::cli

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/option_parser.h"
+#include "core/operation_codes.h"
 #include "core/rename_options.h"
 #include "platform/codec.h"
 
@@ -17,5 +18,10 @@ namespace flarnom::cli {
 // left to the caller. Returns a message for stderr on a bad value.
 std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& given, Codec& codec,
                                               RenameOptions& options);
+
+// Opens what the chosen format needs (OpenFormatTools) into `state` before
+// the first name; when it cannot, says why on stderr and returns the exit code.
+std::optional<int> OpenFormatToolsOrExit(std::string_view command, const RenameOptions& options,
+                                         OperationState& state);
 
 }  // namespace flarnom::cli

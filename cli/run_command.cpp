@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -21,7 +22,14 @@ namespace {
 struct RunCommandLine {
   RunRequest request;
   bool quiet = false, json = false, drawBar = false;
+  bool journal = true;  // false: --no-journal
 };
+
+// Whether the run's journal could not be made or written whole.
+bool JournalFailed(const RunResult& result) {
+  return std::any_of(result.failures.begin(), result.failures.end(),
+                     [](const Failure& f) { return f.operation == FileOperation::Journal; });
+}
 
 // The last line: what was done, or for a dry run what would be.
 void PrintSummary(std::FILE* out, bool dryRun, int files, int failed, int clashes) {
@@ -69,8 +77,17 @@ int ReportRunEnd(Codec& codec, const RunFlow& flow, const RunResult& result,
   }
   std::fflush(stdout);
   if (const int code = StopSignals::ExitCode()) return code;
+  // A run that was to be journaled and is not, or only in part, cannot be
+  // undone as the user expects: a failure of its own, unless --no-journal.
+  const bool journalFailed = JournalFailed(result);
+  if (journalFailed) {
+    std::fprintf(stderr,
+                 "flarnom-cli run: the run's journal failed: undo cannot take this run back, or "
+                 "only in part (give --no-journal to run without one)\n");
+  }
   // A dry run foresees a problem by the plan's one rule (as the window asks by it).
-  const bool problems = result.error || failed > 0 || (dryRun && flow.problems() > 0);
+  const bool problems =
+      result.error || failed > 0 || journalFailed || (dryRun && flow.problems() > 0);
   return problems ? kExitFailures : kExitOk;
 }
 
@@ -82,7 +99,14 @@ int RunAndReport(Codec& codec, const RunCommandLine& line) {
   CliObserver observer(codec, /*printFiles=*/!line.quiet, line.drawBar);
   if (line.json) observer.PrintJson();
   if (line.request.mode == RunMode::DryRun) observer.NoteClashes();
-  RunFlow flow(line.request, RunStages::Real({JournalFolderHere(codec), VersionText()}));
+  const std::string journals = line.journal ? JournalFolderHere(codec) : "";
+  if (line.journal && journals.empty() && line.request.mode == RunMode::Pass) {
+    std::fprintf(stderr,
+                 "flarnom-cli run: no folder for the run's journal (neither XDG_STATE_HOME nor "
+                 "HOME is set): nothing was done (give --no-journal to run without one)\n");
+    return kExitFailures;
+  }
+  RunFlow flow(line.request, RunStages::Real({journals, VersionText()}));
   RunResult result;
   result.stopped = StopSignals::Received() != 0;
   if (!result.stopped) result = RunToEnd(flow, observer);
@@ -152,8 +176,9 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
                                  (unusable->found == '/' ? "\"/\"" : "a NUL byte") +
                                  ", which no file name can hold");
   }
-  const bool drawBar = !quiet && StderrIsTerminal();
   RunRequest& request = line.request;
+  if (auto failed = OpenFormatToolsOrExit("run", options, request.state)) return failed;
+  const bool drawBar = !quiet && StderrIsTerminal();
   request.source = *source;
   request.target = *target;
   request.options = options;
@@ -168,6 +193,7 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
   line.quiet = quiet;
   line.json = json;
   line.drawBar = drawBar;
+  line.journal = !parsed.Has(Option("--no-journal").longName);
   return std::nullopt;
 }
 

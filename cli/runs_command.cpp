@@ -5,7 +5,9 @@
 #include "cli/commands.h"
 #include "cli/journal_argument.h"
 #include "cli/run_report.h"
+#include "history/journal_folder.h"
 #include "history/run_list.h"
+#include "platform/fs_error.h"
 #include "platform/path_text.h"
 
 namespace flarnom::cli {
@@ -25,11 +27,21 @@ int RunRunsCommand(const Args& args) {
   if (!parsed.positional.empty()) return UsageError("runs", "takes no arguments");
   Codec codec;
   const std::string folder = JournalFolderHere(codec);
+  if (const int error = CheckJournalFolder(folder)) {
+    std::cerr << "flarnom-cli runs: the journal folder " << ShowText(codec, folder)
+              << " cannot be used: " << FsReason(error) << "\n";
+    return kExitFailures;
+  }
   const std::vector<PastRun> runs = ListRuns(folder);
   std::printf("runs in %s, newest first:\n", ShowText(codec, folder).c_str());
   for (const PastRun& run : runs) {
     const std::size_t slash = run.journal.rfind('/');
     const std::string name = ShowText(codec, run.journal.substr(slash + 1));
+    if (run.journalFailed) {
+      std::printf("%s  no journal: it could not be written; this run cannot be undone\n",
+                  name.c_str());
+      continue;
+    }
     if (run.damaged) {
       std::printf("%s  damaged: %s\n", name.c_str(), ShowDiskText(codec, *run.damaged).c_str());
       continue;

@@ -3,15 +3,25 @@
 
 #include "cli/command_args.h"
 #include "cli/commands.h"
+#include "cli/folder_argument.h"
 #include "cli/help_text.h"
 #include "cli/journal_argument.h"
 #include "cli/run_report.h"
+#include "cli/stop_signals.h"
 #include "core/reason_english.h"
 #include "history/run_list.h"
 #include "history/undo_run.h"
 
 namespace flarnom::cli {
 namespace {
+
+// A step that found its work done already: by an undo stopped before, or by hand.
+bool FoundDone(const UndoStep& step) {
+  if (step.outcome != UndoOutcome::NotThere || !step.reason) return false;
+  const ReasonKind kind = step.reason->kind;
+  return kind == ReasonKind::UndoCopyGone || kind == ReasonKind::UndoFolderGone ||
+         kind == ReasonKind::UndoNameGone;
+}
 
 // One line per step: what was reversed on stdout, what was not on stderr.
 void PrintStep(Codec& codec, const UndoStep& step, bool quiet) {
@@ -41,6 +51,39 @@ void PrintStep(Codec& codec, const UndoStep& step, bool quiet) {
   }
 }
 
+// "the run of 2025-01-31 20:34:56 (NAME): copy, 2 files, SOURCE -> TARGET"
+std::string RunLine(Codec& codec, const PastRun& run) {
+  const std::size_t slash = run.journal.rfind('/');
+  return "the run of " + LocalTimeText(run.started) + " (" +
+         ShowText(codec, run.journal.substr(slash + 1)) +
+         "): " + (run.inPlace ? "in place, " : "copy, ") + std::to_string(run.files) + " files" +
+         (run.cutShort ? " (cut short)" : "") + ", " + ShowDiskText(codec, run.source) + " -> " +
+         ShowDiskText(codec, run.target);
+}
+
+// Names the run to be taken back and, unless --yes was given, asks on the
+// terminal; with no terminal to ask on, it refuses.
+bool Confirm(Codec& codec, const PastRun& run, bool yes, bool& noTerminal) {
+  const std::string line = RunLine(codec, run);
+  if (yes) {
+    std::fprintf(stderr, "flarnom-cli undo: taking back %s\n", line.c_str());
+    return true;
+  }
+  if (!CanAskOnTerminal()) {
+    noTerminal = true;
+    std::fprintf(stderr,
+                 "flarnom-cli undo: not taken back: %s; there is no terminal to ask on (give "
+                 "--yes to take it back without asking)\n",
+                 line.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "flarnom-cli undo: take back %s? [y/N] ", line.c_str());
+  std::fflush(stderr);
+  std::string answer;
+  if (!std::getline(std::cin, answer)) return false;
+  return answer == "y" || answer == "Y" || answer == "yes";
+}
+
 }  // namespace
 
 int RunUndoCommand(const Args& args) {
@@ -51,38 +94,79 @@ int RunUndoCommand(const Args& args) {
   const std::string folder = JournalFolderHere(codec);
   std::string journal;
   if (parsed.positional.empty()) {
-    const auto latest = LatestRunToUndo(folder);
-    if (!latest) {
+    const RunToUndo latest = FindRunToUndo(folder);
+    if (latest.refused) {
+      std::cerr << "flarnom-cli undo: " << ShowText(codec, *latest.refused) << "\n";
+      return kExitFailures;
+    }
+    if (!latest.run) {
       std::cerr << "flarnom-cli undo: no run to undo in " << ShowText(codec, folder) << "\n";
       return kExitFailures;
     }
-    journal = latest->journal;
+    journal = latest.run->journal;
   } else if (auto given = JournalArgument(codec, folder, parsed.positional[0])) {
     journal = *given;
   } else {
     return UsageError("undo", "JOURNAL must be a non-empty UTF-8 path");
   }
 
-  const UndoReport report = UndoRun({journal, folder, VersionText()});
+  const bool yes = parsed.Has(Option("--yes").longName);
+  bool noTerminal = false;
+  const StopSignals stopSignals;
+  const UndoReport report =
+      UndoRun({journal,
+               folder,
+               VersionText(),
+               {},
+               [&](const PastRun& run) { return Confirm(codec, run, yes, noTerminal); },
+               [] { return StopSignals::Received() != 0; }});
   if (report.refused) {
     std::cerr << "flarnom-cli undo: " << ShowText(codec, EnglishReason(*report.refused)) << "\n";
     return kExitFailures;
   }
+  if (report.declined) {
+    if (!noTerminal) std::cerr << "flarnom-cli undo: nothing was undone\n";
+    return noTerminal ? kExitUsage : kExitFailures;
+  }
   const bool quiet = parsed.Has(kQuietOption.longName);
-  for (const UndoStep& step : report.steps) PrintStep(codec, step, quiet);
+  int foundDone = 0;
+  for (const UndoStep& step : report.steps) {
+    if (FoundDone(step)) {
+      ++foundDone;  // one line for all: after a stopped undo there may be thousands
+    } else {
+      PrintStep(codec, step, quiet);
+    }
+  }
+  if (foundDone > 0) {
+    std::cerr << "flarnom-cli undo: note: " << foundDone
+              << " steps were found done already (by an undo stopped before, or by hand)\n";
+  }
   if (report.journalProblem) {
     std::cerr << "flarnom-cli undo: note: "
               << ShowText(codec, EnglishReason(*report.journalProblem)) << "\n";
   }
   if (report.cutShort) {
-    std::cerr << "flarnom-cli undo: the run was cut short (killed or crashed): what it did after "
-                 "its journal's last record cannot be taken back; check the folder "
+    std::cerr << "flarnom-cli undo: the run was cut short (killed or crashed, or its journal "
+                 "could not be written whole): its journal holds "
+              << report.journaled << " steps"
+              << (report.lastJournaled.empty()
+                      ? std::string()
+                      : ", the last on " + ShowDiskText(codec, report.lastJournaled))
+              << "; what the run did after it is left as it is and cannot be taken back; check "
+                 "the folder "
               << ShowDiskText(codec, report.target) << "\n";
   }
+  if (report.stopped) {
+    std::fprintf(stderr,
+                 "flarnom-cli undo: stopped by %s after the current step; the run is not undone "
+                 "whole: undo it again to take back the rest\n",
+                 StopSignals::Name());
+  }
   const int failed = report.Failures();
-  std::printf("undone: %s; reversed: %d, not reversed: %d\n", ShowText(codec, journal).c_str(),
-              report.Reversed(), failed);
+  std::printf("%s: %s; reversed: %d, not reversed: %d\n", report.stopped ? "stopped" : "undone",
+              ShowText(codec, journal).c_str(), report.Reversed(), failed);
   std::fflush(stdout);
+  if (const int code = StopSignals::ExitCode()) return code;
   return failed > 0 || report.cutShort ? kExitFailures : kExitOk;
 }
 

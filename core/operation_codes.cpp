@@ -50,6 +50,23 @@ int SelectFormatCode(const RenameOptions& o, OperationState& state) {
   return state.OperationCode;
 }
 
+FormatSettings FormatSettingsOf(const RenameOptions& options, const OperationState& state) {
+  return {options.pinyinSeparator, options.pinyinCase, state.converter.get()};
+}
+
+std::optional<std::string> OpenFormatTools(const RenameOptions& options, OperationState& state) {
+  if (!options.CheckBox3 || options.cb1 < 0 || options.cb1 >= FormatCodeCount) return std::nullopt;
+  const std::string_view config = OpenccConfigOf(static_cast<FormatOperation>(options.cb1));
+  if (config.empty() || (state.converter && state.converter->config() == config)) {
+    return std::nullopt;
+  }
+  std::string error;
+  std::shared_ptr<const OpenccConverter> converter = OpenccConverter::Open(config, error);
+  if (!converter) return error;
+  state.converter = std::move(converter);
+  return std::nullopt;
+}
+
 std::string TransformName(const RenameOptions& options, OperationState& state,
                           std::string_view name, int32_t counter, const FolderRef& folder) {
   const int code =
@@ -57,7 +74,8 @@ std::string TransformName(const RenameOptions& options, OperationState& state,
   if (code >= 1 && code <= RenameCodeCount) return RenameTransform(options, code, name, counter);
   const int format = code - RenameCodeCount - 1;
   if (format >= 0 && format < FormatCodeCount) {
-    return ApplyFormat(static_cast<FormatOperation>(format), name, counter, folder);
+    return ApplyFormat(static_cast<FormatOperation>(format), name, counter, folder,
+                       FormatSettingsOf(options, state));
   }
   return {};
 }

@@ -48,7 +48,10 @@ int DiskExecutor::Name(const FolderPair& folders, const FilePlan& plan, UnnamedF
   }
   change.kind = DiskChange::Kind::Renamed;
   change.from = oldName;
-  return fs_.RenameFile(folders.target, oldName, *plan.newDisk);
+  const int error = fs_.RenameFile(folders.target, oldName, *plan.newDisk);
+  // The file's identity, so that undo gives the old name back to this file only.
+  if (!error) StampEntry(folders.target.fd(), plan.newDisk->c_str(), change.stamp);
+  return error;
 }
 
 int DiskExecutor::KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,

@@ -77,10 +77,15 @@ enum class ReasonKind : uint8_t {
   // Of undo: a note on its journals.
   UndoJournalIncomplete,  // the undo's journal could not be written whole: E
   UndoJournalNotMarked,   // the run's journal `path` could not be marked undone: E
+  // Of undo: why a step was not taken back (continued).
+  UndoNameReplaced,  // another file has the run's new name now
+  UndoCopyUnsure,    // whole-second times cannot tell the copy from a change in its second
+  UndoCopyLeftAs,    // not the run's copy, and its name was taken meanwhile: it is now `path`
+  UndoFolderInUse,   // another run writes into the folder
 };
 
 // The last kind above, for whatever goes through them all.
-inline constexpr ReasonKind kLastReasonKind = ReasonKind::UndoJournalNotMarked;
+inline constexpr ReasonKind kLastReasonKind = ReasonKind::UndoFolderInUse;
 
 struct Reason {
   ReasonKind kind = ReasonKind::SystemError;

@@ -131,6 +131,14 @@ std::string EnglishReason(const Reason& r) {
       return "the undo's journal could not be written whole: " + system();
     case ReasonKind::UndoJournalNotMarked:
       return "could not mark the journal " + path + " undone: " + system();
+    case ReasonKind::UndoNameReplaced:
+      return "another file has the run's new name now; it is left as it is";
+    case ReasonKind::UndoCopyUnsure:
+      return "its file system keeps whole seconds only, so a change in the second the run made "
+             "it cannot be told; it is kept";
+    case ReasonKind::UndoCopyLeftAs:
+      return "it is not the run's copy and its name was taken meanwhile; it is left as " + path;
+    case ReasonKind::UndoFolderInUse: return "another run is writing into it; it is kept";
   }
   return system();
 }

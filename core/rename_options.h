@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/pinyin_words.h"
+
 namespace flarnom {
 
 struct RenameOptions {
@@ -30,6 +32,9 @@ struct RenameOptions {
   std::string Edit9 = "et";   // F2
   std::string Edit10 = "am";  // R2
   int32_t se1 = 1;            // counter step (1..100)
+  // The pinyin formats' options: the text between syllables, and their case.
+  std::string pinyinSeparator;
+  PinyinCase pinyinCase = PinyinCase::Lower;
   friend bool operator==(const RenameOptions&, const RenameOptions&) = default;
 };
 

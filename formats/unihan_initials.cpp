@@ -10,10 +10,9 @@ namespace {
 
 constexpr uint32_t kTwoByteCount = 126 * 190;
 
-// Position of a whole two- or four-byte character in GB18030 code order, with
-// the codes no character can have (trail 7F, FF) left out. The generator
-// script computes the same index.
-std::optional<uint32_t> CharIndex(std::string_view character) {
+}  // namespace
+
+std::optional<uint32_t> GbCharIndex(std::string_view character) {
   if (character.size() < 2 || CharLengthAt(character, 0) != character.size()) return std::nullopt;
   const auto at = [&](std::size_t i) -> uint32_t {
     return static_cast<unsigned char>(character[i]);
@@ -23,10 +22,8 @@ std::optional<uint32_t> CharIndex(std::string_view character) {
          (at(3) - 0x30);
 }
 
-}  // namespace
-
 char UnihanInitialOf(std::string_view character) {
-  const std::optional<uint32_t> index = CharIndex(character);
+  const std::optional<uint32_t> index = GbCharIndex(character);
   if (!index) return 0;
   const std::span<const UnihanInitialSegment> segments = UnihanInitialSegments();
   // The last segment that starts at or before the index.

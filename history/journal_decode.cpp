@@ -10,7 +10,7 @@
 namespace flarnom {
 namespace {
 
-constexpr std::size_t kMaxTextBytes = 64 * 1024;
+constexpr std::size_t kMaxTextBytes = kMaxRelativePathBytes;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 // Reads typed fields of one record, keeping the first thing found wrong.
@@ -194,6 +194,11 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
     out.to = f.Name("to");
     if (!f.error() && out.from == out.to) f.Fail("to", "is the old name");
     if (object.Find("source")) out.source = f.RelativePath("source", false);
+    out.identified = object.Find("device") != nullptr;
+    if (out.identified) {
+      out.stamp.device = f.Unsigned("device");
+      out.stamp.inode = f.Unsigned("inode");
+    }
   } else if (op == "delete") {
     out.type = RecordType::Delete;
     out.path = f.RelativePath("path", false);

@@ -12,7 +12,7 @@
 namespace flarnom {
 
 inline constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 30;
-inline constexpr std::size_t kMaxJournalLineBytes = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxJournalLineBytes = std::size_t{16} << 20;
 
 // The whole journal `text` into `out`; for an undo's journal, its header
 // only. nullopt when it is sound, else what is wrong, with its line number.

@@ -5,25 +5,75 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "platform/file_system.h"
+#include "platform/fs_error.h"
 #include "platform/path_text.h"
+#include "platform/private_folder.h"
 
 namespace flarnom {
 namespace {
 
 constexpr std::string_view kJournalExtension = ".jsonl";
-constexpr int kNamesPerStamp = 100;  // the two-digit number after the time
+constexpr std::string_view kMarkerExtension = ".failed";
+constexpr std::string_view kNumberedShape = "NNNNNNNNNN-dddddddd-dddddd-dddddd";
+constexpr std::string_view kEarlierShape = "dddddddd-dddddd-dddddd-dd";
 
-std::vector<std::string> JournalNamesIn(FileSystem& fs, const OpenFolder& folder) {
-  std::vector<FolderEntry> entries;
-  fs.List(folder, entries);  // a listing cut short gives fewer names: nothing is lost
-  std::vector<std::string> names;
-  for (const FolderEntry& entry : entries) {
-    if (!entry.isFolder && IsJournalFileName(entry.diskName)) names.push_back(entry.diskName);
+// Whether `stem` has `shape`: digits where it has a letter, the same elsewhere.
+bool HasShape(std::string_view stem, std::string_view shape) {
+  if (stem.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = stem[i] >= '0' && stem[i] <= '9';
+    if (shape[i] == '-' ? stem[i] != '-' : !digit) return false;
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  return true;
+}
+
+// The entry `name` is, when it is a journal or a marker.
+std::optional<JournalEntry> EntryOf(std::string_view name) {
+  JournalEntry entry;
+  entry.name = name;
+  entry.failed = name.ends_with(kMarkerExtension);
+  if (!entry.failed && !name.ends_with(kJournalExtension)) return std::nullopt;
+  const std::string_view stem =
+      name.substr(0, name.size() - (entry.failed ? kMarkerExtension : kJournalExtension).size());
+  if (HasShape(stem, kNumberedShape)) {
+    for (std::size_t i = 0; i < 10; ++i) entry.number = entry.number * 10 + (stem[i] - '0');
+    return entry;
+  }
+  if (!entry.failed && HasShape(stem, kEarlierShape)) return entry;
+  return std::nullopt;
+}
+
+bool Older(const JournalEntry& a, const JournalEntry& b) {
+  return a.number != b.number ? a.number < b.number : a.name < b.name;
+}
+
+std::vector<JournalEntry> EntriesIn(FileSystem& fs, const OpenFolder& folder) {
+  std::vector<FolderEntry> listed;
+  fs.List(folder, listed);  // a listing cut short gives fewer names: nothing is lost
+  std::vector<JournalEntry> entries;
+  for (const FolderEntry& entry : listed) {
+    if (entry.isFolder) continue;
+    if (auto journal = EntryOf(entry.diskName)) entries.push_back(std::move(*journal));
+  }
+  std::sort(entries.begin(), entries.end(), Older);
+  return entries;
+}
+
+std::string MarkerName(std::string_view journalName) {
+  return std::string(journalName.substr(0, journalName.size() - kJournalExtension.size())) +
+         std::string(kMarkerExtension);
+}
+
+// The journal folder, made when missing and checked to be the user's own.
+int OpenOwnJournalFolder(FileSystem& fs, const std::string& folder, OpenFolder& open) {
+  if (const int error = fs.CreateFolderPath(folder)) return error;
+  if (const int error = fs.OpenFolderPath(folder, open)) return error;
+  bool ours = false;
+  if (const int error = FolderIsOurs(open, ours)) return error;
+  return ours ? 0 : kNotOurs;
 }
 
 }  // namespace
@@ -54,72 +104,100 @@ JournalTime JournalTimeNow() {
 }
 
 bool IsJournalFileName(std::string_view name) {
-  // "20250131-123456-123456-00.jsonl"
-  constexpr std::string_view kShape = "dddddddd-dddddd-dddddd-dd";
-  if (name.size() != kShape.size() + kJournalExtension.size() ||
-      !name.ends_with(kJournalExtension)) {
-    return false;
+  const auto entry = EntryOf(name);
+  return entry && !entry->failed;
+}
+
+int CheckJournalFolder(const std::string& folder) {
+  FileSystem fs;
+  OpenFolder open;
+  const int error = fs.OpenFolderPath(folder, open);
+  if (error) return error == ENOENT ? 0 : error;
+  bool ours = false;
+  if (const int statError = FolderIsOurs(open, ours)) return statError;
+  return ours ? 0 : kNotOurs;
+}
+
+std::vector<JournalEntry> ListJournalEntries(const std::string& folder) {
+  FileSystem fs;
+  OpenFolder open;
+  if (fs.OpenFolderPath(folder, open) != 0) return {};
+  return EntriesIn(fs, open);
+}
+
+std::vector<std::string> ListJournalFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  for (JournalEntry& entry : ListJournalEntries(folder)) {
+    if (!entry.failed) names.push_back(std::move(entry.name));
   }
-  for (std::size_t i = 0; i < kShape.size(); ++i) {
-    const bool digit = name[i] >= '0' && name[i] <= '9';
-    if (kShape[i] == 'd' ? !digit : name[i] != kShape[i]) return false;
-  }
-  return true;
+  return names;
 }
 
 int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
                       AppendFile& out, std::string& name) {
   FileSystem fs;
-  if (const int error = fs.CreateFolderPath(folder)) return error;
+  OpenFolder open;
+  if (const int error = OpenOwnJournalFolder(fs, folder, open)) return error;
   const auto diskFolder = codec.InternalToUtf8(folder);
   if (!diskFolder) return kInvalidName;
-  int error = EEXIST;
-  for (int n = 0; n < kNamesPerStamp && error == EEXIST; ++n) {
-    char number[4];
-    std::snprintf(number, sizeof number, "%02d", n);
-    name = time.stamp + "-" + number + std::string(kJournalExtension);
-    error = out.CreateNew(JoinPath(*diskFolder, name));
-  }
+  // Held while the folder is open: a second run finds this one's number taken.
+  if (const int error = WaitForFolderLock(open)) return error;
+  const std::vector<JournalEntry> entries = EntriesIn(fs, open);
+  const uint64_t number = entries.empty() ? 1 : entries.back().number + 1;
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%010llu-", static_cast<unsigned long long>(number));
+  name = prefix + time.stamp + std::string(kJournalExtension);
+  int error = out.CreateNew(JoinPath(*diskFolder, name));
   if (!error) error = out.Lock();
   return error;
 }
 
 int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
-                     std::string_view header, AppendFile& out, std::string& name) {
+                     std::string_view header, bool markFailure, AppendFile& out,
+                     std::string& name) {
   const int error = CreateJournalFile(folder, time, codec, out, name);
-  if (error) return error;
+  const auto diskFolder = codec.InternalToUtf8(folder);
+  if (error) {
+    if (markFailure && !name.empty() && diskFolder && error != EEXIST) {
+      // Most often a full disk: an empty marker still takes the run's number.
+      AppendFile marker;
+      if (marker.CreateNew(JoinPath(*diskFolder, MarkerName(name))) == 0) marker.Close();
+    }
+    name.clear();
+    return error;
+  }
   if (const int writeError = out.Append(header)) {
+    out.CutTo(0);
     out.Close();
     FileSystem fs;
     OpenFolder open;
-    if (fs.OpenFolderPath(folder, open) == 0) fs.DeleteFile(open, name);
+    if (fs.OpenFolderPath(folder, open) == 0 &&
+        (!markFailure || fs.RenameFile(open, name, MarkerName(name)) != 0)) {
+      fs.DeleteFile(open, name);
+    }
     name.clear();
     return writeError;
   }
   return 0;
 }
 
-std::vector<std::string> ListJournalFiles(const std::string& folder) {
-  FileSystem fs;
-  OpenFolder open;
-  if (fs.OpenFolderPath(folder, open) != 0) return {};
-  return JournalNamesIn(fs, open);
-}
-
 void PruneJournals(const std::string& folder) {
   FileSystem fs;
   OpenFolder open;
   if (fs.OpenFolderPath(folder, open) != 0) return;
-  const std::vector<std::string> names = JournalNamesIn(fs, open);
-  if (names.size() <= kJournalsKept) return;
+  const std::vector<JournalEntry> entries = EntriesIn(fs, open);
+  if (entries.size() <= kJournalsKept) return;
   const auto diskFolder = Codec().InternalToUtf8(folder);
   if (!diskFolder) return;
-  for (std::size_t i = 0; i < names.size() - kJournalsKept; ++i) {
-    // A journal whose run (or undo) is still going holds its lock: it stays.
-    AppendFile journal;
-    if (journal.OpenExisting(JoinPath(*diskFolder, names[i])) != 0) continue;
-    if (journal.Lock() != 0) continue;
-    fs.DeleteFile(open, names[i]);
+  for (std::size_t i = 0; i < entries.size() - kJournalsKept; ++i) {
+    const std::string& name = entries[i].name;
+    if (!entries[i].failed) {
+      // A journal whose run (or undo) is still going holds its lock: it stays.
+      AppendFile journal;
+      if (journal.OpenExisting(JoinPath(*diskFolder, name)) != 0) continue;
+      if (journal.Lock() != 0) continue;
+    }
+    fs.DeleteFile(open, name);
   }
 }
 

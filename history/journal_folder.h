@@ -1,11 +1,18 @@
 #pragma once
 // Where the run journals are kept and what they are called: one file per run
-// or undo, named by its start time in UTC ("20250131-123456-123456-00.jsonl",
-// the last number telling apart journals begun in the same microsecond), so
-// that names sort as the runs began. Folder and file paths are in the
-// internal code page, as every path the program is given.
+// or undo, named by its number in the order the journals were begun (a
+// counter the folder keeps: one more than the highest number in it) and its
+// start time in UTC, "0000000042-20250131-123456-123456.jsonl". The number,
+// not the time, tells which run is the newest: a clock set back changes no
+// order. Journals of earlier versions, named by the time alone
+// ("20250131-123456-123456-00.jsonl"), count as older than every numbered one.
+// A run whose journal could not be written leaves a marker of its number
+// ("....failed", empty), so that undo does not take back an earlier run in
+// its stead. Folder and file paths are in the internal code page, as every
+// path the program is given.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,24 +36,44 @@ struct JournalTime {
 
 JournalTime JournalTimeNow();
 
-// Whether `name` is a journal's file name.
+// Whether `name` is a journal's file name, numbered or of an earlier version.
 bool IsJournalFileName(std::string_view name);
 
-// Makes `folder` when missing and a new journal file in it, named by `time`,
-// open and locked in `out`; `name` gets its file name. 0 or the reason.
-int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
-                      AppendFile& out, std::string& name);
+// A journal or a marker of the folder, in the order they were begun.
+struct JournalEntry {
+  std::string name;
+  uint64_t number = 0;  // 0: a journal of an earlier version, without a number
+  bool failed = false;  // a marker: that run's journal could not be written
+};
 
-// CreateJournalFile, then its first line `header`; a file whose header could
-// not be written is removed again, so that no empty journal is left.
-int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
-                     std::string_view header, AppendFile& out, std::string& name);
+// 0 when the journal folder belongs to the process's user and no one else may
+// write into it (or is not there yet), kNotOurs when not, or the reason.
+// Whoever may write into it could swap or plant journals.
+int CheckJournalFolder(const std::string& folder);
+
+// The journals and markers of `folder`, oldest first; none when it is missing.
+std::vector<JournalEntry> ListJournalEntries(const std::string& folder);
 
 // The journals' file names in `folder`, oldest first; none when it is missing.
 std::vector<std::string> ListJournalFiles(const std::string& folder);
 
-// Removes the oldest journals of `folder` beyond the newest kJournalsKept,
-// but none that a run or undo still holds; files of other names are never touched.
+// Makes `folder` when missing and a new journal file in it, numbered after
+// every journal and marker there and named by `time`, open and locked in
+// `out`; `name` gets its file name. 0, kNotOurs for a folder that is not the
+// user's own, or the reason.
+int CreateJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
+                      AppendFile& out, std::string& name);
+
+// CreateJournalFile, then its first line `header`. No empty journal is left:
+// with `markFailure` (a run's journal), a journal that could not be made or
+// whose header could not be written leaves its marker, so that the run's
+// number stays taken; else it is removed.
+int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& codec,
+                     std::string_view header, bool markFailure, AppendFile& out, std::string& name);
+
+// Removes the oldest journals and markers of `folder` beyond the newest
+// kJournalsKept, but no journal that a run or undo still holds; files of other
+// names are never touched.
 void PruneJournals(const std::string& folder);
 
 }  // namespace flarnom

@@ -56,6 +56,9 @@ struct JournalRecord {
   bool stopped = false;  // End
   std::string by;        // Undone: the file name of the undo's journal
   std::string time;      // Undone: when
+  // Rename: stamp.device and stamp.inode are the renamed file's identity
+  // (journals of earlier versions have none).
+  bool identified = false;
 };
 
 struct Journal {

@@ -10,8 +10,11 @@
 
 namespace flarnom {
 
-inline constexpr std::size_t kMaxNameBytes = 255;
-inline constexpr std::size_t kMaxRelativePathBytes = 64 * 1024;
+// NTFS and exFAT take 255 UTF-16 units in a name: up to 1020 bytes of UTF-8.
+inline constexpr std::size_t kMaxNameBytes = 1020;
+// Far beyond PATH_MAX: the pass reaches each folder from its parent, so a
+// tree may be deeper than any one path the system takes.
+inline constexpr std::size_t kMaxRelativePathBytes = std::size_t{8} << 20;
 
 // A name that can stand in a folder: not empty, not "." or "..", no "/" or
 // NUL, at most kMaxNameBytes bytes.

@@ -1,5 +1,8 @@
 #include "history/run_journal.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include "core/pass.h"
 #include "history/journal_encode.h"
 #include "history/relative_path.h"
@@ -17,6 +20,20 @@ std::optional<std::string> AbsoluteDiskPath(Codec& codec, std::string_view path)
   for (std::string_view name : NamesOfAbsolutePath(whole)) AppendChildPath(clean, name);
   return clean.empty() ? "/" : clean;
 }
+
+namespace {
+
+// The levels the run made that undo may remove: those at the end of the
+// target's path after its last "..". A level made before a ".." is no parent
+// of the target, and a journal names the made levels by the path's last names.
+int MadeLevelsToRemove(std::string_view target, int made) {
+  const std::vector<std::string_view> names = NamesOfAbsolutePath(target);
+  int plain = 0;
+  for (auto it = names.rbegin(); it != names.rend() && IsPlainName(*it); ++it) ++plain;
+  return std::min(made, plain);
+}
+
+}  // namespace
 
 RunJournal::RunJournal(RunJournalStart start) : start_(std::move(start)), time_(JournalTimeNow()) {}
 
@@ -40,7 +57,7 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   header.inPlace = top.inPlace;
   header.sourceId = top.source;
   header.targetId = top.target;
-  header.createdLevels = top.createdLevels;
+  header.createdLevels = MadeLevelsToRemove(*target, top.createdLevels);
   header.request = start_.request;
   header.resumes = start_.resumes;
 
@@ -48,7 +65,8 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   std::string line;
   AppendHeader(line, header);
   // The header is written at once: even a run killed now leaves a journal that undo reads.
-  const int error = StartJournalFile(start_.folder, time_, codec_, line, file, fileName_);
+  const int error =
+      StartJournalFile(start_.folder, time_, codec_, line, /*markFailure=*/true, file, fileName_);
   if (error) {
     problem_ =
         Failure{FileOperation::Journal, start_.folder, Reason{ReasonKind::JournalNotMade, error}};
@@ -59,20 +77,34 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   PruneJournals(start_.folder);
 }
 
+bool RunJournal::Fits(std::string_view folder, std::string_view name) {
+  if (!writer_) return false;
+  if (folder.size() + 1 + name.size() <= kMaxRelativePathBytes) return true;
+  Finish();
+  if (!problem_) {
+    problem_ = Failure{FileOperation::Journal, JoinPath(start_.folder, fileName_),
+                       Reason{ReasonKind::JournalIncomplete, ENAMETOOLONG}};
+  }
+  return false;
+}
+
 void RunJournal::FolderMade(std::string_view belowTop) {
+  if (!Fits(belowTop, {})) return;
   Add([&](std::string& out) { AppendFolderRecord(out, belowTop); });
 }
 
 void RunJournal::FileFinished(const FileEvent& event) {
   if (!event.change) return;
   const DiskChange& change = *event.change;
+  if (!Fits(change.folder, change.to)) return;
   if (change.kind == DiskChange::Kind::CopyMade) {
     Add([&](std::string& out) {
       AppendCopyRecord(out, change.folder, change.to, change.stamp, change.sourceName);
     });
   } else {
     Add([&](std::string& out) {
-      AppendRenameRecord(out, change.folder, change.from, change.to, change.sourceName);
+      AppendRenameRecord(out, change.folder, change.from, change.to, &change.stamp,
+                         change.sourceName);
     });
   }
 }

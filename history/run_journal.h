@@ -51,6 +51,9 @@ class RunJournal : public RunObserver {
     if (writer_) writer_->Add(std::forward<Fill>(fill));
   }
   void Finish();
+  // Stops journaling at a path too long for any journal to read back: the
+  // journal ends cut short there, and the run's report says so.
+  bool Fits(std::string_view folder, std::string_view name);
 
   RunJournalStart start_;
   JournalTime time_;

@@ -33,16 +33,6 @@ std::vector<std::string_view> CompleteLines(std::string_view tail, bool fromMidd
   return lines;
 }
 
-void FillFromJournal(const Journal& journal, PastRun& run) {
-  run.files = 0;
-  for (const JournalRecord& record : journal.records) {
-    if (record.type == RecordType::Copy || record.type == RecordType::Rename) ++run.files;
-  }
-  if (journal.end) run.files = journal.end->files;
-  run.cutShort = !journal.end;
-  run.undone = journal.undone.has_value();
-}
-
 // The end and undone records among the last lines. False when the lines
 // after the header are not both of them or one of them.
 bool FillFromLastLines(const std::vector<std::string_view>& lines, PastRun& run) {
@@ -95,31 +85,83 @@ std::optional<PastRun> Summarize(Codec& codec, const std::string& folder, const 
   } else if (auto damage = DecodeJournal(all.bytes, journal)) {
     run.damaged = *damage;
   } else {
-    FillFromJournal(journal, run);
+    run = RunOfJournal(run.journal, journal);
   }
+  return run;
+}
+
+// A journal's summary, or a marker's.
+std::optional<PastRun> SummarizeEntry(Codec& codec, const std::string& folder,
+                                      const JournalEntry& entry) {
+  if (!entry.failed) return Summarize(codec, folder, entry.name);
+  PastRun run;
+  run.journal = JoinPath(folder, entry.name);
+  run.journalFailed = true;
   return run;
 }
 
 }  // namespace
 
+PastRun RunOfJournal(const std::string& path, const Journal& journal) {
+  PastRun run;
+  run.journal = path;
+  run.started = journal.header.started;
+  run.source = journal.header.source;
+  run.target = journal.header.target;
+  run.inPlace = journal.header.inPlace;
+  for (const JournalRecord& record : journal.records) {
+    if (record.type == RecordType::Copy || record.type == RecordType::Rename) ++run.files;
+  }
+  if (journal.end) run.files = journal.end->files;
+  run.cutShort = !journal.end;
+  run.undone = journal.undone.has_value();
+  return run;
+}
+
 std::vector<PastRun> ListRuns(const std::string& folder) {
   Codec codec;
   std::vector<PastRun> runs;
-  const std::vector<std::string> names = ListJournalFiles(folder);
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (auto run = Summarize(codec, folder, *it)) runs.push_back(std::move(*run));
+  const std::vector<JournalEntry> entries = ListJournalEntries(folder);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (auto run = SummarizeEntry(codec, folder, *it)) runs.push_back(std::move(*run));
   }
   return runs;
 }
 
-std::optional<PastRun> LatestRunToUndo(const std::string& folder) {
-  Codec codec;
-  const std::vector<std::string> names = ListJournalFiles(folder);
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    auto run = Summarize(codec, folder, *it);
-    if (run && !run->damaged && !run->undone) return run;
+RunToUndo FindRunToUndo(const std::string& folder) {
+  RunToUndo found;
+  if (const int error = CheckJournalFolder(folder)) {
+    found.refused = "the journal folder " + folder + " cannot be used: " + FsReason(error);
+    return found;
   }
-  return std::nullopt;
+  Codec codec;
+  const std::vector<JournalEntry> entries = ListJournalEntries(folder);
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    auto run = SummarizeEntry(codec, folder, *it);
+    if (!run || run->undone) continue;
+    const std::string file = JoinPath(folder, it->name);
+    if (run->journalFailed) {
+      found.refused = "the newest run not undone has no journal: it could not be written (" + file +
+                      " marks it), so that run cannot be taken back";
+    } else if (run->damaged) {
+      found.refused = "the journal of the newest run not undone, " + file + ", is damaged (" +
+                      *run->damaged + ")";
+    } else {
+      found.run = std::move(run);
+    }
+    if (found.refused) {
+      *found.refused +=
+          "; an earlier run is not taken back in its stead: name its journal, "
+          "or remove " +
+          file + " first";
+    }
+    return found;
+  }
+  return found;
+}
+
+std::optional<PastRun> LatestRunToUndo(const std::string& folder) {
+  return FindRunToUndo(folder).run;
 }
 
 std::string LocalTimeText(const std::string& utc) {

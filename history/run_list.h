@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "history/journal_records.h"
+
 namespace flarnom {
 
 struct PastRun {
@@ -21,12 +23,28 @@ struct PastRun {
   bool undone = false;
   // Why it cannot be read or taken back; the other fields may be empty then.
   std::optional<std::string> damaged;
+  // Its journal could not be written: only its marker is left (`journal` names it).
+  bool journalFailed = false;
 };
+
+// The run a journal read whole tells of; `path` is the journal's.
+PastRun RunOfJournal(const std::string& path, const Journal& journal);
 
 // The runs of `folder` (internal code page), newest first; journals of undos are left out.
 std::vector<PastRun> ListRuns(const std::string& folder);
 
-// The newest run of `folder` that can be undone: read whole, not undone yet.
+// What a bare undo takes back: the newest run not undone yet, or why none.
+struct RunToUndo {
+  std::optional<PastRun> run;
+  // Why the newest run not undone cannot be taken back, when so (a damaged
+  // journal, a journal that could not be written, a folder that is not the
+  // user's own): no earlier run is offered in its stead. English, internal code page.
+  std::optional<std::string> refused;
+};
+
+RunToUndo FindRunToUndo(const std::string& folder);
+
+// FindRunToUndo's run; none when it refused.
 std::optional<PastRun> LatestRunToUndo(const std::string& folder);
 
 // "2025-01-31 20:34:56" in local time for a header's UTC time; the text as

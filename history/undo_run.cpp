@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 #include "core/reason_english.h"
+#include "history/copy_identity.h"
 #include "history/journal_decode.h"
 #include "history/journal_encode.h"
 #include "history/journal_folder.h"
@@ -42,18 +45,33 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// A name no one else knows, for a copy while it is checked and deleted.
+std::string PrivateName() {
+  std::random_device random;
+  char name[64];
+  std::snprintf(name, sizeof name, ".flarnom-undo-%08x%08x", random(), random());
+  return name;
+}
+
 // Reverses the records of a journal that has been checked whole, and reports
 // and logs each step.
 class Undoer {
  public:
   Undoer(const Journal& journal, FileSystem& fs, TargetTree& tree, JournalWriter& log,
-         UndoReport& report, Codec& codec)
-      : journal_(journal), fs_(fs), tree_(tree), log_(log), report_(report), codec_(codec) {}
+         UndoReport& report, Codec& codec, const CopyIdentity& identity)
+      : journal_(journal),
+        fs_(fs),
+        tree_(tree),
+        log_(log),
+        report_(report),
+        codec_(codec),
+        identity_(identity) {}
 
   void Run(const UndoRequest& request) {
     for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
       const auto done = static_cast<std::size_t>(it - journal_.records.rbegin());
-      if (request.goOn && !request.goOn(done, journal_.records.size())) {
+      if ((request.goOn && !request.goOn(done, journal_.records.size())) ||
+          (request.stopRequested && request.stopRequested())) {
         report_.stopped = true;
         return;  // the folders made stay: files the undo did not reach are in them
       }
@@ -93,7 +111,12 @@ class Undoer {
     const std::string current = JoinPath(r.path, r.to);
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(r.path, folder)) {
-      Step(UndoOutcome::Failed, current, Why(error));
+      // A folder gone (after an undo stopped midway) took the file with it.
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, current, Reason{ReasonKind::UndoNameGone});
+      } else {
+        Step(UndoOutcome::Failed, current, Why(error));
+      }
       return;
     }
     FileStamp now;
@@ -109,6 +132,11 @@ class Undoer {
       Step(UndoOutcome::Failed, current, Reason{ReasonKind::UndoFolderHasName});
       return;
     }
+    if (r.identified && !identity_.SameFile(now, r.stamp)) {
+      // The run's file moved on, and another took its name: not the run's to rename.
+      Step(UndoOutcome::NotThere, current, Reason{ReasonKind::UndoNameReplaced});
+      return;
+    }
     const int error = fs_.RenameFile(*folder, r.to, r.from);
     if (error == EEXIST) {
       Step(UndoOutcome::NameTaken, current,
@@ -116,7 +144,7 @@ class Undoer {
     } else if (error) {
       Step(UndoOutcome::Failed, current, Why(error));
     } else {
-      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from); });
+      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from, &now); });
       Step(UndoOutcome::RenamedBack, current, std::nullopt, r.from);
     }
   }
@@ -126,7 +154,11 @@ class Undoer {
     const std::string diskName(name);
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(folderPath, folder)) {
-      Step(UndoOutcome::Failed, r.path, Why(error));
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, r.path, Reason{ReasonKind::UndoCopyGone});
+      } else {
+        Step(UndoOutcome::Failed, r.path, Why(error));
+      }
       return;
     }
     FileStamp now;
@@ -138,16 +170,55 @@ class Undoer {
       }
       return;
     }
-    if (now != r.stamp) {
-      const bool sameFile = now.device == r.stamp.device && now.inode == r.stamp.inode;
+    if (!identity_.Unchanged(now, r.stamp)) {
+      const bool sameFile = identity_.SameFile(now, r.stamp);
       Step(UndoOutcome::CopyChanged, r.path,
            Reason{sameFile ? ReasonKind::UndoCopyChanged : ReasonKind::UndoCopyReplaced});
       return;
     }
-    if (const int error = fs_.DeleteFile(*folder, diskName)) {
+    if (identity_.Unsure(r.stamp)) {
+      // A change within the second the copy was made leaves every time as it was.
+      Step(UndoOutcome::CopyChanged, r.path, Reason{ReasonKind::UndoCopyUnsure});
+      return;
+    }
+    DeleteCheckedCopy(*folder, diskName, r);
+  }
+
+  // Deletes the copy by a name only this undo knows: moved there by a rename
+  // that replaces nothing, checked there, then removed, so that a file put in
+  // its name after the check is never the one removed. What is not the copy
+  // after all goes back to its name.
+  void DeleteCheckedCopy(const OpenFolder& folder, const std::string& name,
+                         const JournalRecord& r) {
+    const std::string hidden = PrivateName();
+    int error = fs_.RenameFile(folder, name, hidden);
+    if (error) {
+      if (error == ENOENT) {
+        Step(UndoOutcome::NotThere, r.path, Reason{ReasonKind::UndoCopyGone});
+      } else {
+        Step(UndoOutcome::Failed, r.path, Why(error));
+      }
+      return;
+    }
+    FileStamp moved;
+    error = StampEntry(folder.fd(), hidden.c_str(), moved);
+    if (!error && identity_.SameAfterRename(moved, r.stamp)) {
+      error = fs_.DeleteFile(folder, hidden);
+      if (!error) {
+        Step(UndoOutcome::DeletedCopy, r.path, std::nullopt);
+        return;
+      }
+    }
+    const int putBack = fs_.RenameFile(folder, hidden, name);
+    if (putBack) {
+      const auto [folderPath, _] = SplitLast(r.path);
+      const std::string now = JoinPath(journal_.header.target, JoinPath(folderPath, hidden));
+      Step(UndoOutcome::Failed, r.path,
+           Reason{ReasonKind::UndoCopyLeftAs, putBack, InternalOf(codec_, now)});
+    } else if (error) {
       Step(UndoOutcome::Failed, r.path, Why(error));
     } else {
-      Step(UndoOutcome::DeletedCopy, r.path, std::nullopt);
+      Step(UndoOutcome::CopyChanged, r.path, Reason{ReasonKind::UndoCopyReplaced});
     }
   }
 
@@ -159,7 +230,7 @@ class Undoer {
     int error = tree_.Reach(parentPath, parent);
     if (!error) error = StampEntry(parent->fd(), diskName.c_str(), now);
     if (!error && now.type != S_IFDIR) error = now.type == S_IFLNK ? kLinkInTheWay : ENOTDIR;
-    if (!error) error = fs_.RemoveEmptyFolder(*parent, diskName);
+    if (!error) error = RemoveUnlessHeld(*parent, diskName);
     ReportRemoval(path, error);
   }
 
@@ -187,18 +258,36 @@ class Undoer {
         // The target itself: only while it is still the folder the run wrote into.
         FileStamp stamp;
         error = StampEntry(parent->fd(), name.c_str(), stamp);
-        if (!error && FolderId{stamp.device, stamp.inode} != journal_.header.targetId) {
-          error = kLinkInTheWay;
-        }
+        FileStamp target;
+        target.device = journal_.header.targetId.device;
+        target.inode = journal_.header.targetId.inode;
+        target.type = S_IFDIR;
+        if (!error && !identity_.SameFile(stamp, target)) error = kLinkInTheWay;
       }
-      if (!error) error = fs_.RemoveEmptyFolder(*parent, name);
+      if (!error) {
+        // This undo holds the target's lock itself; a parent may be another run's target.
+        error = level + 1 == names.size() ? fs_.RemoveEmptyFolder(*parent, name)
+                                          : RemoveUnlessHeld(*parent, name);
+      }
       ReportRemoval(JoinPath(above, JoinPath(parentPath, name)), error);
       if (error) return;  // a folder that stays keeps every folder above it
     }
   }
 
+  // Removes the empty folder `name` unless a run holds it as its target (and
+  // is about to write into it): EWOULDBLOCK then. The lock is held while it
+  // is removed, so no run can take it meanwhile.
+  int RemoveUnlessHeld(const OpenFolder& parent, const std::string& name) {
+    OpenFolder folder;
+    if (const int error = fs_.OpenSubFolder(parent, name, folder)) return error;
+    if (const int error = fs_.LockFolder(folder)) return error;
+    return fs_.RemoveEmptyFolder(parent, name);
+  }
+
   void ReportRemoval(std::string_view path, int error) {
-    if (error == ENOTEMPTY || error == EEXIST) {
+    if (error == EWOULDBLOCK) {
+      Step(UndoOutcome::NotEmpty, path, Reason{ReasonKind::UndoFolderInUse});
+    } else if (error == ENOTEMPTY || error == EEXIST) {
       Step(UndoOutcome::NotEmpty, path,
            Reason{journal_.end ? ReasonKind::UndoFolderNotEmpty
                                : ReasonKind::UndoFolderNotEmptyCutShort});
@@ -217,6 +306,7 @@ class Undoer {
   JournalWriter& log_;
   UndoReport& report_;
   Codec& codec_;
+  const CopyIdentity& identity_;
 };
 
 // The run's journal, checked whole and locked against a second undo. Sets
@@ -262,16 +352,24 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
 // The run's top target folder, while it is still the one the run wrote into,
 // locked against a run into it.
 bool OpenTarget(FileSystem& fs, Codec& codec, const JournalHeader& header, OpenFolder& out,
-                UndoReport& report) {
+                CopyIdentity& identity, UndoReport& report) {
   const auto refuse = [&](ReasonKind kind, int error = 0) {
     report.refused = Reason{kind, error, InternalOf(codec, header.target)};
   };
   FolderStat stat;
   int error = fs.OpenFolderDiskPath(header.target, out);
   if (!error) error = fs.StatFolder(out, stat);
+  if (!error) {
+    // A remount (a stick plugged in again) gives the folder a new device
+    // number, and where inode numbers are not kept, a new inode number too.
+    identity.byDevice = stat.id.device == header.targetId.device;
+    identity.byInode = fs.RulesOf(out).stableIds;
+    identity.runStarted = JournalTimeSeconds(header.started);
+  }
   if (error) {
     refuse(ReasonKind::UndoTargetUnopenable, error);
-  } else if (stat.id != header.targetId) {
+  } else if (identity.byInode && stat.id.inode != header.targetId.inode) {
+    // Without inode numbers, each copy's own stamp tells whether it is the run's.
     refuse(ReasonKind::UndoTargetReplaced);
   } else if (fs.LockFolder(out) == EWOULDBLOCK) {
     // Held while `out` is open, as a run holds it; a file system without locks is used unlocked.
@@ -312,7 +410,12 @@ UndoReport UndoRun(const UndoRequest& request) {
   if (!ReadRunJournal(codec, request.journal, runFile, text, journal, report)) return report;
   FileSystem fs;
   OpenFolder top;
-  if (!OpenTarget(fs, codec, journal.header, top, report)) return report;
+  CopyIdentity identity;
+  if (!OpenTarget(fs, codec, journal.header, top, identity, report)) return report;
+  if (request.confirm && !request.confirm(RunOfJournal(request.journal, journal))) {
+    report.declined = true;
+    return report;
+  }
 
   const JournalTime time = JournalTimeNow();
   AppendFile undoFile;
@@ -326,7 +429,8 @@ UndoReport UndoRun(const UndoRequest& request) {
   const std::string diskJournal = codec.InternalToUtf8(request.journal).value_or("");
   header.undoes = std::string(SplitLast(diskJournal).second);
   AppendHeader(line, header);
-  int error = StartJournalFile(request.folder, time, codec, line, undoFile, report.journalName);
+  int error = StartJournalFile(request.folder, time, codec, line, /*markFailure=*/false, undoFile,
+                               report.journalName);
   if (error) {
     report.refused = Reason{ReasonKind::UndoJournalNotMade, error, request.folder};
     return report;
@@ -337,7 +441,7 @@ UndoReport UndoRun(const UndoRequest& request) {
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report, codec).Run(request);
+    Undoer(journal, fs, tree, log, report, codec, identity).Run(request);
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
     if (const int writeError = log.Close()) {
       report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};
@@ -345,6 +449,13 @@ UndoReport UndoRun(const UndoRequest& request) {
   }
 
   report.cutShort = !journal.end;
+  report.journaled = static_cast<int>(journal.records.size());
+  if (!journal.records.empty()) {
+    const JournalRecord& last = journal.records.back();
+    const std::string below =
+        last.type == RecordType::Rename ? JoinPath(last.path, last.to) : last.path;
+    report.lastJournaled = JoinPath(journal.header.target, below);
+  }
   report.target = journal.header.target;
   // A step refused for a reason the user can clear (no permission, a name
   // taken, a link in the way) leaves the run to be undone again; a second undo

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/reason.h"
+#include "history/run_list.h"
 
 namespace flarnom {
 
@@ -49,11 +50,20 @@ struct UndoReport {
   std::string journalName;      // the undo's own journal
   // What went wrong writing the undo's journal or marking the run's.
   std::optional<Reason> journalProblem;
-  // The run's journal has no end: the run was killed or crashed, and what it
-  // did after its journal's last record could not be taken back.
+  // The run's journal has no end: the run was killed or crashed, or its
+  // journal could not be written whole, and what it did after its journal's
+  // last record could not be taken back.
   bool cutShort = false;
-  bool stopped = false;  // goOn said to stop before every record was taken back
-  std::string target;    // the run's target folder (file system's form)
+  // Of a journal cut short: the records it holds and the path of the last
+  // (file system's form; empty for none), after which the run's work is left.
+  int journaled = 0;
+  std::string lastJournaled;
+  // The user was asked and said no: nothing was done.
+  bool declined = false;
+  // Stopped on request (goOn or stopRequested) before its end: the run
+  // stays to be undone, and a second undo takes back the rest.
+  bool stopped = false;
+  std::string target;  // the run's target folder (file system's form)
 
   int Reversed() const;
   int Failures() const;
@@ -67,6 +77,11 @@ struct UndoRequest {
   // done and their number; false stops the undo there. A stopped undo leaves
   // the run to be undone again, which does the rest.
   std::function<bool(std::size_t done, std::size_t records)> goOn = {};
+  // Asked with the run once its journal is read and checked and its target is
+  // locked, before anything is changed: false leaves everything as it is.
+  std::function<bool(const PastRun&)> confirm = {};
+  // Asked before each step: true stops the undo there (a signal, for the command line).
+  std::function<bool()> stopRequested = {};
 };
 
 UndoReport UndoRun(const UndoRequest& request);

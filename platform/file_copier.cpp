@@ -98,7 +98,8 @@ CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, 
   if (const int error = CopyAttributes(source.get(), st, out.fd(), mode, umask_)) {
     return {error, CopyStep::SetAttributes};
   }
-  if (const int error = files_.Finish(out)) return {error, CopyStep::WriteCopy};
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  if (const int error = files_.Finish(out, times)) return {error, CopyStep::WriteCopy};
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/fs_error.h"
 #include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
@@ -9,47 +10,24 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 
 namespace flarnom {
 namespace {
 
 // The file a write to `path` should replace: a symbolic link is followed so
 // that the link stays and the file it leads to gets the new content.
-std::string ReplacedFile(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                       &std::free);
-  return resolved ? std::string(resolved.get()) : path;
-}
-
 void SyncFolder(const std::string& folder) {
   UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
-}  // namespace
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = sys::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) {
+BoundedRead ReadBounded(const std::string& path, std::size_t maxBytes, bool ownOnly) {
   BoundedRead result;
   // O_NONBLOCK: opening a named pipe must not wait for a writer.
-  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  UniqueFd file(::open(path.c_str(),
+                       O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (ownOnly ? O_NOFOLLOW : 0)));
   if (file.get() < 0) {
-    result.error = errno;
+    result.error = ownOnly && errno == ELOOP ? kLinkInTheWay : errno;
     result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     return result;
   }
@@ -60,6 +38,10 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) 
   }
   if (!S_ISREG(st.st_mode)) {
     result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return result;
+  }
+  if (ownOnly && st.st_uid != ::geteuid()) {
+    result.error = kNotOurs;
     return result;
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
@@ -94,6 +76,28 @@ BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) 
   result.bytes = std::move(bytes);
   result.status = ReadStatus::Read;
   return result;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = sys::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes) {
+  return ReadBounded(path, maxBytes, false);
+}
+
+BoundedRead ReadOwnFileBounded(const std::string& path, std::size_t maxBytes) {
+  return ReadBounded(path, maxBytes, true);
 }
 
 FileEnds ReadFileEnds(const std::string& path, std::size_t bytes) {
@@ -135,13 +139,17 @@ FileEnds ReadFileEnds(const std::string& path, std::size_t bytes) {
 }
 
 int WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string target = ReplacedFile(path);
+  const std::string& target = path;
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
 
+  // A link or another user's file in its place is not ours to replace: a
+  // link planted in a shared folder would lead the write to someone's file.
   struct stat old;
-  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const bool replacing = ::lstat(target.c_str(), &old) == 0;
+  if (replacing && S_ISLNK(old.st_mode)) return kLinkInTheWay;
+  if (replacing && (!S_ISREG(old.st_mode) || old.st_uid != ::geteuid())) return kNotOurs;
 
   std::string temp;
   int fd = -1;

@@ -26,6 +26,10 @@ struct BoundedRead {
 // Never reads more than maxBytes + 1 bytes, and never blocks on a pipe.
 BoundedRead ReadWholeFileBounded(const std::string& path, std::size_t maxBytes);
 
+// The same, for a file that must be the process's user's own: a link is not
+// followed (error kLinkInTheWay) and another user's file is not read (kNotOurs).
+BoundedRead ReadOwnFileBounded(const std::string& path, std::size_t maxBytes);
+
 // The first and the last `bytes` bytes of the regular file at `path`, a
 // link not followed: for the first and last lines of a long log. A file of
 // at most 2 x `bytes` bytes comes whole in `head`, and `tail` stays empty.
@@ -41,11 +45,12 @@ FileEnds ReadFileEnds(const std::string& path, std::size_t bytes);
 // interruption. False on failure, with errno telling why.
 bool WriteAll(int fd, std::string_view bytes);
 
-// Replaces the file at `path` (or, when it is a symbolic link, the file it
-// leads to) with `bytes`: written to a new file in the same folder, flushed to
-// disk and renamed over the old one. On failure the old file is untouched and
-// no new file is left behind. A replaced file keeps its permission bits.
-// Returns 0 or the errno value of the step that failed.
+// Replaces the process's user's own file at `path` with `bytes`: written to a
+// new file in the same folder, flushed to disk and renamed over the old one.
+// A link in its place is never followed (kLinkInTheWay), and what is not the
+// user's own regular file is left alone (kNotOurs). On failure the old file
+// is untouched and no new file is left behind. A replaced file keeps its
+// permission bits. Returns 0 or the errno value of the step that failed.
 int WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates `path` and every missing folder above it (permission bits 0777 less

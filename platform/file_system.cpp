@@ -229,7 +229,7 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
 
 int FileSystem::DeleteFile(const OpenFolder& folder, const std::string& diskName) {
   if (!folder.valid()) return ENOENT;
-  return ::unlinkat(folder.fd(), diskName.c_str(), 0) == 0 ? 0 : errno;
+  return sys::unlinkat(folder.fd(), diskName.c_str(), 0) == 0 ? 0 : errno;
 }
 
 NameRules FileSystem::RulesOf(const OpenFolder& folder) {

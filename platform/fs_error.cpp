@@ -16,6 +16,7 @@ std::string FsReason(int error) {
       return "the target's file system does not allow a name that ends in a dot or a blank";
     case kNotAsciiName:
       return "the target's file system takes only ASCII letters, digits and signs in a name";
+    case kNotOurs: return "it belongs to another user or others may write it";
     default: {
       if (const int c = RefusedCharOf(error); c >= 0) {
         return c < 0x20 ? "the target's file system does not allow control characters in a name"

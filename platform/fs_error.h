@@ -35,6 +35,8 @@ inline constexpr bool IsNameRuleRefusal(int error) {
   return error == kDeviceName || error == kTrailingDotOrBlank || error == kNotAsciiName ||
          RefusedCharOf(error) >= 0;
 }
+// A file or folder that belongs to another user, or that others may write.
+inline constexpr int kNotOurs = -8;
 
 // The reason for `error` as a readable text: English and ASCII in any locale.
 std::string FsReason(int error);

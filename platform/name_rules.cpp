@@ -128,8 +128,12 @@ bool ProbeRules(int folderFd, NameRules& rules) {
   // itself (FUSE drivers may give the two lookups two inode numbers).
   std::string upper = base;
   for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-  struct stat st;
+  struct stat st, own;
   found.foldsOnLookup = ::fstatat(folderFd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  // One file that two lookups number apart: the driver makes its numbers up
+  // as it meets names (exFAT's and FAT's), and gives new ones after a remount.
+  found.stableIds =
+      !found.foldsOnLookup || (::fstat(held.get(), &own) == 0 && own.st_ino == st.st_ino);
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
   bool windowsVolume = false;
@@ -150,6 +154,7 @@ bool ProbeRules(int folderFd, NameRules& rules) {
     NameRules windows = WindowsNameRules();
     windows.foldsOnLookup = found.foldsOnLookup;
     windows.keepsPermissions = found.keepsPermissions;
+    windows.stableIds = found.stableIds;
     windows.asciiOnly = found.asciiOnly;
     windows.lengthInUtf16 = found.lengthInUtf16 || found.asciiOnly;
     found = windows;
@@ -166,6 +171,7 @@ NameRules RulesOfType(int folderFd, long type) {
     const bool fat = type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
     rules.keepsPermissions = !fat;
     rules.foldsOnLookup = fat;  // ntfs3 tells case apart unless mounted "nocase"
+    rules.stableIds = !fat;     // FAT keeps no inode numbers: the kernel makes them up
     return rules;
   }
   NameRules probed;
@@ -235,7 +241,7 @@ NameRules NameRulesFinder::Of(int folderFd) {
   struct stat st;
   struct statfs sfs;
   if (::fstat(folderFd, &st) != 0 || ::fstatfs(folderFd, &sfs) != 0) return NameRules{};
-  const long type = sfs.f_type;  // __fsword_t: long here, int elsewhere
+  const long type = sfs.f_type;
   const auto it = std::find_if(known_.begin(), known_.end(),
                                [&](const Known& k) { return k.device == st.st_dev; });
   NameRules rules = it != known_.end() ? it->rules : RulesOfType(folderFd, type);

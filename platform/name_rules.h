@@ -29,6 +29,9 @@ struct NameRules {
   bool lengthInUtf16 = false;              // the longest name counts UTF-16 units, else bytes
   int longestName = 255;
   bool keepsPermissions = true;  // false: permission bits cannot be set (and need not be)
+  // A file keeps its inode number while it lives: false where a driver numbers
+  // files as it meets them (FAT, exFAT), so that a rename or a remount gives a new one.
+  bool stableIds = true;
 
   // 0 when the name can be made there, else why not: ENAMETOOLONG or a code
   // of platform/fs_error.h (a refused character, a device name, a trailing dot or blank).

@@ -107,17 +107,23 @@ void UnnamedFileMaker::RemoveLeftovers(int folderFd) {
   }
 }
 
-int UnnamedFileMaker::Finish(UnnamedFile& file) {
-  return file.tempName_.empty() ? 0 : file.fd_.Close();
+int UnnamedFileMaker::Finish(UnnamedFile& file, const struct timespec times[2]) {
+  if (file.tempName_.empty()) return 0;  // written through and closed once named
+  if (const int error = file.fd_.Close()) return error;
+  // Set before the close already: a driver that kept them needs nothing, so a refusal here is none.
+  ::utimensat(file.folder_, file.tempName_.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  return 0;
 }
 
 int UnnamedFileMaker::Name(UnnamedFile& file, const char* name, FileStamp* stamp) {
   if (file.tempName_.empty()) return LinkUnnamed(file, name, stamp);
   const int error = rename_(file.folder_, file.tempName_.c_str(), name);
   if (error) return error;
-  if (stamp) StampEntry(file.folder_, name, *stamp);
   file.tempName_.clear();
+  // Stamped once closed: a FUSE driver (ntfs-3g) sets the change time as the
+  // last descriptor of a file goes.
   file.lock_.Close();
+  if (stamp) StampEntry(file.folder_, name, *stamp);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 // one whose lock is free, the leftovers of a killed run.
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <string>
 #include <utility>
@@ -50,8 +51,10 @@ class UnnamedFileMaker {
   // `mode` less the umask). 0 or the reason.
   int Create(int folderFd, mode_t mode, UnnamedFile& out);
   // Once written: closes it for writing, so that an error the close alone
-  // tells (NFS, quotas) is heard. 0 or the reason.
-  int Finish(UnnamedFile& file);
+  // tells (NFS, quotas) is heard, and gives it `times` (access, last write)
+  // again, which a FUSE driver (fusefat) sets anew as the file is closed.
+  // 0 or the reason.
+  int Finish(UnnamedFile& file, const struct timespec times[2]);
   // Gives the finished file `name` in its folder: 0, EEXIST when the name is
   // taken (the file stays unnamed and can be named again), or the reason.
   // `stamp`, when given, gets the named file as it stands then.

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "formats/format_operations.h"
 #include "settings/profile_file.h"
 #include "settings/profile_value.h"
 #include "settings/settings_layout.h"
@@ -18,7 +19,10 @@ constexpr std::string_view kListSourceKey = "listSource";
 constexpr std::string_view kUntickedCountKey = "untickedCount";
 constexpr std::string_view kLeftKey = "left";
 constexpr std::string_view kTopKey = "top";
-constexpr int kFormatCount = 11;
+constexpr std::string_view kPinyinSeparatorKey = "pinyinSeparator";
+constexpr std::string_view kPinyinCaseKey = "pinyinCase";
+constexpr int kFormatCount = static_cast<int>(kFormatNames.size());
+constexpr int kPinyinCaseCount = 3;
 constexpr int32_t kCounterMin = 1;
 constexpr int32_t kCounterMax = 100;
 
@@ -61,6 +65,13 @@ KeptChoices LoadKeptChoices(const ProfileFile& file) {
       format && *format >= -1 && *format < kFormatCount) {
     choices.cb1 = *format;
   }
+  if (auto separator = ReadText(file, kPinyinSeparatorKey)) {
+    choices.options.pinyinSeparator = std::move(*separator);
+  }
+  if (const auto letterCase = ReadNumber(file, kPinyinCaseKey);
+      letterCase && *letterCase >= 0 && *letterCase < kPinyinCaseCount) {
+    choices.options.pinyinCase = static_cast<PinyinCase>(*letterCase);
+  }
   choices.listSource = ReadText(file, kListSourceKey).value_or(std::string());
   const int count = std::min(ReadNumber(file, kUntickedCountKey).value_or(0),
                              settings_layout::kMaxHistoryEntries);
@@ -79,6 +90,8 @@ void SaveKeptChoicesInto(ProfileFile& file, const KeptChoices& choices) {
     file.WriteString(kSection, key, Quoted(choices.options.*field));
   file.WriteInteger(kSection, kCounterKey, choices.options.se1);
   file.WriteInteger(kSection, kFormatKey, choices.cb1);
+  file.WriteString(kSection, kPinyinSeparatorKey, Quoted(choices.options.pinyinSeparator));
+  file.WriteInteger(kSection, kPinyinCaseKey, static_cast<int>(choices.options.pinyinCase));
   file.WriteString(kSection, kListSourceKey, Quoted(choices.listSource));
   const auto count = static_cast<int>(std::min<std::size_t>(choices.untickedExtensions.size(),
                                                             settings_layout::kMaxHistoryEntries));

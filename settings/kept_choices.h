@@ -24,8 +24,9 @@ struct WindowPosition {
 
 // Texts in the internal code page, with the controls' start values.
 struct KeptChoices {
-  // Of these, the option texts (Edit4, Edit5, Edit7 to Edit10) and the counter
-  // step (se1) are kept; the ticks are the other sections' and stay at their defaults.
+  // Of these, the option texts (Edit4, Edit5, Edit7 to Edit10), the counter
+  // step (se1) and the pinyin formats' separator and case are kept; the ticks are the other
+  // sections' and stay at their defaults.
   RenameOptions options;
   int cb1 = -1;                                 // no format chosen
   std::string listSource;                       // the folder the extension list was made of

@@ -69,7 +69,7 @@ void LoadSettings(std::string_view path, const SettingsDefaults& defaults, Setti
   Codec codec;
   ProfileFile file;
   if (const std::optional<std::string> native = codec.InternalToUtf8(path)) {
-    BoundedRead read = ReadWholeFileBounded(*native, settings_layout::kMaxFileBytes);
+    BoundedRead read = ReadOwnFileBounded(*native, settings_layout::kMaxFileBytes);
     if (read.status == ReadStatus::Read) file = ProfileFile(std::move(read.bytes));
   }
   LoadSettingsFrom(file, defaults, target);

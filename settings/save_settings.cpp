@@ -48,7 +48,7 @@ std::optional<std::string> SaveSettings(std::string_view path, const WindowSetti
   const std::optional<std::string> native = codec.InternalToUtf8(path);
   if (!native) return failure;
 
-  BoundedRead old = ReadWholeFileBounded(*native, layout::kMaxFileBytes);
+  BoundedRead old = ReadOwnFileBounded(*native, layout::kMaxFileBytes);
   if (old.status == ReadStatus::TooLarge || old.status == ReadStatus::Failed) return failure;
   ProfileFile file(std::move(old.bytes));
   SaveSettingsInto(file, settings);

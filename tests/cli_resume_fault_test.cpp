@@ -102,7 +102,7 @@ TEST_F(CliResumeTest, ResumedRunEndsAsARunNeverStopped) {
 
     // The resumed part, then the stopped part.
     for (const Tree& after : {between, before}) {
-      const CliResult undo = Cli({"undo"});
+      const CliResult undo = Cli({"undo", "--yes"});
       EXPECT_EQ(undo.exitCode, 0) << undo.err;
       EXPECT_EQ(test::TreeContents(out), after);
     }

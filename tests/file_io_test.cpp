@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/fs_error.h"
 #include "test_files.h"
 
 namespace flarnom {
@@ -63,14 +65,20 @@ TEST(WriteFileAtomically, ReplacesTheContentAndKeepsThePermissionBits) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
 }
 
-TEST(WriteFileAtomically, ALinkStaysALinkToTheNewContent) {
+// A link may have been planted by whoever else may write the folder: the
+// file it leads to is never written, nor is another user's file replaced.
+TEST(WriteFileAtomically, NeitherALinkNorAnotherUsersFileIsReplaced) {
   test::TempFolder folder;
   fs::create_directory(folder / "real");
   test::WriteBytes(folder / "real/settings.ini", "old");
   fs::create_symlink("real/settings.ini", folder / "link.ini");
-  EXPECT_FALSE(WriteFileAtomically(folder / "link.ini", "new"));
+  EXPECT_EQ(WriteFileAtomically(folder / "link.ini", "new"), kLinkInTheWay);
   EXPECT_TRUE(fs::is_symlink(folder / "link.ini"));
-  EXPECT_EQ(test::ReadBytes(folder / "real/settings.ini"), "new");
+  EXPECT_EQ(test::ReadBytes(folder / "real/settings.ini"), "old");
+  test::WriteBytes(folder / "theirs.ini", "theirs");
+  ASSERT_EQ(::chown((folder / "theirs.ini").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(WriteFileAtomically(folder / "theirs.ini", "new"), kNotOurs);
+  EXPECT_EQ(test::ReadBytes(folder / "theirs.ini"), "theirs");
 }
 
 TEST(WriteFileAtomically, AFailureLeavesNothingBehind) {

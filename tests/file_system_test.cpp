@@ -507,9 +507,8 @@ TEST_F(FileSystemTest, RenameNeverReplaces) {
 }
 
 TEST_F(FileSystemTest, NewNamesAreCheckedInTheirDiskForm) {
-  std::string han85, han86;  // 85 characters of three UTF-8 bytes: 255 bytes
-  for (int i = 0; i < 85; ++i) han85 += "中";
-  han86 = han85 + "中";
+  std::string han86;  // 86 characters of three UTF-8 bytes: 258 bytes
+  for (int i = 0; i < 86; ++i) han86 += "中";
   const struct {
     std::string name;  // UTF-8
     bool valid;
@@ -523,10 +522,9 @@ TEST_F(FileSystemTest, NewNamesAreCheckedInTheirDiskForm) {
       {"a/b", false},
       {"../up", false},
       {std::string("a\0b", 3), false},
-      {std::string(255, 'a'), true},
-      {std::string(256, 'a'), false},
-      {han85, true},  // 170 bytes in the internal code page, 255 on disk
-      {han86, false},
+      // A name's length is its file system's to judge (NameRules).
+      {std::string(256, 'a'), true},
+      {han86, true},  // 172 bytes in the internal code page, 258 on disk
   };
   for (const auto& c : cases) {
     auto disk = fs.ToDiskName(Gb(c.name));

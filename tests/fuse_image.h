@@ -39,6 +39,9 @@ class FuseImage {
   const std::string& SkipReason() const { return skipReason_; }
   // The mounted file system's root folder.
   std::string Root() const { return tmp_ / "root"; }
+  // Unmounts and mounts the image again, as a stick unplugged and plugged in:
+  // false when it did not come back.
+  bool Remount();
 
  private:
   struct Tools {
@@ -51,6 +54,7 @@ class FuseImage {
   static constexpr off_t kImageBytes = 64 << 20;  // FAT32 needs 65525 clusters at least
   static Tools ToolsFor(ImageFs fs);
   bool Mount(const Tools& tools);
+  bool MountImage();
   bool Refuse(const std::string& reason);
   // Runs a program, found on PATH or in the system folders; its exit code, its
   // output and errors in `output`. A daemon it leaves behind is not waited for.
@@ -60,6 +64,8 @@ class FuseImage {
   void Unmount();
 
   TempTree tmp_;
+  Tools tools_;
+  std::string device_;
   std::string loopDevice_;
   bool mounted_ = false;
   std::string skipReason_;
@@ -85,7 +91,17 @@ inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
   return {};
 }
 
-inline FuseImage::FuseImage(ImageFs fs) { mounted_ = Mount(ToolsFor(fs)); }
+inline FuseImage::FuseImage(ImageFs fs) : tools_(ToolsFor(fs)) { mounted_ = Mount(tools_); }
+
+inline bool FuseImage::Remount() {
+  if (!mounted_) return false;
+  const std::string loop = loopDevice_;
+  loopDevice_.clear();  // kept attached while the image is away
+  Unmount();
+  loopDevice_ = loop;
+  mounted_ = !RootIsMounted() && MountImage();
+  return mounted_;
+}
 
 inline FuseImage::~FuseImage() { Unmount(); }
 
@@ -123,14 +139,21 @@ inline bool FuseImage::Mount(const Tools& tools) {
     }
     loopDevice_ = device = output.substr(0, output.find('\n'));
   }
-  std::vector<std::string> mount = tools.mount;
-  mount.insert(mount.end(), {device, Root()});
-  if (Run(mount, output) != 0) return Refuse(what + tools.mount[0] + " failed: " + output);
+  device_ = device;
+  return MountImage();
+}
+
+inline bool FuseImage::MountImage() {
+  const std::string what = std::string("no ") + tools_.name + " image here: ";
+  std::string output;
+  std::vector<std::string> mount = tools_.mount;
+  mount.insert(mount.end(), {device_, Root()});
+  if (Run(mount, output) != 0) return Refuse(what + tools_.mount[0] + " failed: " + output);
   // A driver may answer before the kernel shows its mount.
   for (int tries = 0; tries < 50 && !RootIsMounted(); ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (!RootIsMounted()) return Refuse(what + tools.mount[0] + " mounted nothing: " + output);
+  if (!RootIsMounted()) return Refuse(what + tools_.mount[0] + " mounted nothing: " + output);
   return true;
 }
 

@@ -156,8 +156,9 @@ TEST_F(JournalFuzzTest, DamagedJournalsAreRefusedWholeWithTheirReason) {
                 "\"source-device\":" + std::to_string(targetId.device)) +
            copyOf + "}\n",
        "line 2: a run in place makes no folders and no copies"},
-      {"a line beyond a megabyte",
-       withRecord("{\"op\":\"folder\",\"path\":\"" + std::string(1 << 20, 'a') + "\"}"),
+      {"a line beyond the longest a journal holds",
+       withRecord("{\"op\":\"folder\",\"path\":\"" + std::string(kMaxJournalLineBytes, 'a') +
+                  "\"}"),
        "line 2: the line is too long"},
   };
   const auto before = Files();

@@ -21,6 +21,8 @@ TEST(KeptChoices, AFileWithoutTheSectionGivesTheStartValues) {
   EXPECT_EQ(start.options.Edit8, "was");
   EXPECT_EQ(start.options.se1, 1);
   EXPECT_EQ(start.cb1, -1);
+  EXPECT_EQ(start.options.pinyinSeparator, "");
+  EXPECT_EQ(start.options.pinyinCase, PinyinCase::Lower);
   EXPECT_FALSE(start.position);
 }
 
@@ -33,7 +35,9 @@ TEST(KeptChoices, TextsComeBackExactly) {
   choices.options.Edit9 = "a=b;c";
   choices.options.Edit10 = Gb("學\t");
   choices.options.se1 = 100;
-  choices.cb1 = 10;
+  choices.cb1 = 26;  // the last of the format list
+  choices.options.pinyinSeparator = " ";
+  choices.options.pinyinCase = PinyinCase::Capitalized;
   choices.listSource = Gb("/照片/ 2024 ");
   choices.untickedExtensions = {".jpg", Gb(".文本")};
   choices.position = WindowPosition{-20, 700};
@@ -53,6 +57,8 @@ TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
   stepTwo.options.se1 = 2;
   KeptChoices format;
   format.cb1 = 9;
+  KeptChoices upperPinyin;
+  upperPinyin.options.pinyinCase = PinyinCase::Upper;
   KeptChoices placed;
   placed.position = WindowPosition{10, 0};
   KeptChoices twoUnticked;
@@ -62,7 +68,9 @@ TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
       {"a step above the range", "se1=101", {}},
       {"a step that is a word", "se1=two", {}},
       {"a step in hexadecimal", "se1=0x2", stepTwo},
-      {"a format past the list", "cb1=11", {}},
+      {"a format past the list", "cb1=27", {}},
+      {"a pinyin case past the list", "pinyinCase=3", {}},
+      {"a pinyin case", "pinyinCase=1", upperPinyin},
       {"a format below none", "cb1=-2", {}},
       {"a format", "cb1=9", format},
       {"a position without its top", "left=10", {}},

@@ -175,7 +175,13 @@ TEST(LoadSettings, FilesThatCannotBeReadGiveTheDefaults) {
   std::filesystem::create_directory(folder / "folder.ini");
   test::WriteBytes(folder / "sparse.ini", "");
   std::filesystem::resize_file(folder / "sparse.ini", 100u << 20);
-  for (const char* name : {"missing.ini", "oversized.ini", "folder.ini", "sparse.ini"}) {
+  // Settings of another user's choosing: a link, or a file of theirs.
+  test::WriteBytes(folder / "planted.txt", "[lastpath]\nyuan=/planted\n");
+  std::filesystem::create_symlink("planted.txt", folder / "link.ini");
+  test::WriteBytes(folder / "theirs.ini", "[lastpath]\nyuan=/theirs\n");
+  ASSERT_EQ(::chown((folder / "theirs.ini").c_str(), 65534, 65534), 0);
+  for (const char* name :
+       {"missing.ini", "oversized.ini", "folder.ini", "sparse.ini", "link.ini", "theirs.ini"}) {
     SettingsRecorder recorder;
     LoadSettings(folder / name, kDefaults, recorder);
     EXPECT_EQ(recorder.calls, DefaultCalls()) << name;

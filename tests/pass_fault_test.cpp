@@ -395,8 +395,10 @@ TEST_F(PassFaultTest, AJournalCutShortIsANoteAndUndoTakesBackWhatItHolds) {
   }
 }
 
-// The command line says what its journal could not keep, as a note: the exit
-// code is a failed file's, never the journal's.
+// The command line says what its journal could not keep, and a run that was
+// to be journaled and is not, or only in part, exits with 1 (a failure of its
+// own kind, not counted among the files') unless it was asked for no journal.
+// Undo of a journal cut short says how far it reaches.
 class PassFaultCliTest : public CliTest {
  protected:
   // flarnom-cli run with `faults` made in it (FLARNOM_FAULTS), never in this process.
@@ -418,34 +420,53 @@ TEST_F(PassFaultCliTest, SaysWhatTheJournalCouldNotKeepAsANote) {
     const char* faults;
     std::vector<std::string> lines;  // on stderr
     int exitCode;
+    bool noJournal = false;    // run with --no-journal
+    const char* undoErr = "";  // what a bare undo of the run says on stderr after
   } cases[] = {
       {"a journal that cannot be made",
        "open:EDQUOT:path=/flarnom/runs/",
        {"flarnom-cli run: note: no undo: " + journals +
-        ": no journal of this run could be made here: " + FsReason(EDQUOT) +
-        "; it cannot be undone"},
-       0},
+            ": no journal of this run could be made here: " + FsReason(EDQUOT) +
+            "; it cannot be undone",
+        "flarnom-cli run: the run's journal failed"},
+       1},
       {"a journal cut short",
        "write:ENOSPC:path=/flarnom/runs/:nth=2:times=every:move=100",
        {"flarnom-cli run: note: no undo: " + journals + "/",
         ": the journal of this run could not be written whole: " + FsReason(ENOSPC) +
-            "; undo takes back only what it holds"},
-       0},
+            "; undo takes back only what it holds",
+        "flarnom-cli run: the run's journal failed"},
+       1,
+       false,
+       "its journal holds 0 steps; what the run did after it is left as it is"},
       {"a journal cut short and a file that failed",
        "write:ENOSPC:path=/flarnom/runs/:nth=2:times=every;open:EACCES:path=/src/b.txt",
        {"flarnom-cli run: copy failed: " + src + "/b.txt: cannot open it: " + FsReason(EACCES),
         "could not be written whole"},
        1},
+      {"no journal asked for", "", {}, 0, true},
   };
   for (const auto& c : cases) {
     test::RemoveBelow(AT_FDCWD, out.c_str());
-    const CliResult run = RunWithFaults(c.faults, {"run", "-q", "--format", "1", src, out});
+    test::RemoveBelow(AT_FDCWD, state.c_str());
+    std::vector<std::string> args = {"run", "-q", "--format", "1", src, out};
+    if (c.noJournal) args.insert(args.begin() + 1, "--no-journal");
+    const CliResult run = RunWithFaults(c.faults, args);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.label << "\n" << run.err;
     for (const std::string& line : c.lines) {
       EXPECT_NE(run.err.find(line), std::string::npos) << c.label << ": " << line << "\n"
                                                        << run.err;
     }
+    if (c.noJournal) {
+      EXPECT_EQ(run.err, "") << c.label;
+      EXPECT_TRUE(ListJournalFiles(Gb(journals)).empty()) << c.label;
+    }
     EXPECT_EQ(test::ReadFile(out + "/A.TXT"), "A") << c.label;
+    if (*c.undoErr) {
+      const CliResult undo = Cli({"undo", "--yes", "-q"});
+      EXPECT_EQ(undo.exitCode, 1) << c.label;
+      EXPECT_NE(undo.err.find(c.undoErr), std::string::npos) << c.label << "\n" << undo.err;
+    }
   }
 }
 

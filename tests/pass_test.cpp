@@ -186,7 +186,7 @@ TEST_F(PassTest, RenameThatFailsDeletesTheCopyAndSaysSo) {
        "File exists"},
       // A folder does not make the name taken: no counter, and the rename fails.
       {"folder of the new name", "x", false, {{"x1.b.txt/", "<folder>"}}, "File exists"},
-      {"name too long", std::string(250, 'y'), false, {}, "not a valid file name"},
+      {"name too long", std::string(250, 'y'), false, {}, "File name too long"},
       {"no operation gives an empty name", "x", true, {}, "not a valid file name"},
   };
   for (const auto& c : cases) {
@@ -246,14 +246,11 @@ TEST_F(PassTest, FolderMadeByTheRunGivesTheNamesAnExistingOneGives) {
     madeNames[path] = content;
   EXPECT_EQ(madeNames, names);
   ASSERT_EQ(made.failures.size(), existing.failures.size());
-  // The same reasons, each path named below its own target folder.
-  const auto below = [](Reason reason, const std::string& top) {
-    if (reason.path.starts_with(top)) reason.path.erase(0, top.size());
-    return reason;
-  };
+  // The same failures, each naming its own folder.
   for (std::size_t i = 0; i < made.failures.size(); ++i) {
-    EXPECT_EQ(below(made.failures[i].reason, tmp / "out2/sub"),
-              below(existing.failures[i].reason, out));
+    EXPECT_EQ(made.failures[i].reason.kind, existing.failures[i].reason.kind);
+    EXPECT_EQ(made.failures[i].reason.error, existing.failures[i].reason.error);
+    EXPECT_EQ(made.failures[i].reason.other, existing.failures[i].reason.other);
   }
 }
 

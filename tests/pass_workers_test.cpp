@@ -117,7 +117,10 @@ std::string RunScenario(const Scenario& s, const std::string& root, int workers)
   s.build(root);
   SameTimes(root + "/src");
   ::chmod(root.c_str(), 0777);
-  ::chmod((root + "/journal").c_str(), 0777);
+  // The journal folder is the running user's own: no other may write it.
+  if (s.unprivileged && ::chown((root + "/journal").c_str(), test::kNobody, test::kNobody) != 0) {
+    return "<cannot give the journal folder to the unprivileged user>";
+  }
   const std::string source = Gb(root + "/src");
   const std::string target = s.inPlace ? source : Gb(root + "/out");
   std::string record = test::RunInChild(

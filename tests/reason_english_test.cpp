@@ -38,9 +38,6 @@ std::vector<Case> Cases() {
       {{K::TargetNameIsFolder, 0, "/out/a.txt"}, "not copied: /out/a.txt is a folder, not a file"},
       {{K::TargetNameIsLink, 0, "/out/a.txt"},
        "not copied: /out/a.txt is a symbolic link, not a file"},
-      {{K::NotCopiedNameTaken, 0, "/out/a.txt", "A1.TXT"},
-       "not copied: a file of its name was in the target already (/out/a.txt); that file was "
-       "renamed to \"A1.TXT\" in its place"},
       {{K::NotCopiedNameTakenKept, 0, "/out/a.txt"},
        "not copied: a file of its name was in the target already (/out/a.txt), and it keeps its "
        "name"},
@@ -61,6 +58,9 @@ std::vector<Case> Cases() {
       {{K::FolderLinkNotEntered}, "a symbolic link to a folder; links are not entered"},
       {{K::FolderOnOwnPath}, "a folder on its own path; not walked again"},
       {{K::ParentFolderNotMade}, "not made: the folder above it could not be made"},
+      {{K::NotCopiedNameTaken, 0, "/out/a.txt", "A.TXT"},
+       "not copied: a file of its name was in the target already (/out/a.txt); that file was "
+       "renamed to \"A.TXT\" in its place"},
       {{K::UnexpectedError, 0, {}, "std::bad_alloc"}, "std::bad_alloc"},
       {{K::JournalNoAbsolutePath},
        "no journal of this run: its folders have no absolute path; it cannot be undone"},
@@ -133,6 +133,14 @@ std::vector<Case> Cases() {
        "Input/output error"},
       {{K::UndoJournalNotMarked, EACCES, "/j/r.json"},
        "could not mark the journal /j/r.json undone: Permission denied"},
+      {{K::UndoNameReplaced}, "another file has the run's new name now; it is left as it is"},
+      {{K::UndoCopyUnsure},
+       "its file system keeps whole seconds only, so a change in the second the run made it "
+       "cannot be told; it is kept"},
+      {{K::UndoCopyLeftAs, EEXIST, "/out/.flarnom-undo-0123456789abcdef"},
+       "it is not the run's copy and its name was taken meanwhile; it is left as "
+       "/out/.flarnom-undo-0123456789abcdef"},
+      {{K::UndoFolderInUse}, "another run is writing into it; it is kept"},
   };
 }
 

@@ -45,7 +45,8 @@ WindowSettings Settings(std::string source, std::string root, std::string target
 // The program's own section as a save writes it for choices left at their start values.
 const std::string kKeptDefaults =
     "[flarnom]\r\nEdit4=\"txt\"\r\nEdit5=\"txt\"\r\nEdit7=\"am\"\r\nEdit8=\"was\"\r\n"
-    "Edit9=\"et\"\r\nEdit10=\"am\"\r\nse1=1\r\ncb1=-1\r\nlistSource=\"\"\r\n"
+    "Edit9=\"et\"\r\nEdit10=\"am\"\r\nse1=1\r\ncb1=-1\r\npinyinSeparator=\"\"\r\npinyinCase="
+    "0\r\nlistSource=\"\"\r\n"
     "untickedCount=0\r\n";
 
 TEST(SaveSettings, AFileWrittenFromNothingHoldsTheKeysInOrder) {
@@ -177,13 +178,24 @@ TEST(SaveSettings, WhatCannotBeSafelyReplacedIsLeftAlone) {
   const std::string oversized =
       "[lastpath]\r\nyuan=/x\r\n" + std::string(settings_layout::kMaxFileBytes, ';');
   test::WriteBytes(folder / "oversized.ini", oversized);
+  // In a folder others may write, another user plants a link to the user's
+  // own file, or a settings file of their own.
+  test::WriteBytes(folder / "victim.txt", "the user's own file");
+  std::filesystem::create_symlink("victim.txt", folder / "link.ini");
+  ASSERT_EQ(::lchown((folder / "link.ini").c_str(), 65534, 65534), 0);
+  test::WriteBytes(folder / "theirs.ini", "[lastpath]\r\nyuan=/theirs\r\n");
+  ASSERT_EQ(::chown((folder / "theirs.ini").c_str(), 65534, 65534), 0);
   const auto listing = FolderListing(folder.path());
 
-  for (const std::string& path : {folder / "file/flarnom.ini", folder / "folder.ini",
-                                  folder / "oversized.ini", folder / "\x81"}) {
+  for (const std::string& path :
+       {folder / "file/flarnom.ini", folder / "folder.ini", folder / "oversized.ini",
+        folder / "\x81", folder / "link.ini", folder / "theirs.ini"}) {
     EXPECT_EQ(SaveSettings(path, WindowSettings{}), "Unable to write to " + path + ".") << path;
   }
   EXPECT_EQ(FolderListing(folder.path()), listing);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
+  EXPECT_EQ(test::ReadBytes(folder / "victim.txt"), "the user's own file");
+  EXPECT_EQ(test::ReadBytes(folder / "theirs.ini"), "[lastpath]\r\nyuan=/theirs\r\n");
   EXPECT_EQ(test::ReadBytes(folder / "file"), "not a folder");
   EXPECT_EQ(test::ReadBytes(folder / "folder.ini/keep"), "kept");
   EXPECT_EQ(test::ReadBytes(folder / "oversized.ini"), oversized);

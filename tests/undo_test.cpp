@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -21,8 +22,10 @@
 #include "history/journal_folder.h"
 #include "history/run_journal.h"
 #include "history/run_list.h"
+#include "private_mounts.h"
 #include "temp_tree.h"
 #include "test_support.h"
+#include "unprivileged.h"
 
 namespace flarnom {
 namespace {
@@ -112,10 +115,10 @@ TEST_F(UndoTest, CopyRunThenUndoLeavesTheTargetAsItWas) {
     const Tree tmpBefore = test::TreeContents(tmp.path());
     Format(kUpperWholeName);
     const RunResult result = Pass(c.target);
-    // The a.txt of the target stands in for the copy: that copy's failure alone.
-    ASSERT_EQ(CountFailures(result.failures), c.hasFilesOfItsOwn ? 1 : 0) << c.label;
+    // The source's a.txt has no copy where the target's own took its place.
+    ASSERT_EQ(result.failures.size(), c.hasFilesOfItsOwn ? 1u : 0u) << c.label;
     if (c.hasFilesOfItsOwn) {
-      EXPECT_EQ(result.failures[0].reason.kind, ReasonKind::NotCopiedNameTaken) << c.label;
+      EXPECT_EQ(result.failures[0].reason.kind, ReasonKind::NotCopiedNameTaken);
     }
     ASSERT_NE(test::TreeContents(tmp.path()), tmpBefore) << c.label;
 
@@ -412,6 +415,134 @@ TEST_F(UndoTest, TheLatestRunNotUndoneIsOffered) {
   EXPECT_FALSE(listed[1].undone);
 }
 
+// A rename is taken back only for the file the run renamed: another file that
+// took the new name since keeps it. A journal of an earlier version, whose
+// renames carry no identity, still undoes.
+TEST_F(UndoTest, ARenameIsTakenBackForTheRenamedFileOnly) {
+  RenameNameTo("n");
+  test::WriteFile(src + "/a.txt", "mine");
+  Pass(src);
+  ASSERT_EQ(test::ReadFile(src + "/n1.txt"), "mine");
+  std::filesystem::rename(src + "/n1.txt", src + "/moved.txt");
+  test::WriteFile(src + "/n1.txt", "unrelated");
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  ASSERT_EQ(report.steps.size(), 1u);
+  EXPECT_EQ(report.steps[0].outcome, UndoOutcome::NotThere);
+  EXPECT_EQ(test::English(report.steps[0].reason),
+            "another file has the run's new name now; it is left as it is");
+  EXPECT_EQ(test::ReadFile(src + "/n1.txt"), "unrelated");
+  EXPECT_FALSE(test::Exists(src + "/a.txt"));
+
+  std::filesystem::remove(src + "/n1.txt");
+  std::filesystem::rename(src + "/moved.txt", src + "/a.txt");
+  Pass(src);
+  std::string text = test::ReadFile(journalPath);
+  const std::size_t identity = text.find(",\"device\":");
+  ASSERT_NE(identity, std::string::npos) << text;
+  text.erase(identity, text.find('}', identity) - identity);
+  test::WriteFile(journalPath, text);
+  const UndoReport old = Undo(journalPath);
+  ASSERT_FALSE(old.refused) << *old.refused;
+  EXPECT_EQ(old.Reversed(), 1);
+  EXPECT_EQ(test::ReadFile(src + "/a.txt"), "mine");
+}
+
+// A folder the run made is not removed while another run holds it as its
+// target, even when it is empty: that run is about to write into it.
+TEST_F(UndoTest, AFolderAnotherRunWritesIntoIsKept) {
+  test::WriteFile(src + "/sub/b.txt", "B");
+  Format(kUpperWholeName);
+  Pass(out);
+  const int held = ::open((out + "/sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const UndoReport report = Undo(journalPath);
+  ::close(held);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_TRUE(test::Exists(out + "/sub"));
+  EXPECT_FALSE(test::Exists(out + "/sub/B.TXT"));
+  const auto kept = std::find_if(report.steps.begin(), report.steps.end(),
+                                 [&](const UndoStep& s) { return s.path == out + "/sub"; });
+  ASSERT_NE(kept, report.steps.end());
+  EXPECT_EQ(kept->outcome, UndoOutcome::NotEmpty);
+  EXPECT_EQ(test::English(kept->reason), "another run is writing into it; it is kept");
+}
+
+// On a file system that keeps whole seconds only (here ext4 with small
+// inodes), a copy changed in the second it was made keeps every time it had:
+// undo cannot tell it from the copy, and keeps it.
+TEST_F(UndoTest, ACopyWithWholeSecondTimesIsKeptWhenUnsure) {
+  if (::access("/sbin/mke2fs", X_OK) != 0) GTEST_SKIP() << "no mke2fs";
+  const std::string mounted = tmp / "ext4";
+  test::MakeFolders(mounted);
+  const std::string verdict = test::RunInChild(
+      [&]() -> std::string {
+        const std::string image = tmp / "ext4.img";
+        if (!test::UsePrivateMounts() ||
+            std::system(("truncate -s 8M " + image + " && mke2fs -q -t ext4 -I 128 " + image +
+                         " 2>/dev/null && mount -o loop " + image + " " + mounted)
+                            .c_str()) != 0) {
+          return "skip";
+        }
+        src = mounted + "/src";
+        out = mounted + "/out";
+        test::WriteFile(src + "/a.txt", "A");
+        Format(kUpperWholeName);
+        for (int attempt = 0; attempt < 5; ++attempt) {
+          std::filesystem::remove_all(out);
+          Pass(out);
+          test::WriteFile(out + "/A.TXT", "B");  // within the second, as a quick edit is
+          Journal journal;
+          if (DecodeJournal(test::ReadFile(journalPath), journal)) return "damaged";
+          struct stat st;
+          ::stat((out + "/A.TXT").c_str(), &st);
+          if (journal.records.back().stamp.ctimeSeconds != st.st_ctim.tv_sec) continue;
+          const UndoReport report = Undo(journalPath);
+          return test::ReadFile(out + "/A.TXT") + " " + test::English(report.steps[0].reason);
+        }
+        return "no edit within the copy's second";
+      },
+      false);
+  if (verdict == "skip") GTEST_SKIP() << "no ext4 image could be mounted";
+  EXPECT_EQ(verdict,
+            "B its file system keeps whole seconds only, so a change in the second the run made "
+            "it cannot be told; it is kept");
+}
+
+// A tree whose paths are longer than any the system takes at once is
+// journaled and taken back like any other.
+TEST_F(UndoTest, AVeryDeepTreeIsTakenBack) {
+  // 260 levels of 255-byte names: 66,560 bytes of path, made level by level.
+  constexpr int kLevels = 260;
+  const std::string name(255, 'd');
+  int folder = ::open(src.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level < kLevels && folder >= 0; ++level) {
+    ASSERT_EQ(::mkdirat(folder, name.c_str(), 0755), 0);
+    const int child = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = child;
+  }
+  ASSERT_GE(folder, 0);
+  const int file = ::openat(folder, "a.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(::write(file, "A", 1), 1);
+  ::close(file);
+  ::close(folder);
+  Format(kUpperWholeName);
+  const RunResult result = Pass(out);
+  ASSERT_EQ(result.filesHandled, 1);
+  const std::vector<PastRun> listed = ListRuns(Gb(runs));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_FALSE(listed[0].damaged) << *listed[0].damaged;
+
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_EQ(report.Failures(), 0);
+  EXPECT_EQ(report.Reversed(), kLevels + 2);  // the copy, its folders, and the target
+  EXPECT_FALSE(test::Exists(out));
+}
+
 TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
   test::TempTree tmp;
   Codec codec;
@@ -438,7 +569,8 @@ TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
 }
 
 // A journal folder that takes no more bytes (here: a file size limit of 0)
-// leaves no empty journal, which would be listed as damaged for good.
+// leaves no empty journal, which would be listed as damaged for good, but the
+// run's marker, which keeps its number taken.
 TEST(JournalFolder, AJournalWhoseHeaderCannotBeWrittenIsNotLeft) {
   test::TempTree tmp;
   Codec codec;
@@ -452,13 +584,17 @@ TEST(JournalFolder, AJournalWhoseHeaderCannotBeWrittenIsNotLeft) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
   AppendFile file;
   std::string name;
-  const int error =
-      StartJournalFile(folder, JournalTimeNow(), codec, "{\"journal\":\"flarnom\"}\n", file, name);
+  const int error = StartJournalFile(folder, JournalTimeNow(), codec, "{\"journal\":\"flarnom\"}\n",
+                                     /*markFailure=*/true, file, name);
   ::setrlimit(RLIMIT_FSIZE, &limit);
   ::signal(SIGXFSZ, oldAction);
   EXPECT_EQ(error, EFBIG);
   EXPECT_TRUE(name.empty());
   EXPECT_TRUE(ListJournalFiles(folder).empty());
+  const std::vector<JournalEntry> entries = ListJournalEntries(folder);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries[0].failed);
+  EXPECT_EQ(entries[0].number, 1u);
 }
 
 TEST(JournalFolder, TwoJournalsBegunAtOnceGetTwoNames) {

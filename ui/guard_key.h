@@ -14,9 +14,11 @@ struct GuardKey {
 };
 
 // `folder` should be private to the user: the lock and the socket live there.
+// An empty folder gives empty paths: copies cannot meet.
 GuardKey GuardKeyFor(const QString& guardClass, const QString& guardTitle, const QString& folder);
 
-// The user's runtime folder (created private when the session has none).
+// The session's runtime folder, or else a private folder of the user's own in
+// the temporary folder; empty when neither can be had.
 QString GuardFolder();
 
 }  // namespace flarnom

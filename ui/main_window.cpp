@@ -103,6 +103,7 @@ void Tfrmmain::ConnectHandlers() {
   connect(cb1, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index >= 0) cb1Click(index);
   });
+  SetUpFormatMenu();
   // The sample follows the name and extension texts as they are typed.
   for (QLineEdit* edit : {Edit4, Edit7, Edit8, Edit5, Edit9, Edit10}) {
     connect(edit, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });

@@ -307,10 +307,18 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void SaveOnDestroy();
   KeptChoices CurrentKeptChoices();
   void ApplyKeptFormat();
+  // The formats beyond the first 11: the script conversion's converter opened
+  // into state_ (false, said, when it cannot be), their own preview samples
+  // (false for a format without one), and the pinyin options' menu.
+  bool OpenFormatToolsFor(const RenameOptions& options);
+  bool PreviewOwnSample(FormatOperation operation, int32_t counter);
+  void SetUpFormatMenu();
 
   Codec codec_;
   OperationState state_;
   std::string sampleName_;
+  std::string pinyinSeparator_;  // the pinyin formats' options, set on cb1's menu
+  PinyinCase pinyinCase_ = PinyinCase::Lower;
   QString browseRoot_;
   std::string settingsFile_;   // empty until FormShow when none was given
   bool settingsOpen_ = false;  // from FormShow until FormDestroy has saved

@@ -72,6 +72,8 @@ std::optional<RenameOptions> Tfrmmain::ReadOptions() {
     options.*field = TrimControlBytes(*text);
   }
   options.se1 = CounterValue();
+  options.pinyinSeparator = pinyinSeparator_;
+  options.pinyinCase = pinyinCase_;
   return options;
 }
 

@@ -53,7 +53,8 @@ void Tfrmmain::RefreshPreview() {
     // The page title's preview needs a page the user picks: it stays as it is.
     if (index >= 0 && index < FormatCodeCount &&
         static_cast<FormatOperation>(index) != FormatOperation::NameFromPageTitle) {
-      ShowPreview(FormatPreview(static_cast<FormatOperation>(index)));
+      const auto operation = static_cast<FormatOperation>(index);
+      if (!PreviewOwnSample(operation, kFirstFileCounter)) ShowPreview(FormatPreview(operation));
     } else if (index < 0) {
       ShowPreview(sampleName_);
     }
@@ -92,6 +93,7 @@ void Tfrmmain::cb1Click(int index) {
     }
     return;
   }
+  if (PreviewOwnSample(operation, kFirstFileCounter)) return;
   if (index >= 0 && index < FormatCodeCount) ShowPreview(FormatPreview(operation));
 }
 

@@ -108,7 +108,9 @@ std::optional<RunRequest> Tfrmmain::ReadRequest(RunMode mode, AskFirst ask) {
     if (!target || !RequireFolder(edit2, *target, QStringLiteral("目标目录"))) return std::nullopt;
     request.target = *target;
     const auto options = ReadOptions();
-    if (!options || !RequireUsableNameTexts(*options)) return std::nullopt;
+    if (!options || !RequireUsableNameTexts(*options) || !OpenFormatToolsFor(*options)) {
+      return std::nullopt;
+    }
     request.options = *options;
     request.list = ListFromClb1();
   }

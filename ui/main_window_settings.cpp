@@ -56,6 +56,8 @@ void Tfrmmain::SetKeptChoices(const KeptChoices& choices) {
   loadedKept_ = choices;
   for (const auto& [edit, field] : OptionTexts()) edit->setText(ToQt(choices.options.*field));
   se1->setValue(choices.options.se1);
+  pinyinSeparator_ = choices.options.pinyinSeparator;
+  pinyinCase_ = choices.options.pinyinCase;
   keptFormat_ = choices.cb1;
   pendingListSource_ = choices.listSource;
   pendingUnticked_ = choices.untickedExtensions;
@@ -80,6 +82,8 @@ KeptChoices Tfrmmain::CurrentKeptChoices() {
   }
   kept.options.se1 = std::clamp(CounterValue(), se1->minimum(), se1->maximum());
   kept.cb1 = cb1->currentIndex();
+  kept.options.pinyinSeparator = pinyinSeparator_;
+  kept.options.pinyinCase = pinyinCase_;
   if (clb1->count() > 0) {
     kept.listSource = listSource_;
     for (int i = 0; i < clb1->count(); ++i) {

@@ -106,8 +106,7 @@ QString OutcomeText(FileOutcome outcome, bool inPlace) {
     case FileOutcome::Renamed:
       return inPlace ? QStringLiteral("将直接改名原文件") : QStringLiteral("将复制并改名");
     case FileOutcome::CounterAdded: return QStringLiteral("名字已被占用，加计数器");
-    case FileOutcome::ExistingRenamed:
-      return QStringLiteral("未复制：目标中已有同名文件，已有的文件将改名");
+    case FileOutcome::ExistingRenamed: return QStringLiteral("目标中已有的文件将被改名");
     case FileOutcome::Failed: return QStringLiteral("将失败");
     case FileOutcome::LeftOut: return QStringLiteral("不处理");
   }
@@ -141,9 +140,10 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const {
       const QString state = OutcomeText(row.outcome, rows_.inPlace());
       if (row.reason == PlanRows::kNoReason) return state;
       const Reason reason = rows_.ReasonOf(row);
-      // The state says it all but the name the file there is given.
       if (reason.kind == ReasonKind::NotCopiedNameTaken) {
-        return state + QStringLiteral("为“%1”").arg(toQt_(reason.other));
+        // Before the run, in words: the file has no copy, and what becomes of the one there.
+        return QStringLiteral("未复制：目标中已有同名文件，那个文件将改名为“%1”")
+            .arg(toQt_(reason.other));
       }
       return state + QStringLiteral("：") + ChineseReason(reason, toQt_);
     }

@@ -19,6 +19,7 @@ QString ChineseSystemError(int error) {
           "目标文件系统不允许这个文件名（Windows 把它留给设备，如 CON、NUL、COM1）");
     case kTrailingDotOrBlank: return QStringLiteral("目标文件系统不允许文件名以点或空格结尾");
     case kNotAsciiName: return QStringLiteral("目标文件系统只接受由 ASCII 字符组成的文件名");
+    case kNotOurs: return QStringLiteral("它属于另一个用户，或者别人也能写它");
     // The system's, as a user meets them.
     case ENOENT: return QStringLiteral("文件或文件夹不存在");
     case EACCES: return QStringLiteral("没有权限");
@@ -184,6 +185,15 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
       return QStringLiteral("撤销的操作记录没能完整写入：%1").arg(system());
     case ReasonKind::UndoJournalNotMarked:
       return QStringLiteral("无法把操作记录 %1 标为已撤销：%2").arg(path(), system());
+    case ReasonKind::UndoNameReplaced:
+      return QStringLiteral("现在另一个文件用着改名后的名字；保持原样");
+    case ReasonKind::UndoCopyUnsure:
+      return QStringLiteral(
+          "它所在的文件系统只记到整秒，分不清副本在创建的那一秒内是否被改动过；保留它");
+    case ReasonKind::UndoCopyLeftAs:
+      return QStringLiteral("它不是这次改名的副本，而它的名字在此期间被占用；它现在叫 %1")
+          .arg(path());
+    case ReasonKind::UndoFolderInUse: return QStringLiteral("另一次改名正在写入这个文件夹；保留它");
   }
   return system();
 }

@@ -23,7 +23,10 @@ SingleInstanceGuard::SingleInstanceGuard(GuardKey key, QObject* parent)
 }
 
 bool SingleInstanceGuard::Claim() {
-  if (lock_.TryAcquire() == ExclusiveLockFile::Outcome::kHeldElsewhere) return false;
+  const ExclusiveLockFile::Outcome outcome = lock_.TryAcquire();
+  if (outcome == ExclusiveLockFile::Outcome::kHeldElsewhere) return false;
+  // Without the lock, the socket's place is not this copy's to clear.
+  if (outcome == ExclusiveLockFile::Outcome::kUnavailable) return true;
   // Whoever listened here before is gone (it held the lock while running),
   // so its socket file is stale.
   QLocalServer::removeServer(key_.serverPath);

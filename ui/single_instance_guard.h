@@ -23,8 +23,9 @@ class SingleInstanceGuard : public QObject {
 
   // True when no other copy holds the key: this copy then holds it until the
   // guard is destroyed and answers the requests of later copies. False when
-  // another copy runs. When the lock file cannot be used at all, nothing can
-  // be decided and the copy runs.
+  // another copy runs. When the lock file cannot be used at all (none, a
+  // link, another user's), nothing can be decided: the copy runs, and does
+  // not answer on the socket.
   bool Claim();
 
   // Asks the copy holding the key to bring its window to the front. Runs the

@@ -1,7 +1,9 @@
 // The start-up guard: in process for the order of its steps, and with real
 // copies of the program for the claim, a crashed copy and a start race.
 
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -275,6 +277,54 @@ class GuardTest : public QObject {
     QVERIFY(!ServerAnswers(key));
     SingleInstanceGuard next(key);
     QVERIFY(next.Claim());
+  }
+
+  // In a folder others may write, another user may plant a link where the
+  // lock file goes, or make the lock file and hold it: neither is used, no
+  // file of their choosing is made, and the copy starts.
+  void aLockFileOfAnotherUsersMakingIsNotUsed() {
+    const QString folder = freshFolder();
+    const GuardKey key = KeyIn(folder);
+    const QString chosen = QDir(folder).filePath(QStringLiteral("chosen-by-them"));
+    QVERIFY(QFile::link(chosen, key.lockPath));
+    {
+      SingleInstanceGuard guard(key);
+      QVERIFY(guard.Claim());
+    }
+    QVERIFY(!QFile::exists(chosen));
+    QVERIFY(QFile::remove(key.lockPath));
+
+    QFile theirs(key.lockPath);
+    QVERIFY(theirs.open(QIODevice::WriteOnly));
+    QCOMPARE(::fchown(theirs.handle(), 65534, 65534), 0);
+    QCOMPARE(::flock(theirs.handle(), LOCK_EX | LOCK_NB), 0);  // held by their running copy
+    SingleInstanceGuard guard(key);
+    QVERIFY(guard.Claim());
+  }
+
+  // Without a session's runtime folder the guard's folder is the user's own,
+  // made private; one that another user made first is not used.
+  void theGuardFolderIsPrivateToTheUser() {
+    const QString shared = freshFolder();
+    QVERIFY(QFile::setPermissions(shared, QFileDevice::Permissions(0x7777)));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), temp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(shared));
+    const QString made = GuardFolder();
+    struct stat st {};
+    const bool statted = ::stat(QFile::encodeName(made).constData(), &st) == 0;
+    const QString mine = QDir(shared).filePath(QStringLiteral("flarnom-%1").arg(::geteuid()));
+    QVERIFY(QDir(mine).removeRecursively());
+    QVERIFY(QDir().mkdir(mine));
+    QCOMPARE(::chown(QFile::encodeName(mine).constData(), 65534, 65534), 0);
+    const QString refused = GuardFolder();
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    qputenv("TMPDIR", temp);
+    QCOMPARE(made, mine);
+    QVERIFY(statted);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QCOMPARE(st.st_uid, ::geteuid());
+    QVERIFY(refused.isEmpty());
   }
 
   void crashedCopyDoesNotBlockTheNextStart() {

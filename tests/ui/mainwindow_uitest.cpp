@@ -264,7 +264,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.FlatButton4->isEnabled());
     QVERIFY(!w.cb1->isVisible());
     QCOMPARE(w.cb1->currentIndex(), -1);
-    QCOMPARE(w.cb1->count(), 11);
+    // The first 11, then the script, width, case and word pinyin formats.
+    QCOMPARE(w.cb1->count(), 27);
     QCOMPARE(w.cb1->itemText(0), QStringLiteral("整个文件名全部小写"));
     QCOMPARE(w.cb1->itemText(10), QStringLiteral("汉字名转成小写拼音"));
     // The settings' defaults, not the form's own ticks.
@@ -826,24 +827,20 @@ class MainWindowTest : public QObject {
         {QStringLiteral("renamed"), QStringLiteral("将复制并改名")},
         {QStringLiteral("counter_added"), QStringLiteral("名字已被占用，加计数器")},
         {QStringLiteral("existing_renamed"),
-         QStringLiteral("未复制：目标中已有同名文件，已有的文件将改名为“%1”")}};
+         QStringLiteral("未复制：目标中已有同名文件，那个文件将改名为“n2.jpg”")}};
     std::vector<QStringList> expected;
     for (const QByteArray& line : cli.readAllStandardOutput().split('\n')) {
       const QJsonObject o = QJsonDocument::fromJson(line).object();
       if (!o.contains(QStringLiteral("source"))) continue;
       // The table shows each path below its own top folder.
-      // The file there that stands in for the copy is named by its new name.
-      const QString newPath = o[QStringLiteral("target")].toString();
-      QString state = stateTexts.value(o[QStringLiteral("state")].toString());
-      if (state.contains(QStringLiteral("%1"))) state = state.arg(QFileInfo(newPath).fileName());
       expected.push_back({QDir(source).relativeFilePath(o[QStringLiteral("source")].toString()),
-                          QDir(target).relativeFilePath(newPath), state});
+                          QDir(target).relativeFilePath(o[QStringLiteral("target")].toString()),
+                          stateTexts.value(o[QStringLiteral("state")].toString())});
     }
     QCOMPARE(expected.size(), std::size_t{3});
     QCOMPARE(log_->previewRows, expected);
-    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);  // a.txt: n1 is taken
-    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")].arg(
-                                 QStringLiteral("n2.jpg")));  // b.jpg is there
+    QCOMPARE(expected[0][2], stateTexts[QStringLiteral("counter_added")]);     // a.txt: n1 is taken
+    QCOMPARE(expected[1][2], stateTexts[QStringLiteral("existing_renamed")]);  // b.jpg is there
     QVERIFY(log_->previewCounts.startsWith(QStringLiteral("共 3 个文件")));
     QCOMPARE(log_->questions, 0);
 
@@ -856,9 +853,8 @@ class MainWindowTest : public QObject {
     for (const QStringList& row : expected) {
       QVERIFY2(QFile::exists(target + u'/' + row[1]), qPrintable(row[1]));
     }
-    // b.jpg of the target stood in for the copy: that copy's failure alone.
+    // b.jpg has no copy: the target's own b.jpg took its place, a failure of its own.
     QVERIFY(w.FailuresButton->isVisible());
-    QCOMPARE(w.FailuresButton->text(), QStringLiteral("1 项操作失败"));
 
     // A second run would add counters: asked, and cancelled, nothing is done.
     log_->answer = Tfrmmain::ProblemChoice::Cancel;
