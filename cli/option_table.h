@@ -92,8 +92,8 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
     {Command::Run, "run", "SOURCE TARGET", Operands::Folders, "the copy-and-rename pass",
      "Copies every file of SOURCE into the same folders under TARGET and gives\n"
      "each copy its new name: surveys SOURCE, leaves out the files of each\n"
-     "--skip-ext entry (as the survey lists it, e.g. \".jpg\" or \"无扩展名\";\n"
-     "files without an extension are always handled), then runs the pass.\n"
+     "--skip-ext entry (as the survey lists it, e.g. \".jpg\", or \"无扩展名\"\n"
+     "for the files without an extension), then runs the pass.\n"
      "Prints \"SOURCE_PATH -> TARGET_PATH\" for each file done, then a\n"
      "summary; each failure goes to stderr with its path and reason.\n"
      "With TARGET equal to SOURCE the files are renamed in place. Folder\n"
@@ -121,7 +121,7 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
 
-inline constexpr std::array<OptionSpec, 22> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 23> kOptionTable = {{
     {.longName = "--name-mode",
      .value = ValueKind::Choice,
      .commands = kRenaming,
@@ -237,7 +237,7 @@ inline constexpr std::array<OptionSpec, 22> kOptionTable = {{
      .commands = Bit(Command::Run),
      .help = "leave out the files of this extension list entry",
      .doc = "leave out the files of this extension list entry, as the survey lists it "
-            "(\".jpg\" or \"无扩展名\"); files without an extension are always handled",
+            "(\".jpg\", or \"无扩展名\" for the files without an extension)",
      .takes = "an extension list entry",
      .repeatable = true},
     {.longName = "--dry-run",
@@ -250,6 +250,21 @@ inline constexpr std::array<OptionSpec, 22> kOptionTable = {{
             "and change nothing on disk; exit 1 when a problem is foreseen: a failure, a new "
             "name taken (the counter goes in) or a file in the target renamed in place of its "
             "copy",
+     .inUsage = true},
+    {.longName = "--resume",
+     .commands = Bit(Command::Run),
+     .help = "go on from the stopped run of the newest journal, given\n"
+             "the same SOURCE, TARGET and options: its files are not\n"
+             "done again, the rest get the names and counters they\n"
+             "would have had; refused when the run differs",
+     .doc = "go on from the run of the newest journal, which was stopped (Ctrl+C, or 停止 in "
+            "the window) and must have had the same SOURCE, TARGET and options (the survey's "
+            "--skip-ext entries included). The files it did are not done again; every other "
+            "file gets the name and counter it would have had in a run never stopped. Refused, "
+            "with nothing done, when the newest journal is not of such a run, when it was "
+            "undone, when it renamed in place, or when the tree has changed so that a file it "
+            "did would now be planned otherwise. The run keeps a journal of its own: undo takes "
+            "back this part first, then a second undo the stopped part. Not with --dry-run",
      .inUsage = true},
     {.longName = "--output",
      .value = ValueKind::Choice,

@@ -63,6 +63,9 @@ int ReportRunEnd(Codec& codec, const RunFlow& flow, const RunResult& result,
   if (StopSignals::Received()) {
     std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
                  StopSignals::Name());
+    if (!dryRun && result.stopped && !result.journal.empty()) {
+      std::fprintf(stderr, "flarnom-cli run: the same command with --resume goes on from here\n");
+    }
   }
   if (json) {
     std::fputs(JsonSummaryLine(
@@ -127,6 +130,7 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
   static constexpr const OptionSpec& kDryRun = Option("--dry-run");
   static constexpr const OptionSpec& kOutput = Option("--output");
   static constexpr const OptionSpec& kJobs = Option("--jobs");
+  static constexpr const OptionSpec& kResume = Option("--resume");
   ParsedOptions parsed;
   if (auto done = ParseCommandArgs(Command::Run, args, parsed)) return done;
   RenameOptions options;
@@ -163,6 +167,8 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
   if (!source || !target) return UsageError("run", "SOURCE and TARGET must be non-empty UTF-8");
   const bool quiet = parsed.Has(kQuietOption.longName);
   const bool dryRun = parsed.Has(kDryRun.longName);
+  const bool resume = parsed.Has(kResume.longName);
+  if (resume && dryRun) return UsageError("run", "--resume and --dry-run do not go together");
   if (const auto unusable = FindUnusableNameText(options, OperationState{})) {
     // Every rename would fail after its copy was made: refuse before anything is written.
     return UsageError("run", std::string("option ") + OptionOfBox(unusable->box) +
@@ -183,6 +189,7 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
   request.untick = std::move(skipped);
   request.workers = workers;
   request.mode = dryRun ? RunMode::DryRun : RunMode::Pass;
+  request.resume = resume;
   line.quiet = quiet;
   line.json = json;
   line.drawBar = drawBar;

@@ -1,16 +1,18 @@
 #include "core/pass_context.h"
 #include "core/sub_folder_feed.h"
+#include "core/texts.h"
 #include "platform/file_name_parts.h"
 
 namespace flarnom {
 namespace {
 
-// Files without an extension are always handled; the others when their key's entry is ticked.
+// A file is handled when its key's entry is ticked. Files without an
+// extension go by the 无扩展名 entry, and are handled when the list has none.
 bool IsSelected(const ExtensionList& list, std::string_view name) {
   const std::string key = ExtensionKey(name);
-  if (key.empty()) return true;
-  const long i = list.Find(key);
-  return i >= 0 ? list.at(static_cast<std::size_t>(i)).ticked : list.ticksUnlisted();
+  const long i = list.Find(key.empty() ? kNoExtensionText : std::string_view(key));
+  if (i >= 0) return list.at(static_cast<std::size_t>(i)).ticked;
+  return key.empty() || list.ticksUnlisted();
 }
 
 // The target sub-folder: made (or by a dry run, found or foreseen as made)
@@ -42,7 +44,7 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   // A folder made takes its parent's rules; one that was there may be
   // another file system's, or fold case where its parent does not.
   names.rules = created ? parent.names.rules : ctx.walk.fs.RulesOf(target);
-  if (!created) ReadTargetNames(ctx, target, targetPath, names);
+  if (!created) ReadTargetNames(ctx, target, targetPath, belowTop, names);
 }
 
 // `listed` is the sub-folder `entry` as the workers opened and listed it.
@@ -90,6 +92,22 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   }
 }
 
+// Going on from a stopped run: a planned file it did is marked done. False
+// when it did something else with the file: the run ends before doing any
+// (the files the stopped run did come first in the walk).
+bool PassOverIfDone(PassContext& ctx, const FolderPair& folders, FilePlan& plan) {
+  const std::string& name = plan.file->diskName;
+  switch (ctx.resume->Next(JoinPath(folders.targetBelowTop, name), folders.targetBelowTop, plan)) {
+    case ResumeWalk::Verdict::DoNow: return true;
+    case ResumeWalk::Verdict::DoneThen: plan.doneBefore = true; return true;
+    case ResumeWalk::Verdict::Disagrees: break;
+  }
+  ctx.walk.result.error =
+      Reason{ReasonKind::ResumeTreeChanged, 0, ChildPath(folders.sourcePath, plan.file->name)};
+  ctx.walk.ended = true;
+  return false;
+}
+
 // Queues the copies of a run of planned files in plan order, a few ahead of
 // the walk, so that workers make them while the walk names the earlier ones.
 // Whatever was not taken is dropped when the walk leaves the files early.
@@ -129,12 +147,13 @@ class CopyFeed {
 }  // namespace
 
 void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,
-                     TargetNames& names) {
+                     std::string_view belowTop, TargetNames& names) {
   std::vector<FolderEntry> entries;
   if (const int error = ctx.walk.fs.List(folder, entries)) {
     ctx.walk.ReportError(FileOperation::ListFolder, std::string(path), error);
   }
   names.Fill(entries);
+  if (ctx.resume) ctx.resume->RestoreNamesBefore(belowTop, names);
 }
 
 // The files between two sub-folders are planned together, then done: a
@@ -159,6 +178,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       const auto& asked = folders.readRefusals;
       plans.push_back(PlanFile(planInputs, folders, entry,
                                asked.empty() ? std::nullopt : std::optional<int>(asked[end])));
+      if (ctx.resume && !PassOverIfDone(ctx, folders, plans.back())) return;
     }
     copies.Start(plans);
     // Do it, entry by entry, with the labels as each is met.

@@ -54,6 +54,8 @@ struct FilePlan {
   int renameError = 0;
   // A page that is there but cannot be read: this file's failure; the run goes on.
   std::optional<Reason> unreadablePage;
+  // The stopped run this pass goes on from did the file: nothing is done now.
+  bool doneBefore = false;
 };
 
 // The name the file of its old name in the target has on disk, for the rename in the copy's place.

@@ -67,12 +67,21 @@ FileOutcome OutcomeOf(const FolderPair& folders, const FilePlan& plan, bool fail
 
 void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
             std::string_view sourcePath, std::string& lastTargetPath) {
+  if (plan.doneBefore) {
+    // Done by the stopped run this pass goes on from: its number is taken, nothing is reported.
+    AppendChildPath(lastTargetPath.assign(folders.targetPath), plan.newName);
+    ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
+    return;
+  }
   UnnamedFile none;
   UnnamedFile* made = MakeCopy(ctx, folders, plan);
   bool failed = plan.at == AtCopyPath::Nothing;
   UnnamedFile& copy = made ? *made : none;
   DiskChange change;
   const int renameError = failed ? 0 : ctx.exec.Name(folders, plan, copy, change);
+  // The file there that stands in for the copy: renamed, or its new name is the one it has.
+  const bool standsIn = !renameError && plan.at == AtCopyPath::OldFile && !folders.inPlace;
+  const bool renamedInPlaceOfCopy = standsIn && *plan.newDisk != OldDiskName(plan);
   AppendChildPath(lastTargetPath.assign(folders.targetPath), plan.newName);
   const DiskChange* logged = nullptr;
   if (renameError) {
@@ -83,12 +92,15 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   } else if (!failed) {
     logged = Logged(plan, change);
-    if (plan.at == AtCopyPath::OldFile && !folders.inPlace) {
-      // The file there was renamed in the copy's place: this file has no copy.
+    if (standsIn) {
+      // The file there was renamed in the copy's place, or kept its name: this file has no copy.
       failed = true;
-      ctx.walk.Report(FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
-                      Reason{ReasonKind::NotCopiedNameTaken, 0,
-                             ChildPath(folders.targetPath, plan.file->name), plan.newName});
+      std::string there = ChildPath(folders.targetPath, plan.file->name);
+      ctx.walk.Report(
+          FileOperation::Copy, ChildPath(folders.sourcePath, plan.file->name),
+          renamedInPlaceOfCopy
+              ? Reason{ReasonKind::NotCopiedNameTaken, 0, std::move(there), plan.newName}
+              : Reason{ReasonKind::NotCopiedNameTakenKept, 0, std::move(there)});
     } else if (plan.unreadablePage) {
       // Else its copy's failure says it.
       failed = true;
@@ -97,8 +109,7 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   }
 
-  const bool renamedInPlaceOfCopy =
-      !renameError && plan.at == AtCopyPath::OldFile && !folders.inPlace;
+  change.sourceName = plan.file->diskName;
   const int32_t count = ctx.FileCount;
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
   ctx.walk.CountFile();

@@ -82,7 +82,7 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   if (inPlace) {
     names.Fill(entries);  // in place the target's names are the source's listing
   } else if (targetExisted) {
-    ReadTargetNames(ctx, targetFolder, target, names);
+    ReadTargetNames(ctx, targetFolder, target, {}, names);
   }
   const bool readsEveryFile = ctx.exec.ReadsEveryFileIn(top, topStat);
   CopyAndRenameEntries(
@@ -99,7 +99,7 @@ constexpr std::size_t kListingsAheadPerWorker = 2;
 // The walk with `Executor` doing (or foreseeing) each operation.
 template <typename Executor>
 RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& observer,
-               RunStage stage) {
+               RunStage stage, const ResumePoint* resumes = nullptr) {
   RunResult result;
   WorkerPool pool(request.workers);  // a dry run makes no copies, but lists ahead on the workers
   AheadQueue<MadeCopy> copies(pool);
@@ -108,9 +108,15 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
       WalkContext(observer, result), request.options, state, request.list, exec, pool, copies};
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
   ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
+  std::optional<ResumeWalk> resume;
+  if (resumes) ctx.resume = &resume.emplace(*resumes);
   observer.RunBegun(stage, kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.
   if (!request.source.empty()) CopyAndRenameTree(ctx, request.source, request.target);
+  // A walk that met fewer files than the stopped run did has a source that changed.
+  if (resume && !resume->AllMet() && !result.error && !result.stopped) {
+    result.error = Reason{ReasonKind::ResumeTreeChanged, 0, request.source};
+  }
   observer.RunEnded(result);
   return result;
 }
@@ -119,6 +125,11 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
 
 RunResult RunPass(const RunRequest& request, OperationState& state, RunObserver& observer) {
   return Pass<DiskExecutor>(request, state, observer, RunStage::Pass);
+}
+
+RunResult ResumePass(const RunRequest& request, OperationState& state, RunObserver& observer,
+                     const ResumePoint& resumes) {
+  return Pass<DiskExecutor>(request, state, observer, RunStage::Pass, &resumes);
 }
 
 RunResult PlanPass(const RunRequest& request, OperationState& state, RunObserver& observer) {

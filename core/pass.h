@@ -4,6 +4,7 @@
 // the same walk and plan with nothing made, changed or locked.
 
 #include "core/operation_codes.h"
+#include "core/resume_point.h"
 #include "core/run_observer.h"
 #include "core/run_request.h"
 #include "core/run_result.h"
@@ -17,6 +18,13 @@ namespace flarnom {
 // are made on the workers, while names and events come from the caller's
 // thread in pass order, the same for every count of workers.
 RunResult RunPass(const RunRequest& request, OperationState& state, RunObserver& observer);
+
+// The pass going on from the stopped run `resumes` of the same request: every
+// file planned as that run planned it, and only those it did not reach done.
+// A tree that changed since, so that the plan disagrees with what that run
+// did, ends the run with an error before a file is done.
+RunResult ResumePass(const RunRequest& request, OperationState& state, RunObserver& observer,
+                     const ResumePoint& resumes);
 
 // The dry run: the pass's own walk and plan, sent to `observer` and in the
 // result as RunPass would do it, with each operation's refusal foreseen.

@@ -13,6 +13,7 @@
 #include "core/operation_codes.h"
 #include "core/pass_executor.h"
 #include "core/rename_options.h"
+#include "core/resume_point.h"
 #include "core/walk_context.h"
 
 namespace flarnom {
@@ -37,6 +38,7 @@ struct PassContext {
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
+  ResumeWalk* resume = nullptr;                   // the stopped run this pass goes on from, if any
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.
@@ -68,11 +70,13 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
 
 // Whether doing `plan` makes a copy, for which it takes one from `ctx.copies`.
 inline bool MakesCopy(const PassContext& ctx, const FilePlan& plan) {
-  return plan.at == AtCopyPath::Copy && ctx.exec.MakesCopies();
+  return plan.at == AtCopyPath::Copy && !plan.doneBefore && ctx.exec.MakesCopies();
 }
 
-// The names of the target folder `folder` from its listing; reports a failure.
+// The names of the target folder `folder` (`belowTop` below the top one) from
+// its listing, as they were before the stopped run the pass goes on from;
+// reports a failure.
 void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,
-                     TargetNames& names);
+                     std::string_view belowTop, TargetNames& names);
 
 }  // namespace flarnom

@@ -35,11 +35,21 @@ enum class ReasonKind : uint8_t {
   FolderOnOwnPath,          // a folder met again on its own path
   ParentFolderNotMade,      // a target folder whose parent could not be made
   NotCopiedNameTaken,  // not copied: `path` in the target had its name; that file became `other`
-  UnexpectedError,     // an error nobody foresaw ended the run; `other` is its text
+  NotCopiedNameTakenKept,  // not copied: `path` in the target had its name, and keeps it
+  UnexpectedError,         // an error nobody foresaw ended the run; `other` is its text
   // Of the run's journal.
   JournalNoAbsolutePath,  // the run's folders have no absolute path: no journal
   JournalNotMade,         // no journal could be made: E
   JournalIncomplete,      // the journal could not be written whole: E
+  // Of going on from a stopped run: why nothing was done.
+  ResumeNoJournal,          // the journal folder `path` holds no journal
+  ResumeJournalUnreadable,  // the journal `path` cannot be read: E
+  ResumeJournalDamaged,     // the journal `path` is damaged; `other` says what is wrong
+  ResumeNotStopped,         // the newest journal `path` is not of a stopped run, or it was undone
+  ResumeInPlace,            // the newest stopped run `path` renamed in place
+  ResumeOlderJournal,       // the journal `path` keeps too little to go on from
+  ResumeOtherRequest,       // the newest stopped run `path` had other folders or options
+  ResumeTreeChanged,        // the tree changed since the stopped run: met at `path`
   // Of undo: why a step was not taken back.
   UndoRunDeletedIt,            // the run deleted the file
   UndoNameGone,                // nothing has the run's new name any more

@@ -52,6 +52,9 @@ std::string EnglishReason(const Reason& r) {
     case ReasonKind::NotCopiedNameTaken:
       return "not copied: a file of its name was in the target already (" + path +
              "); that file was renamed to " + Quoted(r.other) + " in its place";
+    case ReasonKind::NotCopiedNameTakenKept:
+      return "not copied: a file of its name was in the target already (" + path +
+             "), and it keeps its name";
     case ReasonKind::UnexpectedError: return r.other;
     case ReasonKind::JournalNoAbsolutePath:
       return "no journal of this run: its folders have no absolute path; it cannot be undone";
@@ -60,6 +63,28 @@ std::string EnglishReason(const Reason& r) {
     case ReasonKind::JournalIncomplete:
       return "the journal of this run could not be written whole: " + system() +
              "; undo takes back only what it holds";
+    case ReasonKind::ResumeNoJournal:
+      return "no run to go on from: the journal folder " + path + " holds no journal";
+    case ReasonKind::ResumeJournalUnreadable:
+      return "cannot read the journal " + path + ": " + system() + "; nothing was done";
+    case ReasonKind::ResumeJournalDamaged:
+      return "the journal " + path + " is damaged (" + r.other + "); nothing was done";
+    case ReasonKind::ResumeNotStopped:
+      return "the newest journal " + path +
+             " is not of a stopped run, or its run was undone: nothing to go on from";
+    case ReasonKind::ResumeInPlace:
+      return "the newest stopped run (" + path +
+             ") renamed files in place; such a run cannot be gone on from";
+    case ReasonKind::ResumeOlderJournal:
+      return "the journal " + path +
+             " was written by an earlier version and keeps too little to go on from";
+    case ReasonKind::ResumeOtherRequest:
+      return "the newest stopped run (" + path +
+             ") had other folders or options; give the same SOURCE, TARGET and options to go "
+             "on from it";
+    case ReasonKind::ResumeTreeChanged:
+      return "the source or the target has changed since the stopped run (met at " + path +
+             "); nothing more was done";
     case ReasonKind::UndoRunDeletedIt: return "the run deleted it";
     case ReasonKind::UndoNameGone: return "nothing has this name any more";
     case ReasonKind::UndoCopyGone: return "the copy is gone already";

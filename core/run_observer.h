@@ -34,6 +34,9 @@ struct DiskChange {
   std::string_view from;  // Renamed: the old name
   std::string_view to;    // the name it has now
   FileStamp stamp;        // the copy as it stood once named, or the renamed file
+  // The source file's name in the source folder that `folder` mirrors (the
+  // same path below the source top).
+  std::string_view sourceName;
 };
 
 // Both top folders of a pass are open (a dry run opens none).

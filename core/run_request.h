@@ -38,6 +38,9 @@ struct RunRequest {
   int workers = DefaultWorkerCount();
   RunMode mode = RunMode::Pass;
   AskFirst ask = AskFirst::Never;
+  // The pass goes on from the stopped run of the newest journal, which was
+  // asked this very request: what that run did is not done again.
+  bool resume = false;
 };
 
 }  // namespace flarnom

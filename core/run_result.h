@@ -37,6 +37,7 @@ struct RunResult {
   std::vector<Failure> failures;  // the report, in the order it happened
   std::optional<Reason> error;    // an error that ended the run
   bool stopped = false;           // stopped on request before the end
+  std::string journal = {};       // a pass: its journal's file name; empty when it kept none
 };
 
 // The one rule for what in a report is a failure: a file operation that failed,

@@ -21,7 +21,12 @@ RunStages RunStages::Real(const JournalPlace& journal) {
   stages.survey = RunSurvey;
   stages.plan = PlanPass;
   if (journal.folder.empty()) {
-    stages.pass = RunPass;
+    // Without journals there is no stopped run to go on from: the journaled pass says so.
+    stages.pass = [journal](const RunRequest& request, OperationState& state,
+                            RunObserver& observer) {
+      return request.resume ? RunJournaledPass(journal, request, state, observer)
+                            : RunPass(request, state, observer);
+    };
   } else {
     stages.pass = [journal](const RunRequest& request, OperationState& state,
                             RunObserver& observer) {

@@ -110,6 +110,15 @@ void CheckRunHeader(Fields& f, JournalHeader& out) {
   }
 }
 
+// What a run's header keeps beyond what undo needs, read when there: the
+// stopped run it went on from and its request.
+void ReadRunRequest(const JsonObject& object, Fields& f, JournalHeader& out) {
+  if (object.Find("resumes")) out.resumes = f.Name("resumes");
+  for (const auto& [key, value] : object.fields) {
+    if (key.starts_with(kRequestKeyPrefix)) out.request.emplace_back(key, value);
+  }
+}
+
 std::optional<std::string> DecodeObject(std::string_view line, JsonObject& out) {
   if (line.size() > kMaxJournalLineBytes) return "the line is too long";
   std::string error;
@@ -149,6 +158,7 @@ std::optional<std::string> DecodeHeaderLine(std::string_view line, JournalHeader
   if (f.error()) return f.error();
   if (out.kind == JournalKind::Run) {
     CheckRunHeader(f, out);
+    ReadRunRequest(object, f, out);
   } else {
     out.undoes = f.Name("undoes");
   }
@@ -168,6 +178,7 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
   } else if (op == "copy") {
     out.type = RecordType::Copy;
     out.path = f.RelativePath("path", false);
+    if (object.Find("source")) out.source = f.RelativePath("source", false);
     out.stamp.type = S_IFREG;
     out.stamp.device = f.Unsigned("device");
     out.stamp.inode = f.Unsigned("inode");
@@ -182,6 +193,7 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
     out.from = f.Name("from");
     out.to = f.Name("to");
     if (!f.error() && out.from == out.to) f.Fail("to", "is the old name");
+    if (object.Find("source")) out.source = f.RelativePath("source", false);
     out.identified = object.Find("device") != nullptr;
     if (out.identified) {
       out.stamp.device = f.Unsigned("device");

@@ -21,6 +21,8 @@ void AppendHeader(std::string& out, const JournalHeader& header) {
         .Unsigned("target-device", header.targetId.device)
         .Unsigned("target-inode", header.targetId.inode)
         .Signed("created-levels", header.createdLevels);
+    if (!header.resumes.empty()) line.Text("resumes", header.resumes);
+    for (const auto& [key, value] : header.request) line.Value(key, value);
   } else {
     line.Text("undoes", header.undoes);
   }
@@ -32,11 +34,11 @@ void AppendFolderRecord(std::string& out, std::string_view path) {
 }
 
 void AppendCopyRecord(std::string& out, std::string_view folder, std::string_view name,
-                      const FileStamp& stamp) {
-  JsonLine(out)
-      .Text("op", "copy")
-      .Text("path", JoinPath(folder, name))
-      .Unsigned("device", stamp.device)
+                      const FileStamp& stamp, std::string_view sourceName) {
+  JsonLine line(out);
+  line.Text("op", "copy").Text("path", JoinPath(folder, name));
+  if (!sourceName.empty()) line.Text("source", JoinPath(folder, sourceName));
+  line.Unsigned("device", stamp.device)
       .Unsigned("inode", stamp.inode)
       .Signed("size", stamp.size)
       .Signed("mtime", stamp.mtimeSeconds)
@@ -47,9 +49,11 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
 }
 
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
-                        std::string_view to, const FileStamp* identity) {
+                        std::string_view to, const FileStamp* identity,
+                        std::string_view sourceName) {
   JsonLine line(out);
   line.Text("op", "rename").Text("folder", folder).Text("from", from).Text("to", to);
+  if (!sourceName.empty()) line.Text("source", JoinPath(folder, sourceName));
   if (identity) line.Unsigned("device", identity->device).Unsigned("inode", identity->inode);
   line.End();
 }

@@ -13,12 +13,15 @@ void AppendHeader(std::string& out, const JournalHeader& header);
 
 // Records of a run.
 void AppendFolderRecord(std::string& out, std::string_view path);
-// The copy `name` in `folder` ("" for the top folder).
+// The copy `name` in `folder` ("" for the top folder), and a file of `folder`
+// renamed; each made or renamed for the source file `sourceName` of the
+// source folder that `folder` mirrors, when given.
 void AppendCopyRecord(std::string& out, std::string_view folder, std::string_view name,
-                      const FileStamp& stamp);
+                      const FileStamp& stamp, std::string_view sourceName = {});
 // With the renamed file's identity (its device and inode) when `identity` is given.
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
-                        std::string_view to, const FileStamp* identity = nullptr);
+                        std::string_view to, const FileStamp* identity = nullptr,
+                        std::string_view sourceName = {});
 void AppendEndRecord(std::string& out, int32_t files, bool stopped);
 // Added to a run's journal by the undo that took it back.
 void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time);

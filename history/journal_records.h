@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "history/json_reader.h"
 #include "platform/file_stamp.h"
 #include "platform/open_folder.h"
 
 namespace flarnom {
 
 inline constexpr int kJournalVersion = 1;
-inline constexpr std::string_view kJournalMark = "flarnom";  // the header's "journal" value
+inline constexpr std::string_view kJournalMark = "flarnom";        // the header's "journal" value
+inline constexpr std::string_view kRequestKeyPrefix = "request-";  // a run header's request keys
 
 enum class JournalKind {
   Run,   // a pass: copy-and-rename or in place
@@ -30,6 +33,11 @@ struct JournalHeader {
   bool inPlace = false;
   FolderId sourceId, targetId;
   int createdLevels = 0;  // levels of the target's path the run made
+  // The request it was made with: its "request-..." keys, as written (none in
+  // journals of earlier versions), and the journal of the stopped run it went
+  // on from ("" when none).
+  std::vector<std::pair<std::string, JsonValue>> request;
+  std::string resumes;
   // Of an undo: the file name of the journal it takes back.
   std::string undoes;
 };
@@ -43,6 +51,7 @@ struct JournalRecord {
   std::string path;      // Folder, Copy, Delete; the folder of a Rename
   std::string from, to;  // Rename: names in `path`
   FileStamp stamp;       // Copy: the copy as it was named (a regular file)
+  std::string source;    // Copy, Rename: its source file below the source top; "" when not kept
   int32_t files = 0;     // End
   bool stopped = false;  // End
   std::string by;        // Undone: the file name of the undo's journal

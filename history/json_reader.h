@@ -19,6 +19,7 @@ struct JsonValue {
   bool negative = false;   // Integer: its sign and size
   uint64_t magnitude = 0;  //
   bool boolean = false;    // Bool
+  bool operator==(const JsonValue&) const = default;
 };
 
 struct JsonObject {

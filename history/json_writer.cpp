@@ -84,6 +84,19 @@ JsonLine& JsonLine::Bool(std::string_view key, bool value) {
   return *this;
 }
 
+JsonLine& JsonLine::Value(std::string_view key, const JsonValue& value) {
+  switch (value.type) {
+    case JsonValue::Type::String: return Text(key, value.text);
+    case JsonValue::Type::Bool: return Bool(key, value.boolean);
+    case JsonValue::Type::Integer:
+      if (!value.negative) return Unsigned(key, value.magnitude);
+      Key(key);
+      out_ += '-' + std::to_string(value.magnitude);
+      return *this;
+  }
+  return *this;
+}
+
 void JsonLine::Key(std::string_view key) {
   // Keys are this program's own ASCII names: nothing in them is escaped.
   out_ += first_ ? "\"" : ",\"";

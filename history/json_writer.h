@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "history/json_reader.h"
+
 namespace flarnom {
 
 // Appends `bytes` to `out` as a JSON string, quotes included.
@@ -25,6 +27,8 @@ class JsonLine {
   JsonLine& Signed(std::string_view key, int64_t value);
   JsonLine& Unsigned(std::string_view key, uint64_t value);
   JsonLine& Bool(std::string_view key, bool value);
+  // A value as the reader gives it back.
+  JsonLine& Value(std::string_view key, const JsonValue& value);
   // Closes the object and the line.
   void End() { out_ += "}\n"; }
 

@@ -6,6 +6,7 @@
 #include "core/pass.h"
 #include "history/journal_encode.h"
 #include "history/relative_path.h"
+#include "history/resume_journal.h"
 #include "platform/path_text.h"
 
 namespace flarnom {
@@ -57,6 +58,8 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   header.sourceId = top.source;
   header.targetId = top.target;
   header.createdLevels = MadeLevelsToRemove(*target, top.createdLevels);
+  header.request = start_.request;
+  header.resumes = start_.resumes;
 
   AppendFile file;
   std::string line;
@@ -95,10 +98,13 @@ void RunJournal::FileFinished(const FileEvent& event) {
   const DiskChange& change = *event.change;
   if (!Fits(change.folder, change.to)) return;
   if (change.kind == DiskChange::Kind::CopyMade) {
-    Add([&](std::string& out) { AppendCopyRecord(out, change.folder, change.to, change.stamp); });
+    Add([&](std::string& out) {
+      AppendCopyRecord(out, change.folder, change.to, change.stamp, change.sourceName);
+    });
   } else {
     Add([&](std::string& out) {
-      AppendRenameRecord(out, change.folder, change.from, change.to, &change.stamp);
+      AppendRenameRecord(out, change.folder, change.from, change.to, &change.stamp,
+                         change.sourceName);
     });
   }
 }
@@ -120,9 +126,25 @@ void RunJournal::Finish() {
 
 RunResult RunJournaledPass(const JournalPlace& place, const RunRequest& request,
                            OperationState& state, RunObserver& observer) {
-  RunJournal journal({place.folder, place.program, request.source, request.target});
+  Codec codec;
+  std::optional<ResumeFrom> from;
+  if (request.resume) {
+    auto found = FindRunToResume(place.folder, request, codec);
+    if (const Reason* refusal = std::get_if<Reason>(&found)) {
+      RunResult refused;
+      refused.error = *refusal;
+      observer.RunBegun(RunStage::Pass, kProgressMaximum);
+      observer.RunEnded(refused);
+      return refused;
+    }
+    from = std::move(std::get<ResumeFrom>(found));
+  }
+  RunJournal journal({place.folder, place.program, request.source, request.target,
+                      RecordedRequest(request, codec), from ? from->journal : std::string()});
   TwoObservers both(journal, observer);
-  RunResult result = RunPass(request, state, both);
+  RunResult result =
+      from ? ResumePass(request, state, both, from->point) : RunPass(request, state, both);
+  result.journal = journal.fileName();
   if (journal.problem()) {
     result.failures.push_back(*journal.problem());
     observer.Reported(result.failures.back());

@@ -13,6 +13,7 @@
 #include "core/run_request.h"
 #include "core/run_result.h"
 #include "history/journal_folder.h"
+#include "history/journal_request.h"
 #include "history/journal_writer.h"
 #include "platform/codec.h"
 
@@ -22,6 +23,8 @@ struct RunJournalStart {
   std::string folder;          // the journal folder (internal code page)
   std::string program;         // "flarnom-cli 1.1.0"
   std::string source, target;  // as the run was given them (internal code page)
+  RequestFields request;       // the run's request, as the header keeps it
+  std::string resumes;         // the journal of the stopped run it goes on from; "" when none
 };
 
 // Reads the pass's events: the top folders, each folder made, each file's
@@ -67,7 +70,9 @@ struct JournalPlace {
 };
 
 // The pass with its journal in `place.folder`; what the journal could not
-// keep is a note in the run's report.
+// keep is a note in the run's report. A request to resume goes on from the
+// stopped run of the newest journal there (history/resume_journal.h), or ends
+// at once with the reason it cannot.
 RunResult RunJournaledPass(const JournalPlace& place, const RunRequest& request,
                            OperationState& state, RunObserver& observer);
 

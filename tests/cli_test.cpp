@@ -53,21 +53,50 @@ TEST_F(CliTest, SurveyOfAMissingFolderFails) {
 TEST_F(CliTest, RunPrintsEachHandledFileAndASummary) {
   test::WriteFile(src + "/a.txt", "A");
   test::WriteFile(src + "/b.jpg", "B");
+  test::WriteFile(src + "/c.txt", "C");
   test::WriteFile(src + "/README", "R");
   CliResult r = Cli({"run", "--name-mode", "replace", "--name", "n", "--step", "5", "--skip-ext",
-                     ".JPG", "--skip-ext", "无扩展名", src, out});
+                     ".JPG", src, out});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::vector<std::string> lines = r.OutLines();
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines.back(), "files handled: 2, failures: 0");
-  // README is handled whatever its list entry says; the counter goes 1, 6.
-  const bool readmeFirst = lines[0].find("README") != std::string::npos;
-  const std::string readme = src + "/README -> " + out + (readmeFirst ? "/n1" : "/n6");
-  const std::string text = src + "/a.txt -> " + out + (readmeFirst ? "/n6.txt" : "/n1.txt");
-  EXPECT_EQ(lines[readmeFirst ? 0 : 1], readme);
-  EXPECT_EQ(lines[readmeFirst ? 1 : 0], text);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), "files handled: 3, failures: 0");
+  // Each handled file takes the next counter (1, 6, 11) in the order the folder lists them.
+  std::vector<std::string> done(lines.begin(), lines.end() - 1);
+  std::map<std::string, std::string> made;
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    const std::string counter = std::to_string(1 + 5 * static_cast<int>(i));
+    const std::string from = done[i].substr(0, done[i].find(" -> "));
+    const std::string ext = from.ends_with(".txt") ? ".txt" : "";
+    EXPECT_EQ(done[i], from + " -> " + out + "/n" + counter + ext);
+    made[from] = "n" + counter + ext;
+  }
+  EXPECT_EQ(made.size(), 3u);
+  EXPECT_TRUE(made.count(src + "/README"));
   EXPECT_FALSE(test::Exists(out + "/b.jpg"));
   EXPECT_EQ(r.err, "");
+}
+
+// 无扩展名 leaves out the files without an extension as any entry leaves out its own;
+// the counter goes on past the handled files only.
+TEST_F(CliTest, SkipExtOfTheNoExtensionEntryLeavesOutFilesWithoutOne) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/README", "R");
+  test::WriteFile(src + "/sub/Makefile", "M");
+  test::WriteFile(src + "/sub/c.txt", "C");
+  CliResult r = Cli({"run", "--name-mode", "replace", "--name", "n", "--skip-ext", "无扩展名",
+                     "--output", "json", src, out});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(test::TreeContents(out),
+            (std::map<std::string, std::string>{
+                {"n1.txt", "A"}, {"sub/", "<folder>"}, {"sub/n2.txt", "C"}}));
+  for (const char* name : {"/README", "/sub/Makefile"}) {
+    EXPECT_NE(
+        r.out.find("{\"source\":\"" + src + name + "\",\"target\":\"\",\"state\":\"left_out\"}"),
+        std::string::npos)
+        << r.out;
+  }
+  EXPECT_NE(r.out.find("\"files_handled\":2,\"failures\":0"), std::string::npos) << r.out;
 }
 
 // What a dry run prints for every file is what the run then does: the same

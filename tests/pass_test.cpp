@@ -125,19 +125,34 @@ TEST_F(PassTest, FilesAreSelectedByTheTicksOfTheirExtensionKey) {
   test::WriteFile(src + "/c.jpg");
   test::WriteFile(src + "/d.png");  // not in the list: met after the survey
   Format(kUpperWholeName);
+  enum class NoExtension { Unticked, Ticked, NotListed };
   const struct {
     const char* label;
-    bool listsNoExtension;
-  } lists[] = {{"with the no-extension entry unticked", true}, {"without that entry", false}};
+    NoExtension entry;
+    Tree made;
+  } lists[] = {
+      {"with the no-extension entry unticked",
+       NoExtension::Unticked,
+       {{"A.TXT", ""}, {"B.TXT", ""}}},
+      {"with the no-extension entry ticked",
+       NoExtension::Ticked,
+       {{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}},
+      // A list without the entry (one made before the survey knew such files) handles them.
+      {"without that entry",
+       NoExtension::NotListed,
+       {{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}},
+  };
+  int n = 0;
   for (const auto& l : lists) {
     list.Clear();
     list.SetTicked(list.Add(".txt"), true);
     list.Add(".jpg");
-    if (l.listsNoExtension) list.Add(kNoExtensionText);
-    const std::string target = out + (l.listsNoExtension ? "1" : "2");
+    if (l.entry != NoExtension::NotListed) {
+      list.SetTicked(list.Add(kNoExtensionText), l.entry == NoExtension::Ticked);
+    }
+    const std::string target = out + std::to_string(++n);
     Pass(target);
-    EXPECT_EQ(test::TreeContents(target), (Tree{{"README", ""}, {"A.TXT", ""}, {"B.TXT", ""}}))
-        << l.label;
+    EXPECT_EQ(test::TreeContents(target), l.made) << l.label;
   }
 }
 
@@ -272,16 +287,41 @@ TEST_F(PassTest, SecondAndThirdPassIntoTheSameTarget) {
 
 TEST_F(PassTest, FileAlreadyInTheTargetIsRenamedInPlaceOfTheRefusedCopy) {
   test::WriteFile(src + "/a.txt", "source");
-  test::WriteFile(out + "/a.txt", "there before");
-  Format(kUpperWholeName);
-  RunResult result = Pass(out);
-  EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", "there before"}}));
-  // The source file itself has no copy: a failure of its own, naming what became of the other.
-  ASSERT_EQ(Operations(result), std::vector<FileOperation>{FileOperation::Copy});
-  EXPECT_EQ(result.failures[0].path, Gb(src + "/a.txt"));
-  EXPECT_EQ(result.failures[0].reason,
-            (Reason{ReasonKind::NotCopiedNameTaken, 0, Gb(out + "/a.txt"), "A.TXT"}));
-  EXPECT_EQ(result.filesHandled, 1);
+  const struct {
+    const char* label;
+    int format;
+    Tree made;
+    Reason reason;
+    FileOutcome outcome;
+  } cases[] = {
+      {"renamed",
+       kUpperWholeName,
+       {{"A.TXT", "there before"}},
+       Reason{ReasonKind::NotCopiedNameTaken, 0, out + "/a.txt", "A.TXT"},
+       FileOutcome::ExistingRenamed},
+      // Nothing is renamed: nothing may say so.
+      {"its new name the one it has",
+       kLowerWholeName,
+       {{"a.txt", "there before"}},
+       Reason{ReasonKind::NotCopiedNameTakenKept, 0, out + "/a.txt"},
+       FileOutcome::Failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(out);
+    test::WriteFile(out + "/a.txt", "there before");
+    Format(c.format);
+    sink = test::RecordingSink();
+    RunResult result = Pass(out);
+    EXPECT_EQ(test::TreeContents(out), c.made);
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].operation, FileOperation::Copy);
+    EXPECT_EQ(result.failures[0].path, src + "/a.txt");
+    EXPECT_EQ(result.failures[0].reason, c.reason);
+    ASSERT_EQ(sink.records.size(), 1u);
+    EXPECT_EQ(sink.records[0].outcome, c.outcome);
+    EXPECT_EQ(result.filesHandled, 1);
+  }
 }
 
 TEST_F(PassTest, FileAlreadyInTheTargetIsNeverDeleted) {

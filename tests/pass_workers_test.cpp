@@ -163,14 +163,18 @@ const Scenario kScenarios[] = {
      [](const std::string& root) {
        Files(root + "/src/many", "Item%03d.TXT", 150);
        Files(root + "/src", "x%d.skip", 3);
-       for (const char* name : {"A.txt", "a.TXT", "b.txt", "报告.TXT", "sub/C.txt", "sub/c.txt"}) {
+       for (const char* name :
+            {"A.txt", "a.TXT", "b.txt", "D.TXT", "报告.TXT", "sub/C.txt", "sub/c.txt"}) {
          test::WriteFile(root + "/src/" + name, name);
        }
+       // b.txt and sub/c.txt of the target keep their names; D.TXT becomes d.txt.
        test::WriteFile(root + "/out/b.txt", "there before");
+       test::WriteFile(root + "/out/D.TXT", "there before");
        test::WriteFile(root + "/out/sub/c.txt", "there before");
      },
      [](RenameOptions& o) { Format(o, kLowerWholeName); },
-     {"File exists", "file existing", "file left-out", "out many/item149.txt"}},
+     {"File exists", "file existing", "and it keeps its name", "file left-out",
+      "out many/item149.txt"}},
     {"a second pass into the same target",
      [](const std::string& root) {
        Files(root + "/src", "p%02d.txt", 40);

@@ -38,6 +38,9 @@ std::vector<Case> Cases() {
       {{K::TargetNameIsFolder, 0, "/out/a.txt"}, "not copied: /out/a.txt is a folder, not a file"},
       {{K::TargetNameIsLink, 0, "/out/a.txt"},
        "not copied: /out/a.txt is a symbolic link, not a file"},
+      {{K::NotCopiedNameTakenKept, 0, "/out/a.txt"},
+       "not copied: a file of its name was in the target already (/out/a.txt), and it keeps its "
+       "name"},
       {{K::TargetNameIsOther, 0, "/out/a.txt"},
        "not copied: /out/a.txt is not a regular file, not a file"},
       {{K::RenameFailedKeepsName, EEXIST, "b %1.txt"},
@@ -96,6 +99,27 @@ std::vector<Case> Cases() {
        "/j/u.json is the journal of an undo, which cannot itself be undone"},
       {{K::UndoAlreadyUndone, 0, "/j/r.json", "2024-05-01T10:00:00Z"},
        "the run of /j/r.json was undone already (2024-05-01T10:00:00Z); nothing to do"},
+      {{K::ResumeNoJournal, 0, "/j"},
+       "no run to go on from: the journal folder /j holds no journal"},
+      {{K::ResumeJournalUnreadable, EACCES, "/j/r.jsonl"},
+       "cannot read the journal /j/r.jsonl: Permission denied; nothing was done"},
+      {{K::ResumeJournalDamaged, 0, "/j/r.jsonl", "line 2: an empty line"},
+       "the journal /j/r.jsonl is damaged (line 2: an empty line); nothing was done"},
+      {{K::ResumeNotStopped, 0, "/j/r.jsonl"},
+       "the newest journal /j/r.jsonl is not of a stopped run, or its run was undone: nothing "
+       "to go on from"},
+      {{K::ResumeInPlace, 0, "/j/r.jsonl"},
+       "the newest stopped run (/j/r.jsonl) renamed files in place; such a run cannot be gone on "
+       "from"},
+      {{K::ResumeOlderJournal, 0, "/j/r.jsonl"},
+       "the journal /j/r.jsonl was written by an earlier version and keeps too little to go on "
+       "from"},
+      {{K::ResumeOtherRequest, 0, "/j/r.jsonl"},
+       "the newest stopped run (/j/r.jsonl) had other folders or options; give the same SOURCE, "
+       "TARGET and options to go on from it"},
+      {{K::ResumeTreeChanged, 0, "/src/a.txt"},
+       "the source or the target has changed since the stopped run (met at /src/a.txt); nothing "
+       "more was done"},
       {{K::UndoTargetUnopenable, EACCES, "/out"},
        "cannot open the target folder /out: Permission denied; nothing was undone"},
       {{K::UndoTargetReplaced, 0, "/out"},

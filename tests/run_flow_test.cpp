@@ -226,8 +226,8 @@ TEST_F(RunFlowTest, AnswersDecideWhetherThePassRuns) {
 
 // A survey first fills the list the later stages use, with the untick texts
 // taken out of it; texts it does not hold are said, whatever comes after.
-// Files without an extension are handled whatever their entry's tick. The
-// front end may end the run once the list is filled.
+// Files without an extension go by their entry's tick too. The front end may
+// end the run once the list is filled.
 TEST_F(RunFlowTest, SurveyFirstUnticksAndReportsUnknownTexts) {
   const struct {
     RunMode mode;
@@ -238,7 +238,7 @@ TEST_F(RunFlowTest, SurveyFirstUnticksAndReportsUnknownTexts) {
       {RunMode::Pass,
        true,
        "survey pass",
-       {{"n1.txt", "A"}, {"n2", "R"}, {"sub/", "<folder>"}, {"sub/n3.txt", "C"}}},
+       {{"n1.txt", "A"}, {"sub/", "<folder>"}, {"sub/n2.txt", "C"}}},
       {RunMode::DryRun, true, "survey plan", {{"<none>", ""}}},
       {RunMode::Survey, true, "survey", {{"<none>", ""}}},
       {RunMode::Pass, false, "survey", {{"<none>", ""}}},
@@ -270,7 +270,7 @@ TEST_F(RunFlowTest, SurveyFirstUnticksAndReportsUnknownTexts) {
     }
     if (c.mode == RunMode::DryRun) {
       EXPECT_NE(ran.text.find("left-out " + src + "/b.skip\n"), std::string::npos) << ran.text;
-      EXPECT_NE(ran.text.find("renamed " + src + "/README\n"), std::string::npos) << ran.text;
+      EXPECT_NE(ran.text.find("left-out " + src + "/README\n"), std::string::npos) << ran.text;
     }
     EXPECT_EQ(ContentsOrNone(out), c.target);
   }

@@ -167,7 +167,7 @@ TEST_P(WindowsFileSystemsTest, ACopyRunMeetsWhatItsPlanForesawAndIsUndone) {
   std::set<std::pair<ReasonKind, int>> kinds;
   for (const Reason& r : failures) kinds.emplace(r.kind, r.error);
   std::set<std::pair<ReasonKind, int>> expectedKinds = {
-      {ReasonKind::NotCopiedNameTaken, 0},  // a.txt: A.txt's copy took its name
+      {ReasonKind::NotCopiedNameTakenKept, 0},  // a.txt: A.txt's copy has its name, and keeps it
       {ReasonKind::RenameFailedCopyDeleted, RefusedChar('|')},
       {ReasonKind::RenameFailedCopyDeleted, kDeviceName},
       {ReasonKind::RenameFailedCopyDeleted, kTrailingDotOrBlank},

@@ -76,6 +76,7 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
   inputBlocker_->onEscape = [this] { StopButtonClick(); };
   ConnectHandlers();
   SetUpUndo();
+  SetUpResume();
 }
 
 Tfrmmain::~Tfrmmain() {

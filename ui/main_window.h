@@ -152,6 +152,10 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // 撤销上次改名 (not in the design): takes the last run not undone yet back
   // once askQuestion confirms it; enabled only while there is one and no run works.
   QPushButton* UndoButton;
+  // 继续上次 (not in the design): goes on from the last pass when it was
+  // stopped, with the very request it had; enabled while its journal is the
+  // newest and no run works.
+  QPushButton* ResumeButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
@@ -196,6 +200,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void cb1Click(int index);
   void UndoButtonClick();
   void UpdateUndoButton();
+  void ResumeButtonClick();
+  void UpdateResumeButton();
   void PreviewAllClick();
   void StopButtonClick();
 
@@ -247,6 +253,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // runs stage after stage on the worker thread.
   void SurveyRun();
   void StartRun(RunMode mode, AskFirst ask, bool needsFormat = false);
+  void StartFlow(RunRequest request, bool needsFormat);
+  void KeepResumable(const RunFlow& flow, const RunResult& result);
   std::optional<RunRequest> ReadRequest(RunMode mode, AskFirst ask);
   void RunNextStage();
   void StageEnded(RunStage stage, const RunResult& result, std::shared_ptr<PlanRows> rows);
@@ -264,6 +272,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void StopRunForClosing();
   void RestoreFocus();
   void SetUpUndo();
+  void SetUpResume();
   bool ConfirmCloseDuringRun();
 
   // What the start actions need, said and focused when it is missing.
@@ -325,7 +334,10 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QPointer<QWidget> focusBeforeRun_;
   std::shared_ptr<const PlanRows> lastPlan_;
   std::shared_ptr<RunFlow> flow_;  // the click's flow, while it runs
-  RunQuestions questions_;         // what that flow asks the user
+  // The request that goes on from the last pass, stopped, and that pass's journal.
+  std::optional<RunRequest> resumable_;
+  std::string resumableJournal_;
+  RunQuestions questions_;  // what that flow asks the user
   RunKind runKind_ = RunKind::Survey;
   QElapsedTimer runClock_;
   std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before

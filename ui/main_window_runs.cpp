@@ -80,8 +80,12 @@ void Tfrmmain::StartRun(RunMode mode, AskFirst ask, bool needsFormat) {
   if (!request) return;
   // Without a survey to wait for, the format is asked for at once.
   if (needsFormat && !request->surveyFirst && !FormatChosen()) return;
+  StartFlow(std::move(*request), needsFormat);
+}
+
+void Tfrmmain::StartFlow(RunRequest request, bool needsFormat) {
   flow_ = std::make_shared<RunFlow>(
-      std::move(*request),
+      std::move(request),
       RunStages{
           [survey = runSurvey](std::string_view source, ExtensionList& list, RunObserver& observer,
                                int) { return survey(source, list, observer); },
@@ -168,6 +172,7 @@ void Tfrmmain::StageEnded(RunStage stage, const RunResult& result, std::shared_p
   const std::shared_ptr<RunFlow> flow = flow_;
   if (stage == RunStage::Pass) {
     state_ = flow->state();
+    KeepResumable(*flow, result);
     // Folders a pass worked in, typed or picked, are offered again.
     if (flow->Completed(result) || result.stopped) {
       RememberFolder(edit1, ToQt(flow->request().source));
@@ -262,6 +267,7 @@ void Tfrmmain::BeginRun(RunKind kind, int scale) {
   focusBeforeRun_ = focusWidget();
   SetControlsEnabled(false);
   UndoButton->setEnabled(false);
+  ResumeButton->setEnabled(false);
   SetInputsInactive(true);
   lastFailures_.clear();
   FailuresButton->hide();

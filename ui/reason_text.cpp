@@ -112,6 +112,8 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
     case ReasonKind::NotCopiedNameTaken:
       return QStringLiteral("未复制：目标中已有同名文件 %1；已有的文件改名为“%2”")
           .arg(path(), other());
+    case ReasonKind::NotCopiedNameTakenKept:
+      return QStringLiteral("未复制：目标中已有同名文件 %1，它保留原名").arg(path());
     case ReasonKind::UnexpectedError: return other();  // a text nobody foresaw has no translation
     case ReasonKind::JournalNoAbsolutePath:
       return QStringLiteral("这次改名没有操作记录：它的文件夹没有绝对路径；无法撤销");
@@ -120,6 +122,23 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
     case ReasonKind::JournalIncomplete:
       return QStringLiteral("这次改名的操作记录没能完整写入：%1；撤销只能撤回其中记下的操作")
           .arg(system());
+    case ReasonKind::ResumeNoJournal:
+      return QStringLiteral("没有可以继续的改名：操作记录文件夹 %1 中没有操作记录").arg(path());
+    case ReasonKind::ResumeJournalUnreadable:
+      return QStringLiteral("无法读取操作记录 %1：%2；什么也没有做").arg(path(), system());
+    case ReasonKind::ResumeJournalDamaged:
+      return QStringLiteral("操作记录 %1 已损坏（%2）；什么也没有做").arg(path(), other());
+    case ReasonKind::ResumeNotStopped:
+      return QStringLiteral("最近的操作记录 %1 不是一次被停止的改名，或它已被撤销：没有可以继续的")
+          .arg(path());
+    case ReasonKind::ResumeInPlace:
+      return QStringLiteral("最近被停止的改名（%1）是直接改名原文件的，无法继续").arg(path());
+    case ReasonKind::ResumeOlderJournal:
+      return QStringLiteral("操作记录 %1 由较早的版本写成，记下的不够用来继续").arg(path());
+    case ReasonKind::ResumeOtherRequest:
+      return QStringLiteral("最近被停止的改名（%1）的文件夹或选项与这次不同，无法继续").arg(path());
+    case ReasonKind::ResumeTreeChanged:
+      return QStringLiteral("停止之后源目录或目标目录有了变化（在 %1）；没有再做什么").arg(path());
     case ReasonKind::UndoRunDeletedIt: return QStringLiteral("这次改名删除了它");
     case ReasonKind::UndoNameGone: return QStringLiteral("已经没有文件叫这个名字");
     case ReasonKind::UndoCopyGone: return QStringLiteral("副本已不存在");

@@ -1,0 +1,52 @@
+#include "core/resume_point.h"
+
+#include "core/file_plan.h"
+#include "platform/path_text.h"
+
+namespace flarnom {
+
+ResumeWalk::ResumeWalk(const ResumePoint& point) : point_(point), left_(point.filesHandled) {
+  for (std::size_t i = 0; i < point.files.size(); ++i) filesIn_[point.files[i].folder].push_back(i);
+  for (const std::string& made : point.madeFolders) {
+    const std::size_t slash = made.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string() : made.substr(0, slash);
+    foldersIn_[parent].push_back(made.substr(slash == std::string::npos ? 0 : slash + 1));
+  }
+}
+
+// Newest first, so that a name the run gave and then took again comes out as it was.
+void ResumeWalk::RestoreNamesBefore(std::string_view folder, TargetNames& names) const {
+  const std::string key(folder);
+  if (const auto files = filesIn_.find(key); files != filesIn_.end()) {
+    for (auto i = files->second.rbegin(); i != files->second.rend(); ++i) {
+      const DoneFile& done = point_.files[*i];
+      names.Erase(done.to);
+      if (!done.from.empty()) names.Set(done.from, EntryKind::RegularFile);
+    }
+  }
+  if (const auto folders = foldersIn_.find(key); folders != foldersIn_.end()) {
+    for (const std::string& name : folders->second) names.Erase(name);
+  }
+}
+
+ResumeWalk::Verdict ResumeWalk::Next(std::string_view source, std::string_view folder,
+                                     const FilePlan& plan) {
+  if (left_ == 0) return next_ == point_.files.size() ? Verdict::DoNow : Verdict::Disagrees;
+  --left_;
+  // A file the stopped run handled without a change to show (it failed) has no record.
+  if (next_ == point_.files.size() || point_.files[next_].source != source) {
+    return left_ > 0 || next_ == point_.files.size() ? Verdict::DoneThen : Verdict::Disagrees;
+  }
+  const DoneFile& done = point_.files[next_++];
+  const bool renamedThere = plan.at == AtCopyPath::OldFile;
+  const bool asPlanned =
+      done.folder == folder && plan.newDisk &&
+      // A format operation that could not name the copy kept it under the file's own name.
+      (done.to == *plan.newDisk || (!renamedThere && done.to == plan.file->diskName)) &&
+      (renamedThere ? done.from == OldDiskName(plan)
+                    : done.from.empty() && plan.at == AtCopyPath::Copy);
+  if (!asPlanned) return Verdict::Disagrees;
+  return left_ > 0 || next_ == point_.files.size() ? Verdict::DoneThen : Verdict::Disagrees;
+}
+
+}  // namespace flarnom

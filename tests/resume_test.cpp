@@ -1,0 +1,241 @@
+// A run stopped part-way and then gone on from (resumed): the target ends as a
+// run never stopped leaves it, name for name and byte for byte; undo takes the
+// parts back newest first; a resume that would not come out the same is refused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/survey.h"
+#include "history/journal_decode.h"
+#include "history/journal_folder.h"
+#include "history/run_journal.h"
+#include "history/run_list.h"
+#include "history/undo_run.h"
+#include "platform/file_io.h"
+#include "resume_tree.h"
+#include "temp_tree.h"
+#include "test_support.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+using Tree = std::map<std::string, std::string>;
+
+// Stops the run once `files` files have been handled (none: never).
+class StopAfter : public RunObserver {
+ public:
+  explicit StopAfter(int files) : left_(files) {}
+  void FileFinished(const FileEvent& event) override {
+    if (event.count != 0 && left_ > 0) --left_;
+  }
+  bool StopRequested() override { return left_ == 0; }
+
+ private:
+  int left_;
+};
+
+// Each failure as the command line shows it, with the temporary folder left out.
+std::multiset<std::string> Shown(const std::vector<Failure>& failures, const std::string& top) {
+  std::multiset<std::string> shown;
+  for (const Failure& f : failures) {
+    shown.insert(std::regex_replace(f.path + ": " + EnglishReason(f.reason), std::regex(top), ""));
+  }
+  return shown;
+}
+
+class ResumeTest : public ::testing::Test {
+ protected:
+  ResumeTest() {
+    test::MakeResumeSource(src);
+    RunObserver quiet;
+    RunSurvey(Gb(src), list, quiet);
+    list.SetTicked(static_cast<std::size_t>(list.Find(".skip")), false);
+    options.CheckBox1 = true;  // the name replaced by "n" and the counter
+    options.RadioButton1 = true;
+    options.Edit4 = "n";
+  }
+
+  static void MakeTarget(const std::string& target) { test::MakeResumeTarget(target); }
+
+  RunRequest Request(const std::string& target, bool resume = false, int workers = 2) const {
+    RunRequest request = test::Request(Gb(src), Gb(target), options, list, workers);
+    request.resume = resume;
+    return request;
+  }
+
+  RunResult Pass(const RunRequest& request, int stopAfter = -1) {
+    StopAfter stop(stopAfter);
+    OperationState state;
+    return RunJournaledPass({Gb(runs), "flarnom-test"}, request, state, stop);
+  }
+
+  std::string NewestJournal() const { return runs + "/" + ListJournalFiles(Gb(runs)).back(); }
+
+  test::TempTree tmp;
+  std::string src = tmp / "src", runs = tmp / "state/runs";
+  RenameOptions options;
+  ExtensionList list;
+};
+
+TEST_F(ResumeTest, ResumedRunEndsAsARunNeverStopped) {
+  const std::string reference = tmp / "reference";
+  MakeTarget(reference);
+  const RunResult whole = Pass(Request(reference));
+  ASSERT_FALSE(whole.error);
+  const int files = whole.filesHandled;
+  ASSERT_EQ(files, 10);
+  const Tree expected = test::TreeContents(reference);
+  const std::string target = tmp / "out";
+  // Every stop point, once and twice, on one worker and on several.
+  struct Case {
+    std::vector<int> stops;  // files handled by each part but the last
+    int workers;
+  };
+  std::vector<Case> cases;
+  for (int n = 0; n < files; ++n) cases.push_back({{n}, n % 2 == 0 ? 1 : 3});
+  cases.push_back({{2, 3}, 2});
+  cases.push_back({{0, 9}, 1});
+  cases.push_back({{4, 1, 2}, 3});
+  for (const Case& c : cases) {
+    std::string label = "stopped after";
+    for (int n : c.stops) label += " " + std::to_string(n);
+    SCOPED_TRACE(label + ", workers " + std::to_string(c.workers));
+    std::filesystem::remove_all(runs);
+    MakeTarget(target);
+    const Tree before = test::TreeContents(target);
+    std::vector<Failure> failures;
+    for (std::size_t i = 0; i <= c.stops.size(); ++i) {
+      const bool last = i == c.stops.size();
+      const RunResult part = Pass(Request(target, i > 0, c.workers), last ? -1 : c.stops[i]);
+      ASSERT_FALSE(part.error) << EnglishReason(*part.error);
+      EXPECT_EQ(part.stopped, !last);
+      if (!last) {
+        EXPECT_EQ(part.filesHandled, c.stops[i]);
+      }
+      failures.insert(failures.end(), part.failures.begin(), part.failures.end());
+    }
+    EXPECT_EQ(test::TreeContents(target), expected);
+    // The parts together report what the whole run did.
+    EXPECT_EQ(Shown(failures, target), Shown(whole.failures, reference));
+
+    // Undo takes each part back, the newest first.
+    for (std::size_t i = 0; i <= c.stops.size(); ++i) {
+      const UndoReport undo =
+          UndoRun({LatestRunToUndo(Gb(runs))->journal, Gb(runs), "flarnom-test"});
+      ASSERT_FALSE(undo.refused) << EnglishReason(*undo.refused);
+      EXPECT_EQ(undo.Failures(), 0);
+    }
+    EXPECT_EQ(test::TreeContents(target), before);
+  }
+}
+
+TEST_F(ResumeTest, ResumedJournalNamesTheStoppedOneAndTheRequest) {
+  const std::string target = tmp / "out";
+  MakeTarget(target);
+  Pass(Request(target), 3);
+  const std::string stopped = ListJournalFiles(Gb(runs)).back();
+  ASSERT_FALSE(Pass(Request(target, true)).error);
+  const BoundedRead read = ReadWholeFileBounded(NewestJournal(), kMaxJournalBytes);
+  Journal journal;
+  ASSERT_FALSE(DecodeJournal(read.bytes, journal));
+  EXPECT_EQ(journal.header.resumes, stopped);
+  EXPECT_FALSE(journal.header.request.empty());
+  for (const JournalRecord& record : journal.records) {
+    if (record.type == RecordType::Copy || record.type == RecordType::Rename) {
+      EXPECT_FALSE(record.source.empty());
+    }
+  }
+  EXPECT_EQ(journal.end->files, 7);
+}
+
+TEST_F(ResumeTest, RefusedWhenItWouldNotGoOnFromTheSameRun) {
+  const std::string target = tmp / "out";
+  std::string gone;  // a source file put aside, to be put back
+  struct Case {
+    const char* label;
+    std::function<void(RunRequest&)> after;  // after the stop: changes the request or the tree
+    ReasonKind refusal;
+  };
+  const std::vector<Case> cases = {
+      {"no journal at all", [&](RunRequest&) { std::filesystem::remove_all(runs); },
+       ReasonKind::ResumeNoJournal},
+      {"the run went to its end", [&](RunRequest&) { Pass(Request(tmp / "other")); },
+       ReasonKind::ResumeNotStopped},
+      {"the run was undone",
+       [&](RunRequest&) {
+         UndoRun({Gb(NewestJournal()), Gb(runs), "flarnom-test"});
+       },
+       ReasonKind::ResumeNotStopped},
+      {"other options", [&](RunRequest& r) { r.options.Edit4 = "m"; },
+       ReasonKind::ResumeOtherRequest},
+      {"another operation code", [&](RunRequest& r) { r.state.OperationCode = 7; },
+       ReasonKind::ResumeOtherRequest},
+      {"another extension left out",
+       [&](RunRequest& r) {
+         r.list.SetTicked(static_cast<std::size_t>(r.list.Find(".jpg")), false);
+       },
+       ReasonKind::ResumeOtherRequest},
+      {"another target", [&](RunRequest& r) { r.target = Gb(tmp / "elsewhere"); },
+       ReasonKind::ResumeOtherRequest},
+      {"a journal of an earlier version",
+       [&](RunRequest&) {
+         const std::string path = NewestJournal();
+         const std::string text = test::ReadFile(path);
+         test::WriteFile(path, std::regex_replace(text, std::regex(",\"request-[^,}]*"), ""));
+       },
+       ReasonKind::ResumeOlderJournal},
+      {"a file done is gone from the source",
+       [&](RunRequest&) {
+         Journal journal;
+         ASSERT_FALSE(DecodeJournal(test::ReadFile(NewestJournal()), journal));
+         const auto done = std::find_if(journal.records.rbegin(), journal.records.rend(),
+                                        [](const JournalRecord& r) { return !r.source.empty(); });
+         ASSERT_NE(done, journal.records.rend());
+         gone = src + "/" + done->source;
+         std::filesystem::rename(gone, tmp / "aside");
+       },
+       ReasonKind::ResumeTreeChanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(runs);
+    MakeTarget(target);
+    ASSERT_TRUE(Pass(Request(target), 5).stopped);
+    RunRequest request = Request(target, true);
+    c.after(request);
+    const Tree before = test::TreeContents(target);
+    const std::size_t journals = ListJournalFiles(Gb(runs)).size();
+    const RunResult result = Pass(request);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->kind, c.refusal) << EnglishReason(*result.error);
+    EXPECT_EQ(result.filesHandled, 0);
+    EXPECT_EQ(test::TreeContents(target), before);  // nothing done
+    // Refused before the pass began: no journal; found changed in the walk: an empty one.
+    EXPECT_LE(ListJournalFiles(Gb(runs)).size(), journals + 1);
+    if (!gone.empty()) {
+      // With the tree as it was, the stopped run is still gone on from.
+      std::filesystem::rename(tmp / "aside", gone);
+      gone.clear();
+      EXPECT_FALSE(Pass(Request(target, true)).error);
+    }
+  }
+}
+
+TEST_F(ResumeTest, RunInPlaceIsNotGoneOnFrom) {
+  Pass(Request(src), 2);
+  const RunResult result = Pass(Request(src, true));
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->kind, ReasonKind::ResumeInPlace);
+}
+
+}  // namespace
+}  // namespace flarnom
