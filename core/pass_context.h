@@ -39,6 +39,7 @@ struct PassContext {
   int32_t FileCount = 1;
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   ResumeWalk* resume = nullptr;                   // the stopped run this pass goes on from, if any
+  const TemporaryNames* temporary = nullptr;      // the copies' temporary names, when it makes any
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.
