@@ -372,11 +372,12 @@ TEST_F(PassFaultTest, AJournalCutShortIsANoteAndUndoTakesBackWhatItHolds) {
     Fault fault;
     bool cutShort;  // the journal lost records (and its end)
   } cases[] = {
-      // Each record is a write of its own: the header, a record, then half the next.
+      // Each record is a write of its own: the header, the top folder's
+      // copies-into, a copy's record, then half the next.
       {"a write that fills the disk in the middle of a record",
        {.call = SysCall::Write,
         .error = ENOSPC,
-        .nth = 3,
+        .nth = 4,
         .times = kEveryCall,
         .path = "/runs/",
         .moveFirst = 60},

@@ -764,7 +764,7 @@ void OnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work
 TEST_F(PassTest, ATreeDeeperThanTheWalkCanGoIsWalkedAsFarAsItCan) {
   const struct {
     const char* what;
-    rlim_t openFiles;  // 0: as many as the hard limit allows
+    rlim_t openFiles;  // the soft and hard limit; 0: as they are (the walk raises the soft one)
     std::size_t stack;
     const char* reason;  // a part of the one failure both walks report
   } cases[] = {
@@ -781,7 +781,7 @@ TEST_F(PassTest, ATreeDeeperThanTheWalkCanGoIsWalkedAsFarAsItCan) {
         [&]() -> std::string {
           struct rlimit files;
           ::getrlimit(RLIMIT_NOFILE, &files);
-          files.rlim_cur = c.openFiles ? c.openFiles : files.rlim_max;
+          if (c.openFiles) files.rlim_cur = files.rlim_max = c.openFiles;
           if (::setrlimit(RLIMIT_NOFILE, &files) != 0) return "<no file limit>";
           if (!MakeDeepChain(src, kLevels)) return "<no deep tree>";
           std::string walks;
