@@ -110,6 +110,8 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
   std::optional<ResumeWalk> resume;
   if (resumes) ctx.resume = &resume.emplace(*resumes);
+  std::optional<StepRunner> steps;
+  if (request.steps) ctx.steps = &steps.emplace(*request.steps, request.fields.get());
   observer.RunBegun(stage, kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.
   if (!request.source.empty()) CopyAndRenameTree(ctx, request.source, request.target);

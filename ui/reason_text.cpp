@@ -194,6 +194,8 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
       return QStringLiteral("它不是这次改名的副本，而它的名字在此期间被占用；它现在叫 %1")
           .arg(path());
     case ReasonKind::UndoFolderInUse: return QStringLiteral("另一次改名正在写入这个文件夹；保留它");
+    case ReasonKind::FieldMissing:
+      return QStringLiteral("文件没有字段 %1：以空文字代替").arg(path());
   }
   return system();
 }
