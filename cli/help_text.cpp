@@ -22,6 +22,16 @@ Progress is drawn on stderr when it is a terminal.
 Journals are kept in $XDG_STATE_HOME/flarnom/runs (~/.local/state without
 it), the last 50 of them.
 
+RULES (--rule, one step each, applied in order; SCOPE n name, e ext, a all):
+  op[/KEY=VALUE...]  format/INDEX  regex/PATTERN/REPLACEMENT[/i][n|e|a]
+  insert/N|-N|after=T|before=T/TEXT[/SCOPE]  remove/N|-N/COUNT[/SCOPE]
+  remove-between/LEFT/RIGHT[/SCOPE]  template/TEMPLATE[/SCOPE]
+Template fields: {name} {ext} {parent} {n:03} {size} {mtime:%Y%m%d} {ctime}
+{exif.date} {exif.make} {exif.model} {exif.width} {exif.height} {audio.artist}
+{audio.title} {audio.album} {audio.genre} {audio.track:02} {audio.year}
+{title} {pinyin}; {a|b} takes the first the file has, {a|"text"} a default.
+Presets: $XDG_CONFIG_HOME/flarnom/presets (~/.config without it).
+
 Exit codes: 0 done, 1 a file operation failed or could not be undone,
 2 bad usage, 130 stopped by SIGINT, 143 stopped by SIGTERM or SIGHUP, 141 the
 output could not be written.
