@@ -112,7 +112,8 @@ std::optional<Preset> ParsePreset(std::string_view utf8, Codec& codec, std::stri
       std::string_view value = line.substr(eq + 1);
       while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
         value.remove_prefix(1);
-      read = ReadLine(TrimBlanks(line.substr(0, eq)), value, codec, preset, why);
+      const std::string_view key = TrimBlanks(line.substr(0, eq));
+      read = ReadLine(key, key == "rule" ? value : TrimBlanks(value), codec, preset, why);
     }
     if (!read) {
       error = "line " + std::to_string(number) + ": " + why;
