@@ -8,8 +8,12 @@
 namespace flarnom {
 
 QString LocalPathOf(const QString& argument) {
-  if (!argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return argument;
   const QUrl url(argument);
+  const bool named = argument.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
+  // "sftp://host/...": a place that is no local path.
+  const bool elsewhere =
+      !url.scheme().isEmpty() && argument.startsWith(url.scheme() + QLatin1String("://"));
+  if (!named) return elsewhere ? QString() : argument;
   if (!url.isValid() || !url.isLocalFile()) return {};
   if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) return {};
   // The path's own bytes: QUrl would read escapes of bytes that are not

@@ -20,7 +20,7 @@ struct FolderArgument {
 
 // The local path an argument names: a file:// URI percent-decoded (its bytes
 // taken as the file system's), anything else as it is. Empty for a URI of
-// another scheme or of another host, or one whose path holds a NUL byte.
+// another scheme ("sftp://...") or of another host, or one whose path holds a NUL byte.
 QString LocalPathOf(const QString& argument);
 
 // The first of `arguments` that is a folder; else the folder of the first

@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include "core/run_observer.h"
+#include "ui/flat_button.h"
 #include "ui/folder_argument.h"
 #include "ui/guard_key.h"
 #include "ui/hand_over_message.h"
@@ -210,7 +211,7 @@ class OpenWithTest : public QObject {
     for (QString& argument : arguments) argument.replace(QStringLiteral("~"), tree_.path());
     const FolderArgument chosen = ChooseFolder(arguments, tree_.path());
     QCOMPARE(int(chosen.kind), kind);
-    QCOMPARE(chosen.path, QString(path).replace(QStringLiteral("~"), tree_.path()));
+    QCOMPARE(chosen.path, path.replace(QStringLiteral("~"), tree_.path()));
   }
 
   void requestLines_data() {
