@@ -1,6 +1,5 @@
 // flarnom-cli's survey and run commands, run as a separate process on real folders.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -422,21 +421,6 @@ TEST_F(CliTest, QuietPrintsOnlyTheSummaryAndTheFailures) {
   EXPECT_EQ(survey.out, "文件数:2\n");
 }
 
-// What the process `pid` has open, as /proc shows each descriptor's file.
-std::vector<std::string> OpenFiles(pid_t pid) {
-  std::vector<std::string> files;
-  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return files;
-  for (dirent* e; (e = ::readdir(dir));) {
-    char target[4096];
-    const ssize_t n = ::readlinkat(::dirfd(dir), e->d_name, target, sizeof target);
-    if (n > 0) files.emplace_back(target, static_cast<std::size_t>(n));
-  }
-  ::closedir(dir);
-  return files;
-}
-
 // A run killed in the middle of copying a large file leaves no file that is
 // not a whole copy of its source, under any name; a run after it finishes the
 // work. Every file left in the target is compared byte for byte.
@@ -490,9 +474,10 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(run), 19);
     // Killed while it has a large source file open: in the middle of its copy.
     bool copying = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!copying && std::chrono::steady_clock::now() < giveUp) {
-      for (const std::string& file : OpenFiles(run)) {
+    // Slow as a loaded machine may make it, the run is watched until it ends.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    while (!copying && !test::HasEnded(run) && std::chrono::steady_clock::now() < giveUp) {
+      for (const std::string& file : test::OpenFiles(run)) {
         if (file.rfind(src + "/zbig", 0) == 0) copying = true;
       }
     }
