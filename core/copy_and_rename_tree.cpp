@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/numbering_order.h"
 #include "core/pass_context.h"
 #include "core/sub_folder_feed.h"
 #include "core/texts.h"
@@ -206,25 +207,34 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
                            &ctx.exec);
   CopyFeed copies(ctx, folders);
-  const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec, ctx.walk.fs};
+  int64_t folderIndex = 0;
+  const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec,
+                              ctx.walk.fs, ctx.steps, &ctx.stepIndex,  &folderIndex};
+  // The numbering's order: the listing's, or the folder's files sorted, then its sub-folders.
+  const std::vector<std::size_t> order =
+      ctx.steps ? HandlingOrder(entries, ctx.steps->program().list().numbering, folders.source.fd(),
+                                ctx.steps,
+                                [&](const FolderEntry& e) { return IsSelected(ctx.list, e.name); })
+                : std::vector<std::size_t>();
+  const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
     std::size_t end = next;
     plans.clear();
     for (; end < entries.size(); ++end) {
-      const FolderEntry& entry = entries[end];
+      const FolderEntry& entry = entries[at(end)];
       if (entry.convertible && entry.isFolder) break;
       if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
       const auto& asked = folders.readRefusals;
       plans.push_back(PlanFile(planInputs, folders, entry,
-                               asked.empty() ? std::nullopt : std::optional<int>(asked[end])));
+                               asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)])));
       if (ctx.resume && !PassOverIfDone(ctx, folders, plans.back())) return;
     }
     copies.Start(plans);
     // Do it, entry by entry, with the labels as each is met.
     auto plan = plans.begin();
     for (; next < end; ++next) {
-      const FolderEntry& entry = entries[next];
+      const FolderEntry& entry = entries[at(next)];
       if (ctx.walk.ended || ctx.walk.StopRequested()) return;
       if (!entry.convertible) {
         ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
@@ -247,7 +257,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       return;
     }
     if (next == entries.size()) return;
-    const FolderEntry& folder = entries[next++];
+    const FolderEntry& folder = entries[at(next++)];
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
     if (folder.isLink) {
       ReportFolderLink(ctx.walk, folders.sourcePath, folder);

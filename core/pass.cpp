@@ -116,6 +116,8 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   ctx.walk.LimitDepth(3 + ctx.listingsAhead, 3 * ctx.copiesAhead + kDescriptorsBesideTheWalk);
   std::optional<ResumeWalk> resume;
   if (resumes) ctx.resume = &resume.emplace(*resumes);
+  std::optional<StepRunner> steps;
+  if (request.steps) ctx.steps = &steps.emplace(*request.steps, request.fields.get());
   // A random tag of this run's own for the copies' temporary names, which its
   // journal keeps before any copy is made.
   TemporaryNames temporary;

@@ -57,7 +57,21 @@ class CliResumeTest : public CliTest {
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the waiting copy
+    // Into the waiting copy, its unnamed file open in the target, and past the
+    // point where the run takes SIGINT as a stop.
+    const auto inTarget = [&] {
+      for (const std::string& file : test::OpenFiles(child)) {
+        const bool copy = file.find(" (deleted)") != std::string::npos ||
+                          file.find(".flarnom-partial-") != std::string::npos;
+        if (copy && file.rfind(target + "/", 0) == 0) return true;
+      }
+      return false;
+    };
+    while (!(test::CatchesSignal(child, SIGINT) && inTarget()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ::kill(child, SIGINT);
     return Wait(child);
   }

@@ -1,6 +1,5 @@
 // flarnom-cli's survey and run commands, run as a separate process on real folders.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -323,8 +322,9 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", "--output=xml", src, out}, "option --output takes text or json, not 'xml'"},
       {{"runs", "-q"}, "unknown option -q"},
       {{"name", "--version", "a"}, "unknown option --version"},
-      {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo or runs"},
-      {{"help", "frobnicate"}, "unknown command 'frobnicate' (name, survey, run, undo or runs)"},
+      {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo, runs or presets"},
+      {{"help", "frobnicate"},
+       "unknown command 'frobnicate' (name, survey, run, undo, runs or presets)"},
   };
   for (const auto& c : cases) {
     CliResult r = Cli(c.args);
@@ -387,7 +387,7 @@ TEST_F(CliTest, HelpAfterACommandIsThatCommandsHelp) {
 
 // The help is made from the option table; tests/data/cli_help holds each text as it reads.
 TEST_F(CliTest, HelpTextsReadAsWritten) {
-  for (const std::string name : {"program", "name", "survey", "run", "undo", "runs"}) {
+  for (const std::string name : {"program", "name", "survey", "run", "undo", "runs", "presets"}) {
     const CliResult r = Cli(name == "program" ? std::vector<std::string>{"--help"}
                                               : std::vector<std::string>{"help", name});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -420,21 +420,6 @@ TEST_F(CliTest, QuietPrintsOnlyTheSummaryAndTheFailures) {
   CliResult survey = Cli({"survey", "--quiet", src});
   EXPECT_EQ(survey.exitCode, 0);
   EXPECT_EQ(survey.out, "文件数:2\n");
-}
-
-// What the process `pid` has open, as /proc shows each descriptor's file.
-std::vector<std::string> OpenFiles(pid_t pid) {
-  std::vector<std::string> files;
-  const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return files;
-  for (dirent* e; (e = ::readdir(dir));) {
-    char target[4096];
-    const ssize_t n = ::readlinkat(::dirfd(dir), e->d_name, target, sizeof target);
-    if (n > 0) files.emplace_back(target, static_cast<std::size_t>(n));
-  }
-  ::closedir(dir);
-  return files;
 }
 
 // A run killed in the middle of copying a large file leaves no file that is
@@ -490,9 +475,10 @@ TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(run), 19);
     // Killed while it has a large source file open: in the middle of its copy.
     bool copying = false;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!copying && std::chrono::steady_clock::now() < giveUp) {
-      for (const std::string& file : OpenFiles(run)) {
+    // Slow as a loaded machine may make it, the run is watched until it ends.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    while (!copying && !test::HasEnded(run) && std::chrono::steady_clock::now() < giveUp) {
+      for (const std::string& file : test::OpenFiles(run)) {
         if (file.rfind(src + "/zbig", 0) == 0) copying = true;
       }
     }

@@ -141,6 +141,8 @@ std::vector<Case> Cases() {
        "it is not the run's copy and its name was taken meanwhile; it is left as "
        "/out/.flarnom-undo-0123456789abcdef"},
       {{K::UndoFolderInUse}, "another run is writing into it; it is kept"},
+      {{K::FieldMissing, 0, "exif.date|mtime, audio.title"},
+       "the file has no exif.date|mtime, audio.title: its text is empty"},
       {{K::TargetIsSourceFolder, 0, "/out/sub"},
        "not written: the target folder /out/sub is a folder of the source (a mount leads there)"},
       {{K::FolderTooDeep, 0, "", "2000"},

@@ -205,6 +205,10 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void PreviewAllClick();
   void StopButtonClick();
 
+  // A folder given from outside (the command line, a later copy): taken as
+  // one chosen with the source picker. Ignored while a run works.
+  void OpenSourceFolder(const QString& folder);
+
   // A close asked for by a signal (SIGTERM, SIGINT, SIGHUP): as the close
   // button, without the question, as nobody may be there to answer it.
   void CloseBySignal();
@@ -226,6 +230,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   WindowSettings CurrentSettings();
 
   bool IsRunning() const { return run_.running(); }
+  // A survey only reads: what waits for the window may wait for its end.
+  bool IsSurveying() const { return IsRunning() && runKind_ == RunKind::Survey; }
   const OperationState& operationState() const { return state_; }
   const std::string& sampleName() const { return sampleName_; }
   const QString& browseRoot() const { return browseRoot_; }
@@ -252,6 +258,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // Runs: each click reads the controls once into a request, and its flow
   // runs stage after stage on the worker thread.
   void SurveyRun();
+  void TakeSourceFolder(const QString& folder);
   void StartRun(RunMode mode, AskFirst ask, bool needsFormat = false);
   void StartFlow(RunRequest request, bool needsFormat);
   void KeepResumable(const RunFlow& flow, const RunResult& result);

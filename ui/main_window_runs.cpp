@@ -42,8 +42,18 @@ void Tfrmmain::FlatButton1Click() {
     ForgetSurveyCount();
     return;
   }
-  edit1->setEditText(chosen);
-  RememberFolder(edit1, chosen);
+  TakeSourceFolder(chosen);
+}
+
+void Tfrmmain::OpenSourceFolder(const QString& folder) {
+  if (IsRunning()) return;
+  clb1->clear();
+  TakeSourceFolder(folder);
+}
+
+void Tfrmmain::TakeSourceFolder(const QString& folder) {
+  edit1->setEditText(folder);
+  RememberFolder(edit1, folder);
   const auto source = TrimmedFolder(edit1, QStringLiteral("源目录"));
   if (source && !source->empty()) SurveyRun();
 }

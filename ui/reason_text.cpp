@@ -197,6 +197,8 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
       return QStringLiteral("它不是这次改名的副本，而它的名字在此期间被占用；它现在叫 %1")
           .arg(path());
     case ReasonKind::UndoFolderInUse: return QStringLiteral("另一次改名正在写入这个文件夹；保留它");
+    case ReasonKind::FieldMissing:
+      return QStringLiteral("文件没有字段 %1：以空文字代替").arg(path());
     case ReasonKind::TargetIsSourceFolder:
       return QStringLiteral("未写入：目标文件夹 %1 是源目录中的文件夹（一个挂载点通向那里）")
           .arg(path());

@@ -1,18 +1,38 @@
 #include "ui/single_instance_guard.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <utility>
 
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
 
+#include "ui/hand_over_message.h"
+
 namespace flarnom {
 
 namespace {
 
-// One request line and its confirmation.
-constexpr QByteArrayView kComeForward = "come-forward\n";
-constexpr QByteArrayView kDone = "done\n";
+// A caller has this long to say its line; one that says nothing is let go.
+constexpr std::chrono::seconds kCallerDeadline(5);
+
+// Whether the process at the other end runs as this user. The socket's file
+// and folder already keep others out; this holds even where they do not.
+bool CallerIsThisUser(const QLocalSocket& caller) {
+  struct ucred credentials {};
+  socklen_t size = sizeof credentials;
+  const auto fd = static_cast<int>(caller.socketDescriptor());
+  return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+         credentials.uid == ::geteuid();
+}
+
+// Ends a caller's connection unanswered, dropping what it sent.
+void LetGo(QLocalSocket* caller) {
+  caller->abort();
+  caller->deleteLater();
+}
 
 }  // namespace
 
@@ -37,18 +57,42 @@ bool SingleInstanceGuard::Claim() {
 void SingleInstanceGuard::AnswerNextCaller() {
   while (QLocalSocket* caller = server_.nextPendingConnection()) {
     connect(caller, &QLocalSocket::disconnected, caller, &QObject::deleteLater);
-    connect(caller, &QLocalSocket::readyRead, this, [this, caller] {
-      if (caller->bytesAvailable() < kComeForward.size()) return;
-      if (caller->read(kComeForward.size()) == kComeForward) {
-        emit comeForwardRequested();
-        caller->write(kDone.data(), kDone.size());
-      }
-      caller->disconnectFromServer();
-    });
+    if (!CallerIsThisUser(*caller)) {
+      LetGo(caller);
+      continue;
+    }
+    caller->setReadBufferSize(kLongestRequestLine + 1);
+    QTimer::singleShot(kCallerDeadline, caller, [caller] { LetGo(caller); });
+    connect(caller, &QLocalSocket::readyRead, this, [this, caller] { ReadRequest(caller); });
   }
 }
 
+void SingleInstanceGuard::ReadRequest(QLocalSocket* caller) {
+  if (!caller->canReadLine()) {
+    // A line longer than any request is not read on: the caller is let go.
+    if (caller->bytesAvailable() > kLongestRequestLine) LetGo(caller);
+    return;
+  }
+  const QByteArray line = caller->readLine(kLongestRequestLine + 1);
+  const std::optional<HandOverRequest> request = ReadRequestLine(line);
+  if (request) {
+    emit comeForwardRequested();
+    if (!request->folder.isEmpty()) emit folderHandedOver(request->folder);
+    caller->write(kDoneLine.data(), kDoneLine.size());
+  }
+  caller->disconnectFromServer();
+}
+
 bool SingleInstanceGuard::AskRunningCopyToComeForward(std::chrono::milliseconds wait) {
+  return Say(kComeForwardLine.toByteArray(), wait);
+}
+
+bool SingleInstanceGuard::HandOverFolder(const QString& absolutePath,
+                                         std::chrono::milliseconds wait) {
+  return Say(OpenFolderLine(absolutePath), wait);
+}
+
+bool SingleInstanceGuard::Say(const QByteArray& line, std::chrono::milliseconds wait) {
   QLocalSocket socket;
   QEventLoop loop;
   QTimer deadline;
@@ -57,11 +101,10 @@ bool SingleInstanceGuard::AskRunningCopyToComeForward(std::chrono::milliseconds 
   connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
   connect(&socket, &QLocalSocket::errorOccurred, &loop, &QEventLoop::quit);
   connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-  connect(&socket, &QLocalSocket::connected, &socket,
-          [&socket] { socket.write(kComeForward.data(), kComeForward.size()); });
+  connect(&socket, &QLocalSocket::connected, &socket, [&socket, &line] { socket.write(line); });
   connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-    if (socket.bytesAvailable() < kDone.size()) return;
-    confirmed = socket.read(kDone.size()) == kDone;
+    if (socket.bytesAvailable() < kDoneLine.size()) return;
+    confirmed = socket.read(kDoneLine.size()) == kDoneLine;
     loop.quit();
   });
   socket.connectToServer(key_.serverPath);

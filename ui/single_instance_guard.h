@@ -10,6 +10,8 @@
 #include <QLocalServer>
 #include <QObject>
 
+class QLocalSocket;
+
 #include "ui/exclusive_lock_file.h"
 #include "ui/guard_key.h"
 
@@ -33,12 +35,22 @@ class SingleInstanceGuard : public QObject {
   // True when the running copy confirmed.
   bool AskRunningCopyToComeForward(std::chrono::milliseconds wait = std::chrono::seconds(3));
 
+  // As AskRunningCopyToComeForward, and hands `absolutePath` over for the
+  // running copy to take as its source folder.
+  bool HandOverFolder(const QString& absolutePath,
+                      std::chrono::milliseconds wait = std::chrono::seconds(3));
+
  signals:
   // A later copy asked this one to bring its window to the front.
   void comeForwardRequested();
+  // A later copy handed over a folder, after asking to come forward. Only an
+  // absolute path without NUL comes here; whether it is a folder is not known.
+  void folderHandedOver(const QString& absolutePath);
 
  private:
   void AnswerNextCaller();
+  void ReadRequest(QLocalSocket* caller);
+  bool Say(const QByteArray& line, std::chrono::milliseconds wait);
 
   GuardKey key_;
   ExclusiveLockFile lock_;

@@ -11,7 +11,7 @@
 
 namespace flarnom {
 
-int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps) {
+int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps, const QString& path) {
   // From the start: a signal is handled once an event loop runs (the message
   // box's, or the window's), never by the default action that loses the settings.
   std::unique_ptr<QWidget> window;
@@ -24,22 +24,29 @@ int RunStartUp(SingleInstanceGuard& guard, const StartUpSteps& steps) {
     QCoreApplication::exit(0);
   });
   if (!guard.Claim()) {
+    // The running window coming forward with the folder says enough.
+    if (!path.isEmpty() && guard.HandOverFolder(path)) return 0;
     steps.showAlreadyRunningMessage();
     guard.AskRunningCopyToComeForward();
     return 0;
   }
   QCoreApplication::setApplicationName(QString::fromLatin1(kGuardTitle));
   window = steps.createMainWindow();
-  AnswerComeForwardRequests(guard, window.get());
+  AnswerComeForwardRequests(guard, window.get(), steps);
   window->show();
+  if (!path.isEmpty() && steps.openFolder) steps.openFolder(window.get(), path);
   int exitCode = QApplication::exec();
   window.reset();
   return exitCode;
 }
 
-void AnswerComeForwardRequests(SingleInstanceGuard& guard, QWidget* window) {
+void AnswerComeForwardRequests(SingleInstanceGuard& guard, QWidget* window,
+                               const StartUpSteps& steps) {
   QObject::connect(&guard, &SingleInstanceGuard::comeForwardRequested, window,
                    [window] { BringWindowForward(window); });
+  if (!steps.openFolder) return;
+  QObject::connect(&guard, &SingleInstanceGuard::folderHandedOver, window,
+                   [window, open = steps.openFolder](const QString& path) { open(window, path); });
 }
 
 void ShowAlreadyRunningMessage() {
