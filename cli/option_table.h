@@ -123,7 +123,7 @@ inline constexpr std::array<CommandSpec, 6> kCommandTable = {{
     {Command::Presets, "presets", "[NAME]", Operands::None, "the saved presets",
      "Lists the names of the presets saved in $XDG_CONFIG_HOME/flarnom/presets\n"
      "(~/.config/flarnom/presets without it); with NAME, prints that preset's\n"
-     "file. A preset is saved by run --save-preset NAME and used by --preset."},
+     "file. The run command saves a preset and uses one (see its help)."},
 }};
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
