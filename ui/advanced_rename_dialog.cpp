@@ -434,12 +434,17 @@ int AdvancedRenameDialog::CurrentId() const {
   return item ? item->data(kStepIdRole).toInt() : -1;
 }
 
+void AdvancedRenameDialog::UpdateStepButtons() {
+  const int row = stepList->currentRow();
+  panel->setEnabled(row >= 0);
+  removeButton->setEnabled(row >= 0);
+  upButton->setEnabled(row > 0);
+  downButton->setEnabled(row >= 0 && row < stepList->count() - 1);
+}
+
 void AdvancedRenameDialog::ShowCurrentStep() {
   const int id = CurrentId();
-  panel->setEnabled(id >= 0);
-  removeButton->setEnabled(id >= 0);
-  upButton->setEnabled(stepList->currentRow() > 0);
-  downButton->setEnabled(id >= 0 && stepList->currentRow() < stepList->count() - 1);
+  UpdateStepButtons();
   if (id < 0) {
     panel->Show(RenameStep{});
     panel->SetError({});
@@ -499,7 +504,8 @@ void AdvancedRenameDialog::MoveCurrentStep(int by) {
 // Any change: the request again, and its plan once the typing pauses.
 void AdvancedRenameDialog::Changed() {
   if (filling_) return;
-  ShowCurrentStep();
+  // Not the panel: it is what the user types in, and keeps its cursor.
+  UpdateStepButtons();
   requested_.reset();
   shownRequest_.reset();
   QString why;

@@ -103,6 +103,7 @@ class AdvancedRenameDialog : public QDialog {
   QListWidgetItem* AddItem(const RenameStep& step, int row);
   void Check(int id);
   void ShowCurrentStep();
+  void UpdateStepButtons();
   void PanelEdited();
   void Changed();
   void ShowComputed(std::shared_ptr<const PlanRows> rows, const RunResult& result);

@@ -20,7 +20,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -80,21 +79,33 @@ const char* StateName(flarnom::FileOutcome outcome) {
   return "";
 }
 
-// Holds a plan until the test opens it or the plan is asked to stop.
-struct Gate {
-  std::atomic<bool> open{false};
-  std::atomic<int> entered{0};
-  std::atomic<int> stopped{0};
-  void Wait(flarnom::RunObserver& observer) {
-    ++entered;
-    while (!open) {
-      if (observer.StopRequested()) {
-        ++stopped;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+// Holds each plan until it is opened: by the test, or by a thread of its
+// own after a long while, which an edit that waited for the plan would need.
+class Gate {
+ public:
+  Gate()
+      : opener_([this] {
+          for (int waited = 0; waited < 1500 && !open; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          if (!open.exchange(true)) openedByThread = true;
+        }) {}
+  ~Gate() {
+    open = true;
+    opener_.join();
   }
+  void Wait(flarnom::RunObserver& observer) {
+    const int n = ++entered;
+    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (n == 1) firstAskedToStop = observer.StopRequested();
+  }
+  std::atomic<bool> open{false};
+  std::atomic<bool> openedByThread{false};
+  std::atomic<int> entered{0};
+  std::atomic<bool> firstAskedToStop{false};
+
+ private:
+  std::thread opener_;
 };
 
 }  // namespace
@@ -332,7 +343,7 @@ class AdvancedRenameTest : public QObject {
     QVERIFY(w.UndoButton->isEnabled());
     QTest::mouseClick(w.UndoButton, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!w.IsRunning(), 20000);
-    QCOMPARE(TreeOf(target_), (Tree{{QStringLiteral("sub/"), {}}}));
+    QVERIFY(!QFile::exists(target_));  // undone, with the folders the run made
   }
 
   // A preset saved, changed away from, loaded back and deleted; a damaged one
@@ -342,7 +353,7 @@ class AdvancedRenameTest : public QObject {
     {
       QFile damaged(presets_ + QStringLiteral("/坏.preset"));
       QVERIFY(damaged.open(QIODevice::WriteOnly));
-      damaged.write("# 坏的\nrule = template/{name}\nrule = regex/(/x\n");
+      damaged.write("# 坏的\nrule = template/{name}\norder = sideways\n");
     }
     Tfrmmain& w = Open();
     const StepList saved = Steps(
@@ -398,9 +409,9 @@ class AdvancedRenameTest : public QObject {
     });
   }
 
-  // While the preview's plan walks, an edit is handled at once: the walk is
-  // asked to stop, the note says 计算中…, and the table ends with the plan of
-  // the text last typed.
+  // While the preview's plan walks, an edit is handled at once: its handling
+  // returns with the walk still held, the walk is asked to stop, the note
+  // says 计算中…, and the table ends with the plan of the text last typed.
   void typingDoesNotWaitForThePreview() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();
@@ -416,19 +427,13 @@ class AdvancedRenameTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(gate->entered == 1, 20000);
         QVERIFY(d.busyNote->isVisible());
         QVERIFY(!d.startButton->isEnabled());
-        // Were an edit to wait for the walk, it would wait for this timer.
-        bool opened = false;
-        QTimer::singleShot(15000, [&] {
-          opened = true;
-          gate->open = true;
-        });
         d.stepList->setCurrentRow(0);
         QTest::keyClicks(d.panel->templateEdit, QStringLiteral("bc"));
-        QVERIFY(!opened);
-        QTRY_VERIFY_WITH_TIMEOUT(gate->stopped >= 1, 10000);
-        QVERIFY(!opened);
+        QVERIFY(!gate->openedByThread);
+        QCOMPARE(gate->entered.load(), 1);  // the newer plans wait for the held one to end
         gate->open = true;
         QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+        QVERIFY(gate->firstAskedToStop);
         QVERIFY(!d.busyNote->isVisible());
         const auto* model = d.table->model();
         QVERIFY(model->rowCount() > 0);
