@@ -184,46 +184,48 @@ class AdvancedRenameTest : public QObject {
   void stepsAreMadeWithTheControls() {
     Tfrmmain& w = Open();
     WithDialog(w, [&](AdvancedRenameDialog& d) {
-      AddAction(d, StepKind::Template)->trigger();
-      d.panel->templateEdit->clear();
-      QTest::keyClicks(d.panel->templateEdit, QStringLiteral("照片_"));
-      QAction* number = nullptr;
-      for (QAction* action : d.panel->fieldMenu->actions()) {
-        if (action->data().toString() == QStringLiteral("{n:03}")) number = action;
-      }
-      number->trigger();
-      AddAction(d, StepKind::Regex)->trigger();
-      QTest::keyClicks(d.panel->patternEdit, QStringLiteral("(照片"));
-      QVERIFY(d.panel->errorLabel->isVisibleTo(d.panel));
-      QVERIFY2(d.panel->errorLabel->text().startsWith(QStringLiteral("正则表达式有误")),
-               qPrintable(d.panel->errorLabel->text()));
-      QVERIFY(!d.startButton->isEnabled());
-      QVERIFY(d.stepList->item(1)->text().startsWith(QStringLiteral("⚠")));
-      QTest::keyClicks(d.panel->patternEdit, QStringLiteral(")_"));
-      QTest::keyClicks(d.panel->replacementEdit, QStringLiteral("$1-"));
-      d.panel->ignoreCaseBox->setChecked(true);
-      QVERIFY(!d.panel->errorLabel->isVisibleTo(d.panel));
-      AddAction(d, StepKind::Insert)->trigger();
-      d.panel->insertWhereBox->setCurrentIndex(1);  // 从结尾数
-      QTest::keyClicks(d.panel->insertTextEdit, QStringLiteral("!"));
-      d.panel->scopeBox->setCurrentIndex(1);  // 扩展名
-      // The insert up before the regex, by key; then the regex removed.
-      d.stepList->setFocus();
-      QTest::keyClick(d.stepList, Qt::Key_Up, Qt::ControlModifier);
-      QCOMPARE(d.stepList->currentRow(), 1);
-      d.stepList->setCurrentRow(2);
-      QTest::keyClick(d.stepList, Qt::Key_Delete);
-      d.orderBox->setCurrentIndex(1);  // 自然顺序
-      d.directionBox->setCurrentIndex(1);
-      d.startBox->setValue(5);
-      flarnom::Numbering numbering;
-      numbering.order = flarnom::OrderKey::Natural;
-      numbering.descending = true;
-      numbering.start = 5;
-      const StepList expected = Steps(
-          {QStringLiteral("template/照片_{n:03}"), QStringLiteral("insert/-0/!/e")}, numbering);
-      [&] { QCOMPARE(d.Steps(), expected); }();
-      QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+      [&] {
+        AddAction(d, StepKind::Template)->trigger();
+        d.panel->templateEdit->clear();
+        d.panel->templateEdit->insert(QStringLiteral("照片_"));  // as an input method gives it
+        QAction* number = nullptr;
+        for (QAction* action : d.panel->fieldMenu->actions()) {
+          if (action->data().toString() == QStringLiteral("{n:03}")) number = action;
+        }
+        number->trigger();
+        AddAction(d, StepKind::Regex)->trigger();
+        d.panel->patternEdit->insert(QStringLiteral("(照片"));
+        QVERIFY(d.panel->errorLabel->isVisibleTo(d.panel));
+        QVERIFY2(d.panel->errorLabel->text().startsWith(QStringLiteral("正则表达式有误")),
+                 qPrintable(d.panel->errorLabel->text()));
+        QVERIFY(!d.startButton->isEnabled());
+        QVERIFY(d.stepList->item(1)->text().startsWith(QStringLiteral("⚠")));
+        QTest::keyClicks(d.panel->patternEdit, QStringLiteral(")_"));
+        QTest::keyClicks(d.panel->replacementEdit, QStringLiteral("$1-"));
+        d.panel->ignoreCaseBox->setChecked(true);
+        QVERIFY(!d.panel->errorLabel->isVisibleTo(d.panel));
+        AddAction(d, StepKind::Insert)->trigger();
+        d.panel->insertWhereBox->setCurrentIndex(1);  // 从结尾数
+        QTest::keyClicks(d.panel->insertTextEdit, QStringLiteral("!"));
+        d.panel->scopeBox->setCurrentIndex(1);  // 扩展名
+        // The insert up before the regex, by key; then the regex removed.
+        d.stepList->setFocus();
+        QTest::keyClick(d.stepList, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(d.stepList->currentRow(), 1);
+        d.stepList->setCurrentRow(2);
+        QTest::keyClick(d.stepList, Qt::Key_Delete);
+        d.orderBox->setCurrentIndex(1);  // 自然顺序
+        d.directionBox->setCurrentIndex(1);
+        d.startBox->setValue(5);
+        flarnom::Numbering numbering;
+        numbering.order = flarnom::OrderKey::Natural;
+        numbering.descending = true;
+        numbering.start = 5;
+        const StepList expected = Steps(
+            {QStringLiteral("template/照片_{n:03}"), QStringLiteral("insert/-0/!/e")}, numbering);
+        QCOMPARE(d.Steps(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+      }();
       return int(QDialog::Rejected);
     });
     QCOMPARE(w.advancedSteps().steps.size(), std::size_t{2});
@@ -326,8 +328,9 @@ class AdvancedRenameTest : public QObject {
       return d.result();
     });
     QTRY_VERIFY_WITH_TIMEOUT(!w.IsRunning(), 20000);
+    // In natural order img_9 comes before IMG_0012.
     const Tree expected = {
-        {QStringLiteral("源_01.JPG"), "1"},      {QStringLiteral("源_02.jpg"), "2"},
+        {QStringLiteral("源_02.JPG"), "1"},      {QStringLiteral("源_01.jpg"), "2"},
         {QStringLiteral("源_03.txt"), "3"},      {QStringLiteral("sub/"), {}},
         {QStringLiteral("sub/sub_01.jpg"), "4"}, {QStringLiteral("sub/sub_02"), "5"}};
     QCOMPARE(TreeOf(target_), expected);
