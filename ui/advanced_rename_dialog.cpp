@@ -543,6 +543,9 @@ void AdvancedRenameDialog::ShowComputed(std::shared_ptr<const PlanRows> rows,
     model_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
   }
   delete old;
+  // Columns as wide as their texts (measured on the first rows), the state's the rest.
+  table->resizeColumnToContents(PlanTableModel::SourceColumn);
+  table->resizeColumnToContents(PlanTableModel::NewNameColumn);
   counts->setText(PlanCountsText(*rows_));
   UpdateStartButton();
 }
