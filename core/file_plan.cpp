@@ -32,7 +32,9 @@ ReasonKind NotCopiedKind(EntryKind kind) {
 AtCopyPath PlanCopy(const FolderPair& folders, const FolderEntry& file, Reason& notCopied) {
   if (folders.inPlace) return AtCopyPath::OldFile;
   if (!folders.names.usable) {
-    notCopied = Reason{ReasonKind::TargetFolderNotMade, 0, std::string(folders.targetPath)};
+    notCopied = Reason{
+        folders.names.inSource ? ReasonKind::TargetIsSourceFolder : ReasonKind::TargetFolderNotMade,
+        0, std::string(folders.targetPath)};
     return AtCopyPath::Nothing;
   }
   const EntryKind kind = folders.names.KindOf(file.diskName);

@@ -42,6 +42,7 @@ struct PassContext {
   int64_t stepIndex = 0;        // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   ResumeWalk* resume = nullptr;                   // the stopped run this pass goes on from, if any
+  const TemporaryNames* temporary = nullptr;      // the copies' temporary names, when it makes any
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.

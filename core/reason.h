@@ -84,10 +84,14 @@ enum class ReasonKind : uint8_t {
   UndoFolderInUse,   // another run writes into the folder
   // Of a name template: a note.
   FieldMissing,  // the file has none of the fields `path`: their text is empty
+  // Of the pass (continued).
+  TargetIsSourceFolder,   // the target folder `path` is a folder of the source: nothing written
+  FolderTooDeep,          // not entered: below `other` levels, as deep as the walk's stack goes
+  FolderTooDeepForFiles,  // the same, as deep as the open-file limit `path` lets the walk go
 };
 
 // The last kind above, for whatever goes through them all.
-inline constexpr ReasonKind kLastReasonKind = ReasonKind::FieldMissing;
+inline constexpr ReasonKind kLastReasonKind = ReasonKind::FolderTooDeepForFiles;
 
 struct Reason {
   ReasonKind kind = ReasonKind::SystemError;
