@@ -82,4 +82,15 @@ std::optional<std::string> SavePreset(const std::string& folder, const std::stri
   return std::nullopt;
 }
 
+std::optional<std::string> DeletePreset(const std::string& folder, const std::string& name) {
+  if (!IsPresetName(name)) return "\"" + name + "\" is no preset name";
+  FileSystem fs;
+  OpenFolder open;
+  if (const int error = fs.OpenFolderDiskPath(folder, open)) return folder + ": " + FsReason(error);
+  if (const int error = fs.DeleteFile(open, name + std::string(kSuffix))) {
+    return PresetPath(folder, name) + ": " + FsReason(error);
+  }
+  return std::nullopt;
+}
+
 }  // namespace flarnom

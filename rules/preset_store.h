@@ -33,6 +33,10 @@ std::optional<Preset> LoadPreset(const std::string& folder, const std::string& n
 std::optional<std::string> SavePreset(const std::string& folder, const std::string& name,
                                       const Preset& preset, Codec& codec);
 
+// Deletes the preset `name` (its file, never what a link there leads to); the reason when it
+// cannot.
+std::optional<std::string> DeletePreset(const std::string& folder, const std::string& name);
+
 // Reads a preset from a file given by its path (--rules FILE); the same checks.
 std::optional<Preset> LoadPresetFile(const std::string& path, Codec& codec, std::string& error);
 

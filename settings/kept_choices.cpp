@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/step_text.h"
 #include "formats/format_operations.h"
 #include "settings/profile_file.h"
 #include "settings/profile_value.h"
@@ -21,6 +22,13 @@ constexpr std::string_view kLeftKey = "left";
 constexpr std::string_view kTopKey = "top";
 constexpr std::string_view kPinyinSeparatorKey = "pinyinSeparator";
 constexpr std::string_view kPinyinCaseKey = "pinyinCase";
+constexpr std::string_view kStepCountKey = "stepCount";
+constexpr std::string_view kOrderKey = "numberOrder";
+constexpr std::string_view kDescendingKey = "numberDescending";
+constexpr std::string_view kNumberStartKey = "numberStart";
+constexpr std::string_view kNumberStepKey = "numberStep";
+constexpr std::string_view kPerFolderKey = "numberPerFolder";
+constexpr int kMaxSteps = 100;
 constexpr int kFormatCount = static_cast<int>(kFormatNames.size());
 constexpr int kPinyinCaseCount = 3;
 constexpr int32_t kCounterMin = 1;
@@ -33,6 +41,7 @@ constexpr std::pair<std::string_view, std::string RenameOptions::*> kTexts[] = {
 };
 
 std::string UntickedKey(int position) { return "unticked" + std::to_string(position); }
+std::string StepKey(int position) { return "step" + std::to_string(position); }
 
 // A stored value loses its surrounding blanks and one pair of quotes when it is
 // read; quoted, a text comes back exactly as it was.
@@ -48,6 +57,43 @@ std::optional<std::string> ReadText(const ProfileFile& file, std::string_view ke
 std::optional<int32_t> ReadNumber(const ProfileFile& file, std::string_view key) {
   const auto text = ReadText(file, key);
   return text ? ParseProfileInteger(*text) : std::nullopt;
+}
+
+StepList LoadStepList(const ProfileFile& file) {
+  StepList list;
+  const int count = std::clamp(ReadNumber(file, kStepCountKey).value_or(0), 0, kMaxSteps);
+  for (int position = 0; position < count; ++position) {
+    const auto text = ReadText(file, StepKey(position));
+    std::string error;
+    auto step = text ? ParseStepText(*text, error) : std::nullopt;
+    if (step) list.steps.push_back(std::move(*step));
+  }
+  Numbering& numbering = list.numbering;
+  if (const auto order = ReadText(file, kOrderKey)) {
+    numbering.order = ParseOrderKey(*order).value_or(OrderKey::Listing);
+  }
+  numbering.descending = ReadNumber(file, kDescendingKey).value_or(0) == 1;
+  numbering.perFolder = ReadNumber(file, kPerFolderKey).value_or(0) == 1;
+  numbering.start = ReadNumber(file, kNumberStartKey).value_or(1);
+  numbering.step = ReadNumber(file, kNumberStepKey).value_or(1);
+  return list;
+}
+
+// A file that never had a step list gets none written for the start values,
+// so that its bytes stay as they were.
+void SaveStepListInto(ProfileFile& file, const StepList& list) {
+  if (list == StepList{} && !ReadText(file, kStepCountKey)) return;
+  const int count = std::min(static_cast<int>(list.steps.size()), kMaxSteps);
+  file.WriteInteger(kSection, kStepCountKey, count);
+  for (int position = 0; position < count; ++position) {
+    file.WriteString(kSection, StepKey(position), Quoted(StepText(list.steps[position])));
+  }
+  const Numbering& numbering = list.numbering;
+  file.WriteString(kSection, kOrderKey, Quoted(OrderKeyName(numbering.order)));
+  file.WriteInteger(kSection, kDescendingKey, numbering.descending ? 1 : 0);
+  file.WriteInteger(kSection, kPerFolderKey, numbering.perFolder ? 1 : 0);
+  file.WriteInteger(kSection, kNumberStartKey, static_cast<int32_t>(numbering.start));
+  file.WriteInteger(kSection, kNumberStepKey, static_cast<int32_t>(numbering.step));
 }
 
 }  // namespace
@@ -82,6 +128,7 @@ KeptChoices LoadKeptChoices(const ProfileFile& file) {
   const auto left = ReadNumber(file, kLeftKey);
   const auto top = ReadNumber(file, kTopKey);
   if (left && top) choices.position = WindowPosition{*left, *top};
+  choices.advanced = LoadStepList(file);
   return choices;
 }
 
@@ -103,6 +150,7 @@ void SaveKeptChoicesInto(ProfileFile& file, const KeptChoices& choices) {
     file.WriteInteger(kSection, kLeftKey, choices.position->left);
     file.WriteInteger(kSection, kTopKey, choices.position->top);
   }
+  SaveStepListInto(file, choices.advanced);
 }
 
 }  // namespace flarnom

@@ -1,7 +1,8 @@
 #pragma once
 // The window's choices that the settings file keeps beyond the sections it has
 // always had: the option texts, the counter step, the format, the extensions
-// left unticked for a source folder, and the window's position. They live in a
+// left unticked for a source folder, the window's position and the 高级改名
+// dialog's step list. They live in a
 // section of their own, so the other sections and keys keep their meaning and a
 // file without this section still loads as before.
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "core/rename_options.h"
+#include "core/rename_steps.h"
 
 namespace flarnom {
 
@@ -32,6 +34,8 @@ struct KeptChoices {
   std::string listSource;                       // the folder the extension list was made of
   std::vector<std::string> untickedExtensions;  // its entries left unticked
   std::optional<WindowPosition> position;
+  // The 高级改名 dialog's steps and numbering; a step whose text no longer reads is dropped.
+  StepList advanced;
   friend bool operator==(const KeptChoices&, const KeptChoices&) = default;
 };
 

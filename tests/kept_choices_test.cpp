@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/step_text.h"
 #include "settings/profile_file.h"
 #include "test_support.h"
 
@@ -85,6 +86,35 @@ TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
   for (const Row& row : rows) {
     EXPECT_EQ(Load("[flarnom]\r\n" + row.lines + "\r\n"), row.expected) << row.what;
   }
+}
+
+// The 高级改名 dialog's steps: written only once there are any, read back
+// whole, and a step whose text no longer reads is dropped, not the list.
+TEST(KeptChoices, StepListsComeBackAndDamagedStepsAreDropped) {
+  ProfileFile untouched("[flarnom]\r\nse1=2\r\n");
+  SaveKeptChoicesInto(untouched, KeptChoices{});
+  EXPECT_EQ(untouched.Text().find("step"), std::string::npos);
+
+  KeptChoices choices;
+  std::string error;
+  for (const char* text : {"template/{n:03}_{name}", "regex/a\\/b/c/ie", "insert/after=x/-/a"}) {
+    choices.advanced.steps.push_back(*ParseStepText(Gb(text), error));
+  }
+  choices.advanced.numbering = {OrderKey::Taken, true, -5, 3, true};
+  ProfileFile file;
+  SaveKeptChoicesInto(file, choices);
+  EXPECT_EQ(LoadKeptChoices(ProfileFile(file.Text())), choices);
+
+  // Cleared again, the list is written empty rather than left as it was.
+  SaveKeptChoicesInto(file, KeptChoices{});
+  EXPECT_EQ(LoadKeptChoices(ProfileFile(file.Text())), KeptChoices{});
+
+  KeptChoices kept;
+  kept.advanced.steps.push_back(*ParseStepText("format/2", error));
+  kept.advanced.numbering.order = OrderKey::Natural;
+  EXPECT_EQ(Load("[flarnom]\r\nstepCount=3\r\nstep0=\"frobnicate/1\"\r\nstep1=\"format/2\"\r\n"
+                 "numberOrder=natural\r\nnumberStart=x\r\n"),
+            kept);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ Tfrmmain::Tfrmmain(QString settingsFile, QWidget* parent) : QWidget(parent) {
   ConnectHandlers();
   SetUpUndo();
   SetUpResume();
+  SetUpAdvanced();
 }
 
 Tfrmmain::~Tfrmmain() {
@@ -268,6 +269,10 @@ void Tfrmmain::TickAllEntries(bool ticked) {
 }
 
 void Tfrmmain::ReportError(const QString& text) {
+  if (reportInto_) {
+    *reportInto_ = text;
+    return;
+  }
   if (showError) showError(text);
 }
 

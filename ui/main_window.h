@@ -53,6 +53,7 @@ class QTimer;
 
 namespace flarnom {
 
+class AdvancedRenameDialog;
 class FlatButton;
 class GroupRadioButton;
 class InputBlocker;
@@ -156,6 +157,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // stopped, with the very request it had; enabled while its journal is the
   // newest and no run works.
   QPushButton* ResumeButton;
+  // 高级改名… (not in the design): the dialog of rename steps with its live
+  // full preview; its 开始改名 runs its request as FlatButton2 runs the window's.
+  QPushButton* AdvancedButton;
 
   // Replaceable so that tests can run the window without dialogs or real runs.
   FolderPicker browseForFolder;
@@ -167,6 +171,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   PassFunction runPlan;  // the dry run behind the full preview and the warning
   // Shows the full preview modally: QDialog::Accepted starts the run.
   std::function<int(PreviewDialog& dialog)> execPreview;
+  // Shows the 高级改名 dialog modally: QDialog::Accepted starts its request's run.
+  std::function<int(AdvancedRenameDialog& dialog)> execAdvanced;
   // Asked when the start button's plan foresees `problems` problems.
   std::function<ProblemChoice(int problems)> askAboutProblems;
   TextShower showUndoReport;
@@ -203,6 +209,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void ResumeButtonClick();
   void UpdateResumeButton();
   void PreviewAllClick();
+  void AdvancedButtonClick();
   void StopButtonClick();
 
   // A folder given from outside (the command line, a later copy): taken as
@@ -238,6 +245,8 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   const std::vector<Failure>& lastFailures() const { return lastFailures_; }
   // The plan of the last full preview or start button, while it is kept.
   const std::shared_ptr<const PlanRows>& lastPlan() const { return lastPlan_; }
+  // The 高级改名 dialog's steps and numbering, as it was last left.
+  const StepList& advancedSteps() const { return advancedSteps_; }
 
  signals:
   // A survey or pass has ended and the window shows its outcome.
@@ -261,6 +270,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void TakeSourceFolder(const QString& folder);
   void StartRun(RunMode mode, AskFirst ask, bool needsFormat = false);
   void StartFlow(RunRequest request, bool needsFormat);
+  RunStages Stages() const;
   void KeepResumable(const RunFlow& flow, const RunResult& result);
   std::optional<RunRequest> ReadRequest(RunMode mode, AskFirst ask);
   void RunNextStage();
@@ -280,6 +290,10 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   void RestoreFocus();
   void SetUpUndo();
   void SetUpResume();
+  void SetUpAdvanced();
+  // The window's request with `list`'s steps, for the dialog's dry run; nullopt
+  // with what the window would have said in `why`.
+  std::optional<RunRequest> AdvancedRequest(const StepList& list, QString& why);
   bool ConfirmCloseDuringRun();
 
   // What the start actions need, said and focused when it is missing.
@@ -344,7 +358,9 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   // The request that goes on from the last pass, stopped, and that pass's journal.
   std::optional<RunRequest> resumable_;
   std::string resumableJournal_;
-  RunQuestions questions_;  // what that flow asks the user
+  StepList advancedSteps_;
+  QString* reportInto_ = nullptr;  // while set, ReportError keeps its text there instead
+  RunQuestions questions_;         // what that flow asks the user
   RunKind runKind_ = RunKind::Survey;
   QElapsedTimer runClock_;
   std::vector<std::pair<QWidget*, bool>> inactiveInputs_;  // with their enabled states before

@@ -94,14 +94,16 @@ void Tfrmmain::StartRun(RunMode mode, AskFirst ask, bool needsFormat) {
 }
 
 void Tfrmmain::StartFlow(RunRequest request, bool needsFormat) {
-  flow_ = std::make_shared<RunFlow>(
-      std::move(request),
-      RunStages{
-          [survey = runSurvey](std::string_view source, ExtensionList& list, RunObserver& observer,
-                               int) { return survey(source, list, observer); },
-          runPlan, runPass});
+  flow_ = std::make_shared<RunFlow>(std::move(request), Stages());
   questions_ = Questions(needsFormat);
   RunNextStage();
+}
+
+RunStages Tfrmmain::Stages() const {
+  return RunStages{
+      [survey = runSurvey](std::string_view source, ExtensionList& list, RunObserver& observer,
+                           int) { return survey(source, list, observer); },
+      runPlan, runPass};
 }
 
 std::optional<RunRequest> Tfrmmain::ReadRequest(RunMode mode, AskFirst ask) {
@@ -278,6 +280,7 @@ void Tfrmmain::BeginRun(RunKind kind, int scale) {
   SetControlsEnabled(false);
   UndoButton->setEnabled(false);
   ResumeButton->setEnabled(false);
+  AdvancedButton->setEnabled(false);
   SetInputsInactive(true);
   lastFailures_.clear();
   FailuresButton->hide();
@@ -308,6 +311,7 @@ void Tfrmmain::EndRun(const RunResult& result) {
   inputBlocker_->SetActive(false);
   StopButton->hide();
   PreviewAllButton->show();
+  AdvancedButton->setEnabled(true);
   SetInputsInactive(false);
   lastFailures_ = result.failures;
   ShowSummary(result);

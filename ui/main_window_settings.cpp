@@ -61,6 +61,7 @@ void Tfrmmain::SetKeptChoices(const KeptChoices& choices) {
   keptFormat_ = choices.cb1;
   pendingListSource_ = choices.listSource;
   pendingUnticked_ = choices.untickedExtensions;
+  advancedSteps_ = choices.advanced;
   if (choices.position) {
     // Only where its title bar is on a screen of this session.
     const QPoint at(choices.position->left, choices.position->top);
@@ -84,6 +85,7 @@ KeptChoices Tfrmmain::CurrentKeptChoices() {
   kept.cb1 = cb1->currentIndex();
   kept.options.pinyinSeparator = pinyinSeparator_;
   kept.options.pinyinCase = pinyinCase_;
+  kept.advanced = advancedSteps_;
   if (clb1->count() > 0) {
     kept.listSource = listSource_;
     for (int i = 0; i < clb1->count(); ++i) {

@@ -45,6 +45,21 @@ QString PlanCountsText(const PlanRows& rows) {
       .arg(n(FileOutcome::LeftOut));
 }
 
+void SetUpPlanTable(QTableView& table) {
+  // The pass's order until a header is clicked.
+  table.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  table.setSortingEnabled(true);
+  table.setSelectionBehavior(QAbstractItemView::SelectRows);
+  table.setWordWrap(false);
+  // A path too long for its column keeps its end, where the name is.
+  table.setTextElideMode(Qt::ElideLeft);
+  table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // no measuring of every row
+  table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 6);
+  table.verticalHeader()->hide();
+  table.horizontalHeader()->setStretchLastSection(true);
+  table.horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
+}
+
 PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableModel::ToQt toQt,
                              QWidget* parent)
     : QDialog(parent), rows_(std::move(rows)) {
@@ -69,18 +84,7 @@ PreviewDialog::PreviewDialog(std::shared_ptr<const PlanRows> rows, PlanTableMode
   model_ = new PlanTableModel(*rows_, std::move(toQt), this);
   table = new QTableView(this);
   table->setModel(model_);
-  // The pass's order until a header is clicked.
-  table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  table->setSortingEnabled(true);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setWordWrap(false);
-  // A path too long for its column keeps its end, where the name is.
-  table->setTextElideMode(Qt::ElideLeft);
-  table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // no measuring of every row
-  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-  table->verticalHeader()->hide();
-  table->horizontalHeader()->setStretchLastSection(true);
-  table->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
+  SetUpPlanTable(*table);
   startButton = new QPushButton(QStringLiteral("开始改名"), this);
   closeButton = new QPushButton(QStringLiteral("关闭"), this);
 

@@ -42,6 +42,10 @@ class PreviewDialog : public QDialog {
   PlanTableModel* model_;
 };
 
+// A table of a plan's rows as the full preview shows it: in the pass's order
+// until a header is clicked, whole rows selected, long paths keeping their ends.
+void SetUpPlanTable(QTableView& table);
+
 // The counts line shown at the top.
 QString PlanCountsText(const PlanRows& rows);
 

@@ -24,6 +24,7 @@
 
 #include "core/run_observer.h"
 #include "platform/codec.h"
+#include "tree_files.h"
 #include "ui/failures_dialog.h"
 #include "ui/flat_button.h"
 #include "ui/group_radio_button.h"
@@ -33,36 +34,6 @@
 using flarnom::Tfrmmain;
 
 namespace {
-
-using Tree = std::map<QString, QByteArray>;
-
-// Files and their contents below `folder`; a folder as "name/".
-Tree TreeOf(const QString& folder) {
-  Tree tree;
-  QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString below = QDir(folder).relativeFilePath(path);
-    if (it.fileInfo().isDir()) {
-      tree[below + u'/'] = {};
-    } else {
-      QFile file(path);
-      if (file.open(QIODevice::ReadOnly)) tree[below] = file.readAll();
-    }
-  }
-  return tree;
-}
-
-void MakeTree(const QString& folder, const std::map<QString, QByteArray>& files) {
-  for (const auto& [path, content] : files) {
-    const QString whole = folder + u'/' + path;
-    QVERIFY(QDir().mkpath(QFileInfo(whole).path()));
-    QFile file(whole);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
-}
 
 // Stops the pass once `files` files have been handled.
 class StopAfter : public flarnom::RunObserver {

@@ -1,0 +1,100 @@
+// 高级改名…: the dialog of rename steps over the window's own request. Its
+// preview is the window's dry run of that request with the steps; its 开始改名
+// hands the very request shown to the window's flow, which plans, asks and
+// runs it as FlatButton2 does, with progress, 停止, summary, journal and undo.
+
+#include <QDialog>
+#include <QPushButton>
+
+#include "core/step_program.h"
+#include "platform/program_location.h"
+#include "rules/media_field_reader.h"
+#include "rules/preset_store.h"
+#include "ui/advanced_rename_dialog.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+
+namespace flarnom {
+namespace {
+
+// The plan of `request`: a survey first when its list needs one. Only the
+// plan's events reach `observer`; each stage asks it whether to stop.
+RunResult PlanWithSteps(const RunStages& stages, RunRequest request, RunObserver& observer) {
+  class StopOnly : public RunObserver {
+   public:
+    explicit StopOnly(RunObserver& asked) : asked_(asked) {}
+    bool StopRequested() override { return asked_.StopRequested(); }
+
+   private:
+    RunObserver& asked_;
+  } surveyObserver(observer);
+  request.mode = RunMode::DryRun;
+  request.ask = AskFirst::Never;
+  RunFlow flow(std::move(request), stages);
+  RunResult result;
+  while (flow.next()) {
+    const bool plan = *flow.next() == RunStage::Plan;
+    result = flow.RunNext(plan ? observer : surveyObserver);
+    flow.Finish(result, {});
+  }
+  return result;
+}
+
+}  // namespace
+
+void Tfrmmain::SetUpAdvanced() {
+  // In the free band between the source and the target file, left of 继续上次.
+  AdvancedButton = new FlatButton(QStringLiteral("高级改名…"), form);
+  AdvancedButton->setObjectName(QStringLiteral("AdvancedButton"));
+  AdvancedButton->setGeometry(270, 66, 83, 20);
+  AdvancedButton->setToolTip(
+      QStringLiteral("按步骤改名：模板、正则、插入、删除、格式化，编号顺序与预设，随时预览全部"));
+  connect(AdvancedButton, &QPushButton::clicked, this, [this] { AdvancedButtonClick(); });
+  execAdvanced = [](AdvancedRenameDialog& dialog) { return dialog.exec(); };
+}
+
+std::optional<RunRequest> Tfrmmain::AdvancedRequest(const StepList& list, QString& why) {
+  reportInto_ = &why;
+  std::optional<RunRequest> request = ReadRequest(RunMode::DryRun, AskFirst::Never);
+  reportInto_ = nullptr;
+  if (!request) {
+    if (why.isEmpty()) why = QStringLiteral("正在运行，请等它结束。");
+    return std::nullopt;
+  }
+  if (list.IsPlain()) return request;  // the window's own run
+  // A numbering alone numbers the window's own operation, as the command line's --order does.
+  StepList steps = list;
+  if (steps.steps.empty()) steps.steps.emplace_back();
+  std::string error;
+  request->steps = StepProgram::Compile(steps, request->options, error);
+  if (!request->steps) {
+    why = StepErrorText(error);
+    return std::nullopt;
+  }
+  request->fields = std::make_shared<MediaFieldReader>();
+  return request;
+}
+
+void Tfrmmain::AdvancedButtonClick() {
+  if (IsRunning()) return;
+  AdvancedRenameDialog::Window window;
+  window.makeRequest = [this](const StepList& list, QString& why) {
+    return AdvancedRequest(list, why);
+  };
+  window.walk = [stages = Stages()](const RunRequest& request, RunObserver& observer) {
+    return PlanWithSteps(stages, request, observer);
+  };
+  window.toQt = [this](std::string_view text) { return ToQt(text); };
+  window.presetFolder = PresetFolder(QueryProgramLocation(codec_), codec_);
+  AdvancedRenameDialog dialog(advancedSteps_, std::move(window), this);
+  dialog.askQuestion = askQuestion;
+  const int answer = execAdvanced(dialog);
+  advancedSteps_ = dialog.Steps();
+  if (answer != QDialog::Accepted || !dialog.shownRequest()) return;
+  RunRequest request = *dialog.shownRequest();
+  request.mode = RunMode::Pass;
+  request.ask = AskFirst::WhenProblems;
+  StartFlow(std::move(request), /*needsFormat=*/false);
+}
+
+}  // namespace flarnom
