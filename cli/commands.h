@@ -20,5 +20,6 @@ int RunSurveyCommand(const Args& args);
 int RunRunCommand(const Args& args);
 int RunUndoCommand(const Args& args);
 int RunRunsCommand(const Args& args);
+int RunPresetsCommand(const Args& args);
 
 }  // namespace flarnom::cli

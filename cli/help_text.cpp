@@ -27,6 +27,19 @@ Exit codes: 0 done, 1 a file operation failed or could not be undone,
 output could not be written.
 )";
 
+// The step options' forms, in the help of the commands that rename.
+constexpr std::string_view kRuleNotes = R"(
+RULES (--rule, one step each, applied in order; SCOPE n name, e ext, a all):
+  op[/KEY=VALUE...]  format/INDEX  regex/PATTERN/REPLACEMENT[/i][n|e|a]
+  insert/N|-N|after=T|before=T/TEXT[/SCOPE]  remove/N|-N/COUNT[/SCOPE]
+  remove-between/LEFT/RIGHT[/SCOPE]  template/TEMPLATE[/SCOPE]
+Template fields: {name} {ext} {parent} {n:03} {size} {mtime:%Y%m%d} {ctime}
+{exif.date} {exif.make} {exif.model} {exif.width} {exif.height} {audio.artist}
+{audio.title} {audio.album} {audio.genre} {audio.track:02} {audio.year}
+{title} {pinyin}; {a|b} takes the first the file has, {a|"text"} a default.
+Presets: $XDG_CONFIG_HOME/flarnom/presets (~/.config without it).
+)";
+
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
 // Characters, not bytes: a UTF-8 continuation byte does not count.
@@ -163,7 +176,7 @@ std::string ProgramHelp() {
   AppendOptionsByCommand(out, codec);
   out += "\nOptions of every command:\n";
   AppendCommonOptions(out, codec);
-  return out + std::string(kNotes);
+  return out + std::string(kNotes) + std::string(kRuleNotes);
 }
 
 std::optional<std::string> CommandHelp(std::string_view name) {
@@ -180,7 +193,7 @@ std::optional<std::string> CommandHelp(std::string_view name) {
   out += "Options:\n";
   AppendOptions(out, ListedOptions(command->command), codec);
   AppendCommonOptions(out, codec);
-  return out + std::string(kNotes);
+  return out + std::string(kNotes) + (Renames(command->command) ? std::string(kRuleNotes) : "");
 }
 
 std::string VersionText() { return std::string("flarnom-cli ") + FLARNOM_VERSION; }

@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   if (command == "run") return RunRunCommand(args);
   if (command == "undo") return RunUndoCommand(args);
   if (command == "runs") return RunRunsCommand(args);
+  if (command == "presets") return RunPresetsCommand(args);
   if (command.starts_with('-')) {
     std::cerr << "flarnom-cli: unknown option " << command
               << " before the command (see flarnom-cli --help)\n";

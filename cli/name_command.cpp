@@ -3,6 +3,7 @@
 #include "cli/command_args.h"
 #include "cli/commands.h"
 #include "cli/rename_option_parser.h"
+#include "cli/step_option_parser.h"
 #include "core/operation_codes.h"
 
 namespace flarnom::cli {
@@ -26,6 +27,14 @@ int RunNameCommand(const Args& args) {
   if (parsed.positional.empty()) return UsageError("name", "give at least one NAME");
   OperationState state;
   if (auto failed = OpenFormatToolsOrExit("name", options, state)) return *failed;
+  StepChoices steps;
+  if (auto error = ReadStepOptions(parsed.options, codec, options, steps)) {
+    return UsageError("name", *error);
+  }
+  std::string stepError;
+  const std::shared_ptr<const StepProgram> program = CompileSteps(steps, options, stepError);
+  if (!program && steps.Given()) return UsageError("name", stepError);
+  int64_t index = 0;  // the names are numbered as the files of one folder
   int status = kExitOk;
   for (const std::string& utf8 : parsed.positional) {
     auto name = codec.Utf8ToInternal(utf8);
@@ -35,7 +44,9 @@ int RunNameCommand(const Args& args) {
       continue;
     }
     try {
-      std::string result = TransformName(options, state, *name, counter);
+      std::string missing;
+      std::string result = program ? PreviewName(*program, *name, counter, index++, missing)
+                                   : TransformName(options, state, *name, counter);
       auto shown = codec.InternalToUtf8(result);
       std::cout << (shown ? *shown : EscapeBytes(result)) << "\n";
     } catch (const std::exception& e) {

@@ -18,12 +18,12 @@
 
 namespace flarnom::cli {
 
-enum class Command : std::uint8_t { Name, Survey, Run, Undo, Runs };
+enum class Command : std::uint8_t { Name, Survey, Run, Undo, Runs, Presets };
 
 // A set of commands, one bit each.
 using CommandSet = unsigned;
 constexpr CommandSet Bit(Command command) { return 1u << static_cast<unsigned>(command); }
-inline constexpr CommandSet kEveryCommand = 0x1f;
+inline constexpr CommandSet kEveryCommand = 0x3f;
 
 // What a command's operands are, for the shell completions.
 enum class Operands : std::uint8_t { None, Names, Folders, Journal };
@@ -78,10 +78,13 @@ struct OptionSpec {
 
 inline constexpr std::array<std::string_view, 4> kModes = {"replace", "after", "before", "partial"};
 inline constexpr std::array<std::string_view, 2> kOutputs = {"text", "json"};
+// The numbering orders, as core/step_text.h names them.
+inline constexpr std::array<std::string_view, 5> kOrders = {"listing", "natural", "mtime", "exif",
+                                                            "size"};
 // The pinyin formats' letter case, in the order of PinyinCase.
 inline constexpr std::array<std::string_view, 3> kPinyinCases = {"lower", "upper", "capitalized"};
 
-inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
+inline constexpr std::array<CommandSpec, 6> kCommandTable = {{
     {Command::Name, "name", "NAME...", Operands::Names, "what an operation makes of names",
      "Prints what the operation makes of each NAME, one line each (UTF-8).\n"
      "An empty result prints an empty line."},
@@ -117,11 +120,15 @@ inline constexpr std::array<CommandSpec, 5> kCommandTable = {{
     {Command::Runs, "runs", "", Operands::None, "the journals of the last runs",
      "Lists the journals of the last runs, newest first: time, copy or in\n"
      "place, files handled, undone or not, SOURCE -> TARGET."},
+    {Command::Presets, "presets", "[NAME]", Operands::None, "the saved presets",
+     "Lists the names of the presets saved in $XDG_CONFIG_HOME/flarnom/presets\n"
+     "(~/.config/flarnom/presets without it); with NAME, prints that preset's\n"
+     "file. A preset is saved by run --save-preset NAME and used by --preset."},
 }};
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
 
-inline constexpr std::array<OptionSpec, 23> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 32> kOptionTable = {{
     {.longName = "--name-mode",
      .value = ValueKind::Choice,
      .commands = kRenaming,
@@ -231,6 +238,74 @@ inline constexpr std::array<OptionSpec, 23> kOptionTable = {{
      .lo = 1,
      .hi = 100,
      .numberDefault = RenameOptions{}.se1},
+    {.longName = "--rule",
+     .value = ValueKind::Text,
+     .valueName = "RULE",
+     .commands = kRenaming,
+     .help = "a rename step; the steps apply in order, each to the name\n"
+             "the one before made (see RULES below)",
+     .doc = "a rename step (see RULES); the steps apply in order, each to the name the one before "
+            "made, after the steps of --preset or --rules",
+     .takes = "a rule",
+     .repeatable = true},
+    {.longName = "--rules",
+     .value = ValueKind::Text,
+     .valueName = "FILE",
+     .commands = Bit(Command::Run),
+     .help = "the steps, numbering and --skip-ext entries of a preset file",
+     .doc = "take the steps, the numbering and the --skip-ext entries of the preset file FILE "
+            "(see PRESETS); a damaged file is refused with its line, and nothing is done",
+     .takes = "a file"},
+    {.longName = "--preset",
+     .value = ValueKind::Text,
+     .valueName = "NAME",
+     .commands = Bit(Command::Run),
+     .help = "the same from the preset saved as NAME",
+     .doc = "the same for the preset saved as NAME (see PRESETS)",
+     .takes = "a preset name"},
+    {.longName = "--save-preset",
+     .value = ValueKind::Text,
+     .valueName = "NAME",
+     .commands = Bit(Command::Run),
+     .help = "save the steps, numbering and --skip-ext entries as the\n"
+             "preset NAME (replacing one of that name), then run",
+     .doc = "save the run's steps (an op step with the rename options given), its numbering and "
+            "its --skip-ext entries as the preset NAME, replacing one of that name, then run",
+     .takes = "a preset name"},
+    {.longName = "--order",
+     .value = ValueKind::Choice,
+     .commands = Bit(Command::Run),
+     .help = "the order in which a folder's files get their numbers: as\n"
+             "listed, by name with numbers as numbers, by last-write\n"
+             "time, by date taken (EXIF), or by size (default: listing)",
+     .doc = "the order in which the files of a folder are numbered and handled: as the folder "
+            "lists them (the NTFS order), by name with runs of digits read as numbers "
+            "(img9 before img10), by last-write time, by the date a photo was taken (files "
+            "without one last), or by size; sorted, a folder's files come before its "
+            "sub-folders (default: listing)",
+     .choices = kOrders},
+    {.longName = "--descending",
+     .commands = Bit(Command::Run),
+     .help = "number in the --order's descending order"},
+    {.longName = "--number-start",
+     .value = ValueKind::WholeNumber,
+     .valueName = "N",
+     .commands = kRenaming,
+     .help = "{n} of the first file in a template",
+     .lo = INT32_MIN,
+     .hi = INT32_MAX,
+     .numberDefault = 1},
+    {.longName = "--number-step",
+     .value = ValueKind::WholeNumber,
+     .valueName = "N",
+     .commands = kRenaming,
+     .help = "{n} from one file to the next",
+     .lo = INT32_MIN,
+     .hi = INT32_MAX,
+     .numberDefault = 1},
+    {.longName = "--number-per-folder",
+     .commands = Bit(Command::Run),
+     .help = "{n} starts again in each folder"},
     {.longName = "--skip-ext",
      .value = ValueKind::Text,
      .valueName = "EXT",

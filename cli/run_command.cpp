@@ -11,9 +11,13 @@
 #include "cli/json_lines.h"
 #include "cli/rename_option_parser.h"
 #include "cli/run_report.h"
+#include "cli/step_option_parser.h"
 #include "cli/stop_signals.h"
 #include "core/name_text_check.h"
 #include "flow/run_flow.h"
+#include "platform/program_location.h"
+#include "rules/media_field_reader.h"
+#include "rules/preset_store.h"
 
 namespace flarnom::cli {
 namespace {
@@ -137,7 +141,11 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
   if (auto error = ApplyRenameOptions(parsed.options, codec, options)) {
     return UsageError("run", *error);
   }
-  std::vector<std::string> skipped;
+  StepChoices steps;
+  if (auto error = ReadStepOptions(parsed.options, codec, options, steps)) {
+    return UsageError("run", *error);
+  }
+  std::vector<std::string> skipped = steps.preset.skipExtensions;
   bool json = false;
   int workers = DefaultWorkerCount();
   for (const GivenOption& option : parsed.options) {
@@ -159,6 +167,7 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
       auto text = codec.Utf8ToInternal(option.value);
       if (!text) return UsageError("run", "option --skip-ext: the text is not valid UTF-8");
       skipped.push_back(TrimControlBytes(*text));
+      steps.preset.skipExtensions.push_back(skipped.back());
     }
   }
   if (parsed.positional.size() != 2) return UsageError("run", "give a SOURCE and a TARGET folder");
@@ -178,6 +187,19 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
   }
   RunRequest& request = line.request;
   if (auto failed = OpenFormatToolsOrExit("run", options, request.state)) return failed;
+  std::string stepError;
+  request.steps = CompileSteps(steps, options, stepError);
+  if (!request.steps && steps.Given()) return UsageError("run", stepError);
+  if (request.steps) request.fields = std::make_shared<MediaFieldReader>();
+  if (!steps.savePreset.empty()) {
+    const std::string folder = PresetFolder(QueryProgramLocation(codec), codec);
+    const auto failed = folder.empty() ? std::optional<std::string>("no presets folder")
+                                       : SavePreset(folder, steps.savePreset, steps.preset, codec);
+    if (failed) {
+      std::cerr << "flarnom-cli run: the preset cannot be saved: " << *failed << "\n";
+      return kExitFailures;
+    }
+  }
   const bool drawBar = !quiet && StderrIsTerminal();
   request.source = *source;
   request.target = *target;

@@ -21,6 +21,7 @@ const char* Describe(FileOperation operation) {
     case FileOperation::SkippedLoop: return "skipped a folder met again on its own path";
     case FileOperation::SkippedLink: return "skipped a folder link";
     case FileOperation::Journal: return "no undo";
+    case FileOperation::FieldMissing: return "field missing";
   }
   return "failed";
 }

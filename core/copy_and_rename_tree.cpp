@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "core/numbering_order.h"
 #include "core/pass_context.h"
 #include "core/sub_folder_feed.h"
 #include "core/texts.h"
@@ -17,12 +20,29 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
 
 // The target sub-folder: made (or by a dry run, found or foreseen as made)
 // unless a folder of that name is there; its names read unless it is new.
+// Whether the target folder `folder`, which was there, is a folder of the
+// source: the one it mirrors (`sourceId`, when it was entered) or one on its
+// path. The target is never walked as source, but a mount in the target can
+// lead back into the source; copies and renames there would change it.
+bool IsSourceFolder(PassContext& ctx, const OpenFolder& folder,
+                    const std::optional<FolderId>& sourceId) {
+  FolderStat stat;
+  if (!folder.valid() || ctx.walk.fs.StatFolder(folder, stat) != 0) return false;
+  const std::vector<FolderId>& path = ctx.walk.pathFolders;
+  return stat.id == sourceId || std::find(path.begin(), path.end(), stat.id) != path.end();
+}
+
+// `made`: whether this run (or the stopped run it goes on from) made it.
+// `sourceId`: the source folder it mirrors, when it could be entered.
 void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                          const std::string& targetPath, std::string_view belowTop,
-                         OpenFolder& target, TargetNames& names) {
+                         const std::optional<FolderId>& sourceId, OpenFolder& target,
+                         TargetNames& names, bool& made) {
   if (!parent.names.usable) {
+    names.inSource = parent.names.inSource;
     ctx.walk.Report(FileOperation::CreateFolder, targetPath,
-                    Reason{ReasonKind::ParentFolderNotMade});
+                    names.inSource ? Reason{ReasonKind::TargetIsSourceFolder, 0, targetPath}
+                                   : Reason{ReasonKind::ParentFolderNotMade});
     return;
   }
   // A name the target's file system does not take is not tried: its driver's error would mislead.
@@ -38,9 +58,17 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
     target = OpenFolder();
     return;
   }
-  names.usable = true;
   parent.names.Set(entry.diskName, EntryKind::Folder);
+  if (!created && IsSourceFolder(ctx, target, sourceId)) {
+    ctx.walk.Report(FileOperation::CreateFolder, targetPath,
+                    Reason{ReasonKind::TargetIsSourceFolder, 0, targetPath});
+    target = OpenFolder();
+    names.inSource = true;
+    return;
+  }
+  names.usable = true;
   if (created && target.valid()) ctx.walk.observer.FolderMade(belowTop);
+  made = created || (ctx.resume && ctx.resume->MadeFolder(belowTop));
   // A folder made takes its parent's rules; one that was there may be
   // another file system's, or fold case where its parent does not.
   names.rules = created ? parent.names.rules : ctx.walk.fs.RulesOf(target);
@@ -59,6 +87,8 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   const std::string belowTop = JoinPath(parent.targetBelowTop, entry.diskName);
   OpenFolder made;
   TargetNames names;
+  bool ownFolder = false;  // made by the run: it takes the source folder's bits
+  // (in place the target is the source folder, which has them)
   if (parent.inPlace) {
     // In place the target sub-folder is the source's own, open for its walk:
     // nothing to make, and what renaming in it meets is found in it.
@@ -66,7 +96,9 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
     names.rules = ctx.walk.fs.RulesOf(sub.folder);
     parent.names.Set(entry.diskName, EntryKind::Folder);
   } else {
-    MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, made, names);
+    const std::optional<FolderId> sourceId =
+        sub.verdict == SubFolderVerdict::Walk ? std::optional<FolderId>(sub.stat.id) : std::nullopt;
+    MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, sourceId, made, names, ownFolder);
   }
   const OpenFolder& target = parent.inPlace ? sub.folder : made;
   if (sub.verdict == SubFolderVerdict::Walk) {
@@ -81,10 +113,12 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
                            entries);
     }
   }
-  // Even when the run has ended early: the folder gets its final bits; only
-  // now, so that a read-only folder has received its files first.
+  // Even when the run has ended early: a folder the run made gets its final
+  // bits; only now, so that a read-only folder has received its files first.
+  // One that was there keeps its own: the user's private folder is not opened
+  // to everyone because the source folder was (a USB stick, a share).
   // A file system that keeps no permission bits (FAT, exFAT) has none to give.
-  if (!target.valid() || !names.rules.keepsPermissions) return;
+  if (!ownFolder || !target.valid() || !names.rules.keepsPermissions) return;
   const bool entered = sub.verdict != SubFolderVerdict::CannotEnter;
   if (const int error = ctx.exec.GiveFolderMode(target, parent.source, entry.diskName,
                                                 entered ? &sub.stat : nullptr)) {
@@ -131,9 +165,15 @@ class CopyFeed {
     }
     for (; next_ != end_ && ctx_.copies.size() < ctx_.copiesAhead; ++next_) {
       if (!MakesCopy(ctx_, *next_)) continue;
+      if (!announced_) {
+        // Journaled before a copy can leave a temporary name there.
+        ctx_.walk.observer.CopiesInto(folders_.targetBelowTop);
+        announced_ = true;
+      }
       ctx_.copies.Push([&from = folders_.source, &name = next_->file->diskName,
-                        &to = folders_.target](FileSystem& fs, MadeCopy& made) {
-        made.error = fs.CopyFile(from, name, to, made.file);
+                        &to = folders_.target,
+                        names = ctx_.temporary](FileSystem& fs, MadeCopy& made) {
+        made.error = fs.CopyFile(from, name, to, made.file, names);
       });
     }
   }
@@ -142,6 +182,7 @@ class CopyFeed {
   PassContext& ctx_;
   const FolderPair& folders_;
   std::vector<FilePlan>::const_iterator next_, end_;
+  bool announced_ = false;  // CopiesInto told for this folder
 };
 
 }  // namespace
@@ -173,25 +214,34 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
                            &ctx.exec);
   CopyFeed copies(ctx, folders);
-  const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec, ctx.walk.fs};
+  int64_t folderIndex = 0;
+  const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec,
+                              ctx.walk.fs, ctx.steps, &ctx.stepIndex,  &folderIndex};
+  // The numbering's order: the listing's, or the folder's files sorted, then its sub-folders.
+  const std::vector<std::size_t> order =
+      ctx.steps ? HandlingOrder(entries, ctx.steps->program().list().numbering, folders.source.fd(),
+                                ctx.steps,
+                                [&](const FolderEntry& e) { return IsSelected(ctx.list, e.name); })
+                : std::vector<std::size_t>();
+  const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
     std::size_t end = next;
     plans.clear();
     for (; end < entries.size(); ++end) {
-      const FolderEntry& entry = entries[end];
+      const FolderEntry& entry = entries[at(end)];
       if (entry.convertible && entry.isFolder) break;
       if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
       const auto& asked = folders.readRefusals;
       plans.push_back(PlanFile(planInputs, folders, entry,
-                               asked.empty() ? std::nullopt : std::optional<int>(asked[end])));
+                               asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)])));
       if (ctx.resume && !PassOverIfDone(ctx, folders, plans.back())) return;
     }
     copies.Start(plans);
     // Do it, entry by entry, with the labels as each is met.
     auto plan = plans.begin();
     for (; next < end; ++next) {
-      const FolderEntry& entry = entries[next];
+      const FolderEntry& entry = entries[at(next)];
       if (ctx.walk.ended || ctx.walk.StopRequested()) return;
       if (!entry.convertible) {
         ReportUnconvertible(ctx.walk, folders.sourcePath, entry);
@@ -214,7 +264,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       return;
     }
     if (next == entries.size()) return;
-    const FolderEntry& folder = entries[next++];
+    const FolderEntry& folder = entries[at(next++)];
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
     if (folder.isLink) {
       ReportFolderLink(ctx.walk, folders.sourcePath, folder);

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/pass_context.h"
+#include "core/step_program.h"
 #include "core/walk_context.h"
 #include "formats/page_title.h"
 #include "platform/gb_text.h"
@@ -31,7 +32,9 @@ ReasonKind NotCopiedKind(EntryKind kind) {
 AtCopyPath PlanCopy(const FolderPair& folders, const FolderEntry& file, Reason& notCopied) {
   if (folders.inPlace) return AtCopyPath::OldFile;
   if (!folders.names.usable) {
-    notCopied = Reason{ReasonKind::TargetFolderNotMade, 0, std::string(folders.targetPath)};
+    notCopied = Reason{
+        folders.names.inSource ? ReasonKind::TargetIsSourceFolder : ReasonKind::TargetFolderNotMade,
+        0, std::string(folders.targetPath)};
     return AtCopyPath::Nothing;
   }
   const EntryKind kind = folders.names.KindOf(file.diskName);
@@ -53,6 +56,19 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
     return 0;
   }
   return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
+}
+
+// The file's new name through the request's steps; its place in the numbering moves on.
+std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
+                      std::string& missing) {
+  StepFile in;
+  in.name = file.name;
+  in.diskName = file.diskName;
+  in.folder = folders.source.Ref(folders.sourcePath);
+  in.counter = ctx.NameCounter;
+  in.runIndex = (*ctx.runIndex)++;
+  in.folderIndex = (*ctx.folderIndex)++;
+  return ctx.steps->NewName(in, missing);
 }
 
 }  // namespace
@@ -89,12 +105,14 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   }
   ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
-    plan.newName = TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
-                                 folders.source.Ref(folders.sourcePath));
+    plan.newName = ctx.steps ? StepsName(ctx, folders, file, plan.missingFields)
+                             : TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
+                                             folders.source.Ref(folders.sourcePath));
   } catch (const PageReadError& error) {
     plan.unreadablePage = Reason{ReasonKind::PageUnreadableKeepsName, error.error(), error.path()};
   }
-  plan.renameOperation = SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
+  plan.renameOperation = ctx.steps ? ctx.steps->program().Renames()
+                                   : SelectRenameCode(ctx.options, ctx.state) <= RenameCodeCount;
   // A format that gives no new name (a file that is no web page, a page
   // without a title) leaves the name as it is: that is no failure.
   if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;

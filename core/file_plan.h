@@ -17,6 +17,7 @@ struct FolderPair;
 class PassExecutor;
 struct OperationState;
 struct RenameOptions;
+class StepRunner;
 
 // What deciding a file reads and changes besides the target folder's names:
 // the request's options, the run's operation code and name counter, and what
@@ -27,6 +28,11 @@ struct PlanInputs {
   int32_t& NameCounter;
   PassExecutor& foresight;
   FileSystem& fs;
+  // The request's steps, when it has any, and the file's place in the
+  // numbering: in the run and in its folder (both counted up by PlanFile).
+  StepRunner* steps = nullptr;
+  int64_t* runIndex = nullptr;
+  int64_t* folderIndex = nullptr;
 };
 
 // What stands at the copy path (the file's old name in the target folder)
@@ -56,6 +62,8 @@ struct FilePlan {
   std::optional<Reason> unreadablePage;
   // The stopped run this pass goes on from did the file: nothing is done now.
   bool doneBefore = false;
+  // The template fields the file lacks, which gave empty texts ("exif.date, audio.title").
+  std::string missingFields;
 };
 
 // The name the file of its old name in the target has on disk, for the rename in the copy's place.

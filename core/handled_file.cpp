@@ -73,6 +73,11 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
     return;
   }
+  if (!plan.missingFields.empty()) {
+    // A note, before any failure of the file: the file's event names its failure as the last.
+    ctx.walk.Report(FileOperation::FieldMissing, std::string(sourcePath),
+                    Reason{ReasonKind::FieldMissing, 0, plan.missingFields});
+  }
   UnnamedFile none;
   UnnamedFile* made = MakeCopy(ctx, folders, plan);
   bool failed = plan.at == AtCopyPath::Nothing;

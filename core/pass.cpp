@@ -76,7 +76,9 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   names.rules = targetFolder.valid() ? fs.RulesOf(targetFolder) : fs.RulesOfPath(target);
   if (targetFolder.valid()) {
     ctx.target = targetStat.id;  // known only now that it exists
-    ctx.walk.observer.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created});
+    std::string_view tag;
+    if (ctx.temporary && !inPlace) tag = ctx.temporary->tag;
+    ctx.walk.observer.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created, tag});
   }
   OnPath onPath(ctx.walk, topStat.id);
   if (inPlace) {
@@ -99,7 +101,8 @@ constexpr std::size_t kListingsAheadPerWorker = 2;
 // The walk with `Executor` doing (or foreseeing) each operation.
 template <typename Executor>
 RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& observer,
-               RunStage stage, const ResumePoint* resumes = nullptr) {
+               RunStage stage, const ResumePoint* resumes = nullptr,
+               const std::vector<std::string>* earlierTags = nullptr) {
   RunResult result;
   WorkerPool pool(request.workers);  // a dry run makes no copies, but lists ahead on the workers
   AheadQueue<MadeCopy> copies(pool);
@@ -108,8 +111,21 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
       WalkContext(observer, result), request.options, state, request.list, exec, pool, copies};
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
   ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
+  // A level holds its source and target folders and the sub-folders listed
+  // ahead; a copy in flight its source, the copy and the copy's lock.
+  ctx.walk.LimitDepth(3 + ctx.listingsAhead, 3 * ctx.copiesAhead + kDescriptorsBesideTheWalk);
   std::optional<ResumeWalk> resume;
   if (resumes) ctx.resume = &resume.emplace(*resumes);
+  std::optional<StepRunner> steps;
+  if (request.steps) ctx.steps = &steps.emplace(*request.steps, request.fields.get());
+  // A random tag of this run's own for the copies' temporary names, which its
+  // journal keeps before any copy is made.
+  TemporaryNames temporary;
+  if (exec.MakesCopies()) {
+    temporary.tag = NewTemporaryTag();
+    if (earlierTags) temporary.earlier = *earlierTags;
+    ctx.temporary = &temporary;
+  }
   observer.RunBegun(stage, kProgressMaximum);
   // RunRenamePass: nothing at all for an empty source.
   if (!request.source.empty()) CopyAndRenameTree(ctx, request.source, request.target);
@@ -127,9 +143,14 @@ RunResult RunPass(const RunRequest& request, OperationState& state, RunObserver&
   return Pass<DiskExecutor>(request, state, observer, RunStage::Pass);
 }
 
+RunResult RunPassAfter(const RunRequest& request, OperationState& state, RunObserver& observer,
+                       const std::vector<std::string>& earlierTags) {
+  return Pass<DiskExecutor>(request, state, observer, RunStage::Pass, nullptr, &earlierTags);
+}
+
 RunResult ResumePass(const RunRequest& request, OperationState& state, RunObserver& observer,
-                     const ResumePoint& resumes) {
-  return Pass<DiskExecutor>(request, state, observer, RunStage::Pass, &resumes);
+                     const ResumePoint& resumes, const std::vector<std::string>& earlierTags) {
+  return Pass<DiskExecutor>(request, state, observer, RunStage::Pass, &resumes, &earlierTags);
 }
 
 RunResult PlanPass(const RunRequest& request, OperationState& state, RunObserver& observer) {

@@ -3,6 +3,9 @@
 // every selected file there and gives the copy its new name; and the dry run,
 // the same walk and plan with nothing made, changed or locked.
 
+#include <string>
+#include <vector>
+
 #include "core/operation_codes.h"
 #include "core/resume_point.h"
 #include "core/run_observer.h"
@@ -18,13 +21,17 @@ namespace flarnom {
 // are made on the workers, while names and events come from the caller's
 // thread in pass order, the same for every count of workers.
 RunResult RunPass(const RunRequest& request, OperationState& state, RunObserver& observer);
+// The same, where the copies may remove the temporary files that earlier
+// runs left, of the tags `earlierTags` (their journals keep them).
+RunResult RunPassAfter(const RunRequest& request, OperationState& state, RunObserver& observer,
+                       const std::vector<std::string>& earlierTags);
 
 // The pass going on from the stopped run `resumes` of the same request: every
 // file planned as that run planned it, and only those it did not reach done.
 // A tree that changed since, so that the plan disagrees with what that run
 // did, ends the run with an error before a file is done.
 RunResult ResumePass(const RunRequest& request, OperationState& state, RunObserver& observer,
-                     const ResumePoint& resumes);
+                     const ResumePoint& resumes, const std::vector<std::string>& earlierTags = {});
 
 // The dry run: the pass's own walk and plan, sent to `observer` and in the
 // result as RunPass would do it, with each operation's refusal foreseen.

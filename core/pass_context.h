@@ -14,6 +14,7 @@
 #include "core/pass_executor.h"
 #include "core/rename_options.h"
 #include "core/resume_point.h"
+#include "core/step_program.h"
 #include "core/walk_context.h"
 
 namespace flarnom {
@@ -37,8 +38,11 @@ struct PassContext {
   std::size_t listingsAhead = 1;  // how many sub-folders of a folder are listed ahead
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
+  StepRunner* steps = nullptr;  // the request's steps, when it has any
+  int64_t stepIndex = 0;        // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   ResumeWalk* resume = nullptr;                   // the stopped run this pass goes on from, if any
+  const TemporaryNames* temporary = nullptr;      // the copies' temporary names, when it makes any
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.

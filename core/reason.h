@@ -82,10 +82,16 @@ enum class ReasonKind : uint8_t {
   UndoCopyUnsure,    // whole-second times cannot tell the copy from a change in its second
   UndoCopyLeftAs,    // not the run's copy, and its name was taken meanwhile: it is now `path`
   UndoFolderInUse,   // another run writes into the folder
+  // Of a name template: a note.
+  FieldMissing,  // the file has none of the fields `path`: their text is empty
+  // Of the pass (continued).
+  TargetIsSourceFolder,   // the target folder `path` is a folder of the source: nothing written
+  FolderTooDeep,          // not entered: below `other` levels, as deep as the walk's stack goes
+  FolderTooDeepForFiles,  // the same, as deep as the open-file limit `path` lets the walk go
 };
 
 // The last kind above, for whatever goes through them all.
-inline constexpr ReasonKind kLastReasonKind = ReasonKind::UndoFolderInUse;
+inline constexpr ReasonKind kLastReasonKind = ReasonKind::FolderTooDeepForFiles;
 
 struct Reason {
   ReasonKind kind = ReasonKind::SystemError;

@@ -139,6 +139,17 @@ std::string EnglishReason(const Reason& r) {
     case ReasonKind::UndoCopyLeftAs:
       return "it is not the run's copy and its name was taken meanwhile; it is left as " + path;
     case ReasonKind::UndoFolderInUse: return "another run is writing into it; it is kept";
+    case ReasonKind::FieldMissing: return "the file has no " + path + ": its text is empty";
+    case ReasonKind::TargetIsSourceFolder:
+      return "not written: the target folder " + path +
+             " is a folder of the source (a mount leads there)";
+    case ReasonKind::FolderTooDeep:
+      return "not entered: it lies below " + r.other +
+             " levels of folders, as deep as a walk's stack lets it go";
+    case ReasonKind::FolderTooDeepForFiles:
+      return "not entered: it lies below " + r.other +
+             " levels of folders, as deep as the limit of open files (" + path +
+             ", ulimit -n) lets a walk go";
   }
   return system();
 }

@@ -1,5 +1,7 @@
 #include "core/resume_point.h"
 
+#include <algorithm>
+
 #include "core/file_plan.h"
 #include "platform/path_text.h"
 
@@ -45,6 +47,16 @@ bool ResumeWalk::RestoreNamesBefore(std::string_view folder, TargetNames& names)
     for (const std::string& name : folders->second) names.Erase(name);
   }
   return allThere;
+}
+
+bool ResumeWalk::MadeFolder(std::string_view folder) const {
+  const std::size_t slash = folder.rfind('/');
+  const std::string parent(slash == std::string_view::npos ? std::string_view()
+                                                           : folder.substr(0, slash));
+  const std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+  const auto folders = foldersIn_.find(parent);
+  return folders != foldersIn_.end() &&
+         std::find(folders->second.begin(), folders->second.end(), name) != folders->second.end();
 }
 
 ResumeWalk::Verdict ResumeWalk::Next(std::string_view source, std::string_view folder,

@@ -55,6 +55,8 @@ class ResumeWalk {
   // The next planned file, of the source `source` (below the source top),
   // planned into the target folder `folder`.
   Verdict Next(std::string_view source, std::string_view folder, const FilePlan& plan);
+  // Whether the stopped run made the target folder `folder` (below the top).
+  bool MadeFolder(std::string_view folder) const;
   // Whether the stopped run's files were all met again: false when the walk
   // ended before the last of them.
   bool AllMet() const { return left_ == 0; }

@@ -45,6 +45,8 @@ struct TopFolders {
   FolderId target;
   bool inPlace = false;   // the target is the source: files are renamed where they are
   int createdLevels = 0;  // levels of the target's path this run made (itself, then parents)
+  // The tag of the run's temporary names (platform/unnamed_file.h); empty when it makes no copies.
+  std::string_view temporaryTag = {};
 };
 
 // One entry of a walk, as the labels show it: Label3 (the count), Label7 (the
@@ -77,6 +79,9 @@ class RunObserver {
   // A pass only.
   virtual void TopFoldersOpened(const TopFolders& /*top*/) {}
   virtual void FolderMade(std::string_view /*belowTop*/) {}
+  // Before the first copy into a target folder: one may be written there
+  // under a temporary name of the run's tag.
+  virtual void CopiesInto(std::string_view /*belowTop*/) {}
   // The run is over (done, stopped or ended by an error); the bar goes back to 0.
   virtual void RunEnded(const RunResult& /*result*/) {}
   // Asked before each entry: true stops the run cleanly after the current file.
@@ -114,6 +119,10 @@ class TwoObservers : public RunObserver {
   void FolderMade(std::string_view belowTop) override {
     a_.FolderMade(belowTop);
     b_.FolderMade(belowTop);
+  }
+  void CopiesInto(std::string_view belowTop) override {
+    a_.CopiesInto(belowTop);
+    b_.CopiesInto(belowTop);
   }
   void RunEnded(const RunResult& result) override {
     a_.RunEnded(result);

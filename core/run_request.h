@@ -3,12 +3,14 @@
 // the controls or the options, then read, never changed, by every stage of
 // the run (survey, plan, question, pass).
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/extension_list.h"
 #include "core/operation_codes.h"
 #include "core/rename_options.h"
+#include "core/step_program.h"
 #include "core/worker_pool.h"
 
 namespace flarnom {
@@ -30,6 +32,10 @@ struct RunRequest {
   std::string source, target;  // trimmed, internal code page
   RenameOptions options;
   OperationState state;  // the operation code the run starts from
+  // The steps each name goes through, compiled; null: the one operation of
+  // `options`. `fields` reads the photo and music fields their templates use.
+  std::shared_ptr<const StepProgram> steps;
+  std::shared_ptr<const FieldReader> fields;
   // The extension list with the user's ticks; a survey fills it first when
   // `surveyFirst` holds, and then `untick` is taken out of it.
   ExtensionList list;

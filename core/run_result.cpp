@@ -6,7 +6,8 @@ namespace flarnom {
 
 bool IsFailure(FileOperation operation) {
   return operation != FileOperation::SkippedTarget && operation != FileOperation::SkippedLoop &&
-         operation != FileOperation::SkippedLink && operation != FileOperation::Journal;
+         operation != FileOperation::SkippedLink && operation != FileOperation::Journal &&
+         operation != FileOperation::FieldMissing;
 }
 
 int CountFailures(const std::vector<Failure>& report) {

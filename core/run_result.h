@@ -24,6 +24,7 @@ enum class FileOperation {
   SkippedLoop,    // a folder met again on its own path (a bind mount): not walked again
   SkippedLink,    // a symbolic link to a folder: never entered
   Journal,        // the run's journal could not be made or written whole: undo is limited
+  FieldMissing,   // a template's field the file lacks: an empty text took its place
 };
 
 struct Failure {

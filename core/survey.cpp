@@ -71,6 +71,9 @@ RunResult RunSurvey(std::string_view source, ExtensionList& list, RunObserver& o
   RunResult result;
   WorkerPool pool(workers);
   SurveyContext ctx{WalkContext(observer, result), list, pool};
+  // A level holds its folder and those listed ahead; the workers' own besides.
+  ctx.walk.LimitDepth(2 + kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers()),
+                      kDescriptorsBesideTheWalk);
   list.Clear();
   observer.RunBegun(RunStage::Survey, kProgressMaximum);
   if (!source.empty()) {

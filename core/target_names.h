@@ -19,6 +19,9 @@ namespace flarnom {
 
 struct TargetNames {
   bool usable = false;  // the folder exists, or will be made; false: it could not be made
+  // Not usable because it is a folder of the source, or lies in one: reached
+  // from the target through a mount, it is never written into.
+  bool inSource = false;
   // A dry run's look at whether entries can be made in it: 0, or why not;
   // unknown until first needed.
   std::optional<int> writeRefusal;

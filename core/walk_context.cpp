@@ -58,10 +58,35 @@ int OpenForWalk(FileSystem& fs, const OpenFolder& parent, const FolderEntry& ent
   return error;
 }
 
+void WalkContext::LimitDepth(std::size_t perLevel, std::size_t reserved) {
+  deepestByFiles = openFileLimit > reserved + perLevel ? (openFileLimit - reserved) / perLevel : 1;
+}
+
+namespace {
+
+// The stack a walk keeps free below its deepest level, for a file's own
+// steps there (a conversion, a page read, the journal) and a sanitizer's
+// larger frames.
+constexpr std::size_t kStackKeptFree = 512 * 1024;
+
+// Why the walk does not go a level deeper than the folders on its path.
+std::optional<Reason> TooDeep(const WalkContext& ctx) {
+  const std::string levels = std::to_string(ctx.pathFolders.size());
+  if (ctx.pathFolders.size() >= ctx.deepestByFiles) {
+    return Reason{ReasonKind::FolderTooDeepForFiles, 0, std::to_string(ctx.openFileLimit), levels};
+  }
+  if (ctx.stack.Left() < kStackKeptFree) return Reason{ReasonKind::FolderTooDeep, 0, {}, levels};
+  return std::nullopt;
+}
+
+}  // namespace
+
 void JudgeSubFolder(WalkContext& ctx, int openError, SubFolder& sub, std::string_view path,
                     const std::optional<FolderId>& target) {
-  if (openError) {
-    ctx.ReportError(FileOperation::EnterFolder, std::string(path), openError);
+  std::optional<Reason> tooDeep;
+  if (openError || (tooDeep = TooDeep(ctx))) {
+    ctx.Report(FileOperation::EnterFolder, std::string(path),
+               openError ? SystemReason(openError) : *tooDeep);
     sub.verdict = SubFolderVerdict::CannotEnter;
     sub.folder = OpenFolder();
     return;

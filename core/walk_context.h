@@ -12,8 +12,13 @@
 #include "core/run_result.h"
 #include "platform/file_system.h"
 #include "platform/path_text.h"
+#include "platform/walk_limits.h"
 
 namespace flarnom {
+
+// Descriptors a walk leaves for what is open beside it: the standard
+// streams, the journal and its folder, the lock of a target, a page read.
+inline constexpr std::size_t kDescriptorsBesideTheWalk = 32;
 
 struct WalkContext {
   WalkContext(RunObserver& runObserver, RunResult& runResult)
@@ -24,6 +29,13 @@ struct WalkContext {
   RunResult& result;
   std::vector<FolderId> pathFolders;  // the source folders from the top to the one being walked
   bool ended = false;                 // stopped on request or by an error: walk no further
+  StackRoom stack;                    // the walking thread's: each level takes a few calls more
+  std::size_t openFileLimit = RaisedOpenFileLimit();
+  std::size_t deepestByFiles = SIZE_MAX;  // the levels the open-file limit lets the walk hold open
+
+  // Sets deepestByFiles for a walk that holds `perLevel` descriptors open for
+  // each level of folders, and up to `reserved` besides.
+  void LimitDepth(std::size_t perLevel, std::size_t reserved);
 
   void Report(FileOperation operation, std::string path, Reason reason);
   void ReportError(FileOperation operation, std::string path, int error);
@@ -50,7 +62,7 @@ void ReportFolderLink(WalkContext& ctx, std::string_view folderPath, const Folde
 
 enum class SubFolderVerdict {
   Walk,         // opened: walk it
-  CannotEnter,  // could not be opened (reported)
+  CannotEnter,  // could not be opened, or lies deeper than the walk can go (reported)
   Skipped,      // the target folder, or a folder already on the path (reported)
 };
 
@@ -61,7 +73,8 @@ struct SubFolder {
 };
 
 // Opens a sub-folder of the source for its walk (never through a link),
-// unless it is `target` or a folder on the current path.
+// unless it is `target` or a folder on the current path, or it lies deeper
+// than the walk can go.
 SubFolder EnterSubFolder(WalkContext& ctx, const OpenFolder& parent, const FolderEntry& entry,
                          std::string_view path, const std::optional<FolderId>& target);
 

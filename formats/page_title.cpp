@@ -119,15 +119,15 @@ PageReadError::PageReadError(std::string path, int error)
       path_(std::move(path)),
       error_(error) {}
 
-std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const FolderRef& folder) {
+std::optional<std::string> PageTitleOf(std::string_view pageFile, const FolderRef& folder) {
   Codec codec;
   // A name with no file-system form names no file.
   const std::optional<std::string> utf8 = codec.InternalToUtf8(pageFile);
-  if (!utf8) return {};
+  if (!utf8) return std::nullopt;
   std::optional<std::string> title;
   std::optional<FileReader> reader;
   int error = FileReader::OpenRegular(folder.fd, *utf8, reader);
-  if (!error && !reader) return {};
+  if (!error && !reader) return std::nullopt;
   if (!error) {
     try {
       title = ReadTitle(*reader);
@@ -136,6 +136,11 @@ std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const 
     }
   }
   if (error) throw PageReadError(JoinPath(folder.path, pageFile), error);
+  return title;
+}
+
+std::string NameFromPageTitle(std::string_view pageFile, int32_t counter, const FolderRef& folder) {
+  const std::optional<std::string> title = PageTitleOf(pageFile, folder);
   if (!title) return {};
   return *title + std::to_string(counter) + ExtensionOf(pageFile);
 }

@@ -2,6 +2,7 @@
 // A web page file named after the text of its title tag.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,5 +36,8 @@ class PageReadError : public std::runtime_error {
 // Throws PageReadError when the file is there but cannot be read.
 std::string NameFromPageTitle(std::string_view pageFile, int32_t counter,
                               const FolderRef& folder = {});
+
+// The page's title alone, read as above; nullopt when there is none.
+std::optional<std::string> PageTitleOf(std::string_view pageFile, const FolderRef& folder = {});
 
 }  // namespace flarnom

@@ -6,6 +6,7 @@
 
 #include "history/json_reader.h"
 #include "history/relative_path.h"
+#include "platform/unnamed_file.h"
 
 namespace flarnom {
 namespace {
@@ -114,6 +115,12 @@ void CheckRunHeader(Fields& f, JournalHeader& out) {
 // stopped run it went on from and its request.
 void ReadRunRequest(const JsonObject& object, Fields& f, JournalHeader& out) {
   if (object.Find("resumes")) out.resumes = f.Name("resumes");
+  if (object.Find("temporary-tag")) {
+    out.temporaryTag = f.Text("temporary-tag");
+    if (!f.error() && !IsTemporaryTag(out.temporaryTag)) {
+      f.Fail("temporary-tag", "is not a tag of temporary names");
+    }
+  }
   for (const auto& [key, value] : object.fields) {
     if (key.starts_with(kRequestKeyPrefix)) out.request.emplace_back(key, value);
   }
@@ -202,6 +209,9 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
   } else if (op == "delete") {
     out.type = RecordType::Delete;
     out.path = f.RelativePath("path", false);
+  } else if (op == "copies-into") {
+    out.type = RecordType::CopiesInto;
+    out.path = f.RelativePath("folder", true);
   } else if (op == "end") {
     out.type = RecordType::End;
     out.files = static_cast<int32_t>(f.Signed("files", 0, INT32_MAX));
@@ -245,7 +255,8 @@ std::optional<std::string> DecodeJournal(std::string_view text, Journal& out) {
     } else if (record.type == RecordType::End) {
       out.end = std::move(record);
     } else if (out.header.inPlace &&
-               (record.type == RecordType::Folder || record.type == RecordType::Copy)) {
+               (record.type == RecordType::Folder || record.type == RecordType::Copy ||
+                record.type == RecordType::CopiesInto)) {
       return AtLine(number, "a run in place makes no folders and no copies");
     } else {
       out.records.push_back(std::move(record));

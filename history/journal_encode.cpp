@@ -22,6 +22,7 @@ void AppendHeader(std::string& out, const JournalHeader& header) {
         .Unsigned("target-inode", header.targetId.inode)
         .Signed("created-levels", header.createdLevels);
     if (!header.resumes.empty()) line.Text("resumes", header.resumes);
+    if (!header.temporaryTag.empty()) line.Text("temporary-tag", header.temporaryTag);
     for (const auto& [key, value] : header.request) line.Value(key, value);
   } else {
     line.Text("undoes", header.undoes);
@@ -56,6 +57,10 @@ void AppendRenameRecord(std::string& out, std::string_view folder, std::string_v
   if (!sourceName.empty()) line.Text("source", JoinPath(folder, sourceName));
   if (identity) line.Unsigned("device", identity->device).Unsigned("inode", identity->inode);
   line.End();
+}
+
+void AppendCopiesIntoRecord(std::string& out, std::string_view folder) {
+  JsonLine(out).Text("op", "copies-into").Text("folder", folder).End();
 }
 
 void AppendEndRecord(std::string& out, int32_t files, bool stopped) {

@@ -22,6 +22,8 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
                         std::string_view to, const FileStamp* identity = nullptr,
                         std::string_view sourceName = {});
+// The run makes copies in the target folder `folder` (below the top).
+void AppendCopiesIntoRecord(std::string& out, std::string_view folder);
 void AppendEndRecord(std::string& out, int32_t files, bool stopped);
 // Added to a run's journal by the undo that took it back.
 void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time);

@@ -38,17 +38,22 @@ struct JournalHeader {
   // on from ("" when none).
   std::vector<std::pair<std::string, JsonValue>> request;
   std::string resumes;
+  // The tag of its copies' temporary names (platform/unnamed_file.h); ""
+  // when it made no copies, or its journal is of an earlier version.
+  std::string temporaryTag;
   // Of an undo: the file name of the journal it takes back.
   std::string undoes;
 };
 
 // Delete: in a run's journal, a file the run deleted. Runs no longer delete
-// files, but journals of earlier ones that did are still read.
-enum class RecordType { Folder, Copy, Rename, Delete, End, Undone };
+// files, but journals of earlier ones that did are still read. CopiesInto:
+// the run made copies in the folder `path`, where a file system without
+// unnamed files has them written under temporary names first.
+enum class RecordType { Folder, Copy, Rename, Delete, End, Undone, CopiesInto };
 
 struct JournalRecord {
   RecordType type = RecordType::Folder;
-  std::string path;      // Folder, Copy, Delete; the folder of a Rename
+  std::string path;      // Folder, Copy, Delete, CopiesInto; the folder of a Rename
   std::string from, to;  // Rename: names in `path`
   FileStamp stamp;       // Copy: the copy as it was named (a regular file)
   std::string source;    // Copy, Rename: its source file below the source top; "" when not kept
@@ -63,7 +68,7 @@ struct JournalRecord {
 
 struct Journal {
   JournalHeader header;
-  std::vector<JournalRecord> records;  // Folder to Delete only, in the order done
+  std::vector<JournalRecord> records;  // all but End and Undone, in the order done
   std::optional<JournalRecord> end;    // the run's End, when it got to write one
   std::optional<JournalRecord> undone;
   // The last line had no newline: a write cut short when the run was killed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/step_text.h"
 #include "history/journal_records.h"
 #include "platform/gb_text.h"
 
@@ -79,6 +80,18 @@ RequestFields RecordedRequest(const RunRequest& request, Codec& codec) {
   r.Number("se1", o.se1);
   r.Number("operation-code", request.state.OperationCode);
   r.Text("left-out", LeftOut(request.list));
+  // Only a run with steps records them: a run without keeps the keys it always had.
+  if (request.steps) {
+    const StepList& list = request.steps->list();
+    std::string steps;
+    for (const RenameStep& step : list.steps) steps += StepText(step) + "\n";
+    r.Text("steps", steps);
+    const Numbering& n = list.numbering;
+    r.Text("order", std::string(OrderKeyName(n.order)) + (n.descending ? " descending" : ""));
+    r.Number("number-start", n.start);
+    r.Number("number-step", n.step);
+    r.Bool("number-per-folder", n.perFolder);
+  }
   return fields;
 }
 

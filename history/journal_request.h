@@ -1,8 +1,8 @@
 #pragma once
 // A run's request as its journal's header keeps it ("request-..." keys), so
 // that a run asked to go on from it can tell that it was asked the same: the
-// rename options, the operation code the run started from, and the entries of
-// the extension list that leave files out.
+// rename options, the operation code the run started from, the entries of
+// the extension list that leave files out, and its steps and numbering when it has any.
 
 #include <string>
 #include <utility>

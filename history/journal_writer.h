@@ -1,61 +1,46 @@
 #pragma once
-// Writes a journal's lines without holding up the run that makes them: lines
-// gather in memory and a thread of the writer's own adds them to the file at
-// least every kFlushInterval, as soon as kFlushSize bytes wait, and at the
-// end, so that the memory they take does not grow with a run's speed. A run killed at any moment
-// leaves a journal of whole lines up to its last flush (at worst one line
-// cut short, which readers leave out).
+// Writes a journal's lines as they come: each record reaches the kernel with
+// one write() right after the operation it records, so that a run killed at
+// any moment (SIGKILL, a crash) leaves a journal of every operation it
+// finished but the one in hand, which undo can take back. Nothing is synced:
+// the page cache keeps what a killed process wrote, and a lost machine loses
+// the journal's last moments with the files' own. Gathering records for a
+// writer thread cost a killed run the operations of its last quarter second
+// (thousands of renames), and writing each saves little: a write of a short
+// line into the page cache takes a microsecond or two beside the operation's
+// own system calls.
 
-#include <chrono>
-#include <condition_variable>
-#include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "platform/append_file.h"
 
 namespace flarnom {
 
-inline constexpr std::chrono::milliseconds kFlushInterval{250};
-inline constexpr std::size_t kFlushSize = 256 * 1024;
-
 class JournalWriter {
  public:
-  // Takes over `file`, open and locked, and starts flushing into it.
-  explicit JournalWriter(AppendFile file);
+  // Takes over `file`, open and locked.
+  explicit JournalWriter(AppendFile file) : file_(std::move(file)) {}
   ~JournalWriter() { Close(); }
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;
 
-  // Calls fill(buffer) to append whole lines to what is waiting to be written.
+  // Calls fill(buffer) to make whole lines, and writes them at the file's end.
   template <typename Fill>
   void Add(Fill&& fill) {
-    bool full = false;
-    {
-      std::lock_guard lock(mutex_);
-      const bool wasFull = pending_.size() >= kFlushSize;
-      fill(pending_);
-      full = !wasFull && pending_.size() >= kFlushSize;
-    }
-    if (full) wake_.notify_one();
+    lines_.clear();
+    fill(lines_);
+    // After a failed write the file ends in what was written whole before it.
+    if (!error_ && !closed_ && !lines_.empty()) error_ = file_.Append(lines_);
   }
 
-  // Writes what is left and closes the file: 0, or the first write error,
-  // after which nothing more was written.
+  // Closes the file: 0, or the first write error, after which nothing more was written.
   int Close();
 
  private:
-  void FlushLoop();
-
   AppendFile file_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::string pending_;   // guarded by mutex_
-  bool closing_ = false;  // guarded by mutex_
-  int error_ = 0;         // written by the flushing thread; read once it has ended
+  std::string lines_;  // the room of the lines being written, kept from one to the next
+  int error_ = 0;
   bool closed_ = false;
-  std::thread flusher_;
 };
 
 }  // namespace flarnom

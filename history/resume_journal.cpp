@@ -45,7 +45,7 @@ std::optional<Reason> Refusal(const Journal& journal, const std::string& path,
   if (header.inPlace) return Reason{ReasonKind::ResumeInPlace, 0, path};
   const bool keepsSources =
       std::all_of(journal.records.begin(), journal.records.end(), [](const JournalRecord& record) {
-        return record.type == RecordType::Folder ||
+        return record.type == RecordType::Folder || record.type == RecordType::CopiesInto ||
                (record.type != RecordType::Delete && !record.source.empty());
       });
   if (header.request.empty() || !keepsSources)

@@ -7,6 +7,7 @@
 #include "history/journal_encode.h"
 #include "history/relative_path.h"
 #include "history/resume_journal.h"
+#include "history/run_list.h"
 #include "platform/path_text.h"
 
 namespace flarnom {
@@ -60,6 +61,7 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   header.createdLevels = MadeLevelsToRemove(*target, top.createdLevels);
   header.request = start_.request;
   header.resumes = start_.resumes;
+  header.temporaryTag = top.temporaryTag;
 
   AppendFile file;
   std::string line;
@@ -91,6 +93,11 @@ bool RunJournal::Fits(std::string_view folder, std::string_view name) {
 void RunJournal::FolderMade(std::string_view belowTop) {
   if (!Fits(belowTop, {})) return;
   Add([&](std::string& out) { AppendFolderRecord(out, belowTop); });
+}
+
+void RunJournal::CopiesInto(std::string_view belowTop) {
+  if (!Fits(belowTop, {})) return;
+  Add([&](std::string& out) { AppendCopiesIntoRecord(out, belowTop); });
 }
 
 void RunJournal::FileFinished(const FileEvent& event) {
@@ -139,11 +146,12 @@ RunResult RunJournaledPass(const JournalPlace& place, const RunRequest& request,
     }
     from = std::move(std::get<ResumeFrom>(found));
   }
+  const std::vector<std::string> earlierTags = TemporaryTagsOfEndedRuns(place.folder);
   RunJournal journal({place.folder, place.program, request.source, request.target,
                       RecordedRequest(request, codec), from ? from->journal : std::string()});
   TwoObservers both(journal, observer);
-  RunResult result =
-      from ? ResumePass(request, state, both, from->point) : RunPass(request, state, both);
+  RunResult result = from ? ResumePass(request, state, both, from->point, earlierTags)
+                          : RunPassAfter(request, state, both, earlierTags);
   result.journal = journal.fileName();
   if (journal.problem()) {
     result.failures.push_back(*journal.problem());

@@ -36,6 +36,7 @@ class RunJournal : public RunObserver {
 
   void TopFoldersOpened(const TopFolders& top) override;
   void FolderMade(std::string_view belowTop) override;
+  void CopiesInto(std::string_view belowTop) override;
   void FileFinished(const FileEvent& event) override;
   void RunEnded(const RunResult& result) override;
 
@@ -70,7 +71,9 @@ struct JournalPlace {
 };
 
 // The pass with its journal in `place.folder`; what the journal could not
-// keep is a note in the run's report. A request to resume goes on from the
+// keep is a note in the run's report. Its copies may remove the temporary
+// files that earlier runs, killed, left where they meet them: only those
+// whose tag a journal there keeps, of a run that is over. A request to resume goes on from the
 // stopped run of the newest journal there (history/resume_journal.h), or ends
 // at once with the reason it cannot.
 RunResult RunJournaledPass(const JournalPlace& place, const RunRequest& request,

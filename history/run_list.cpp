@@ -5,6 +5,7 @@
 
 #include "history/journal_decode.h"
 #include "history/journal_folder.h"
+#include "platform/append_file.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
 #include "platform/fs_error.h"
@@ -126,6 +127,28 @@ std::vector<PastRun> ListRuns(const std::string& folder) {
     if (auto run = SummarizeEntry(codec, folder, *it)) runs.push_back(std::move(*run));
   }
   return runs;
+}
+
+std::vector<std::string> TemporaryTagsOfEndedRuns(const std::string& folder) {
+  std::vector<std::string> tags;
+  if (CheckJournalFolder(folder) != 0) return tags;
+  Codec codec;
+  for (const std::string& name : ListJournalFiles(folder)) {
+    const auto disk = codec.InternalToUtf8(JoinPath(folder, name));
+    AppendFile journal;
+    if (!disk || journal.OpenExisting(*disk) != 0 || journal.Lock() != 0) continue;
+    // A header longer than this (paths of tens of kilobytes) is passed over.
+    constexpr std::size_t kHeaderBytes = 16 * 1024;
+    const FileEnds ends = ReadFileEnds(*disk, kHeaderBytes);
+    const std::size_t newline = ends.head.find('\n');
+    JournalHeader header;
+    if (ends.status == ReadStatus::Read && newline != std::string::npos &&
+        !DecodeHeaderLine(std::string_view(ends.head).substr(0, newline), header) &&
+        !header.temporaryTag.empty()) {
+      tags.push_back(header.temporaryTag);
+    }
+  }
+  return tags;
 }
 
 RunToUndo FindRunToUndo(const std::string& folder) {

@@ -47,6 +47,12 @@ RunToUndo FindRunToUndo(const std::string& folder);
 // FindRunToUndo's run; none when it refused.
 std::optional<PastRun> LatestRunToUndo(const std::string& folder);
 
+// The tags of the temporary names of the runs of `folder` that are over (no
+// run holds its journal's lock), from their journals' headers: files of those
+// names are surely theirs, left when they were killed. None when the folder
+// is not the user's own, as anyone who may write into it could plant a journal.
+std::vector<std::string> TemporaryTagsOfEndedRuns(const std::string& folder);
+
 // "2025-01-31 20:34:56" in local time for a header's UTC time; the text as
 // it is when it is not one.
 std::string LocalTimeText(const std::string& utc);

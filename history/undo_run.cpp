@@ -20,6 +20,7 @@
 #include "platform/file_stamp.h"
 #include "platform/fs_error.h"
 #include "platform/path_text.h"
+#include "platform/unnamed_file.h"
 
 namespace flarnom {
 namespace {
@@ -79,6 +80,7 @@ class Undoer {
         case RecordType::Rename: RenameBack(*it); break;
         case RecordType::Copy: DeleteCopy(*it); break;
         case RecordType::Folder: RemoveFolder(it->path); break;
+        case RecordType::CopiesInto: RemoveTemporaryCopies(it->path); break;
         case RecordType::Delete:
           Step(UndoOutcome::NotRestorable, it->path, Reason{ReasonKind::UndoRunDeletedIt});
           break;
@@ -105,6 +107,20 @@ class Undoer {
     std::string shown =
         path.starts_with('/') ? std::string(path) : JoinPath(journal_.header.target, path);
     report_.steps.push_back({outcome, std::move(shown), std::move(reason), std::move(oldName)});
+  }
+
+  // The copies a killed run left under its temporary names in the folder
+  // `path`: its tag says they are its own; one whose lock is held is not
+  // left over. A folder gone took them with it.
+  void RemoveTemporaryCopies(const std::string& path) {
+    const std::string& tag = journal_.header.temporaryTag;
+    const OpenFolder* folder = nullptr;
+    if (tag.empty() || tree_.Reach(path, folder) != 0) return;
+    std::vector<std::string> removed;
+    RemoveTemporaryFiles(folder->fd(), tag, &removed);
+    for (const std::string& name : removed) {
+      Step(UndoOutcome::DeletedCopy, JoinPath(path, name), std::nullopt);
+    }
   }
 
   void RenameBack(const JournalRecord& r) {
@@ -449,9 +465,14 @@ UndoReport UndoRun(const UndoRequest& request) {
   }
 
   report.cutShort = !journal.end;
-  report.journaled = static_cast<int>(journal.records.size());
-  if (!journal.records.empty()) {
-    const JournalRecord& last = journal.records.back();
+  // What the run did: a folder it was about to copy into is no operation.
+  std::vector<const JournalRecord*> done;
+  for (const JournalRecord& record : journal.records) {
+    if (record.type != RecordType::CopiesInto) done.push_back(&record);
+  }
+  report.journaled = static_cast<int>(done.size());
+  if (!done.empty()) {
+    const JournalRecord& last = *done.back();
     const std::string below =
         last.type == RecordType::Rename ? JoinPath(last.path, last.to) : last.path;
     report.lastJournaled = JoinPath(journal.header.target, below);

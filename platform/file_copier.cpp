@@ -11,6 +11,7 @@
 
 #include "platform/copy_attributes.h"
 #include "platform/fs_error.h"
+#include "platform/link_access.h"
 #include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
@@ -42,13 +43,16 @@ mode_t ReadUmask() {
 // asked again for a little while, as a holder that answers lets go in
 // moments. One that does not is this file's failure: a stop must not wait for
 // the kernel to break the lease (45 seconds by default).
-int OpenSource(int fromDir, const char* fromName) {
+// A link of another user's is followed only as far as its owner may read
+// (platform/link_access.h). 0 or the error; `fd` gets the descriptor.
+int OpenSource(int fromDir, const char* fromName, int& fd) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kLongestLeaseBreak = std::chrono::seconds(2);
   const auto start = Clock::now();
   for (;;) {
-    const int fd = sys::openat(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0 || errno != EWOULDBLOCK || Clock::now() - start > kLongestLeaseBreak) return fd;
+    const int error =
+        OpenForReading(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd);
+    if (error != EWOULDBLOCK || Clock::now() - start > kLongestLeaseBreak) return error;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
@@ -58,36 +62,56 @@ bool LooksSparse(const struct stat& st) {
   return static_cast<long long>(st.st_blocks) * 512 < static_cast<long long>(st.st_size);
 }
 
+// kSourceChanged when the source was cut while it was copied, or rewritten
+// so that the copy no longer holds as many bytes as it does: a sparse copy
+// would be the old size of zeros, a dense one a prefix. A source that grew
+// was copied on to its end (unless it grew again after that), and one whose
+// attributes alone changed is whole.
+int ChangedWhileCopied(int source, const struct stat& start, int copy) {
+  struct stat now, made;
+  if (::fstat(source, &now) != 0 || ::fstat(copy, &made) != 0) return errno;
+  if (now.st_size < start.st_size) return kSourceChanged;
+  const bool changed =
+      now.st_ctim.tv_sec != start.st_ctim.tv_sec || now.st_ctim.tv_nsec != start.st_ctim.tv_nsec;
+  return changed && made.st_size != now.st_size ? kSourceChanged : 0;
+}
+
 }  // namespace
 
 FileCopier::FileCopier(bool unnamedFiles) : umask_(ReadUmask()), files_(unnamedFiles) {}
 FileCopier::~FileCopier() = default;
 
-CopyError FileCopier::Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out) {
-  const CopyError error = CopyUnnamed(fromDir, fromName, toDir, out);
+CopyError FileCopier::Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
+                           const TemporaryNames* names) {
+  const CopyError error = CopyUnnamed(fromDir, fromName, toDir, out, names);
   if (error.error) out.Discard();
   return error;
 }
 
-CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out) {
+CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
+                                  const TemporaryNames* names) {
   // Looked at before it is opened: opening a device can have effects of its own
   // (a tape rewinds, a watchdog starts). A link to a file counts as the file.
   struct stat before;
   if (::fstatat(fromDir, fromName, &before, 0) != 0) return {errno, CopyStep::OpenSource};
   if (!S_ISREG(before.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
   // A pipe put in its place since must not make the open wait; it is refused below.
-  UniqueFd source(OpenSource(fromDir, fromName));
-  if (!source.valid()) return {errno, CopyStep::OpenSource};
+  int fd = -1;
+  if (const int error = OpenSource(fromDir, fromName, fd)) return {error, CopyStep::OpenSource};
+  UniqueFd source(fd);
   struct stat st;
   if (::fstat(source.get(), &st) != 0) return {errno, CopyStep::ReadSource};
   if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
 
-  if (const int error = files_.Create(toDir, st.st_mode & 0777, out)) {
+  if (const int error = files_.Create(toDir, st.st_mode & 0777, out, names)) {
     return {error, CopyStep::CreateCopy};
   }
   const ContentError content = content_.Copy(source.get(), out.fd(), st.st_size, LooksSparse(st));
   if (content.error) {
     return {content.error, content.reading ? CopyStep::ReadSource : CopyStep::WriteCopy};
+  }
+  if (const int error = ChangedWhileCopied(source.get(), st, out.fd())) {
+    return {error, CopyStep::ReadSource};
   }
   mode_t mode = st.st_mode & 07777;
   if (mode & (S_ISUID | S_ISGID)) {

@@ -30,8 +30,10 @@ class FileCopier {
   ~FileCopier();
 
   // Copies `fromDir`/`fromName` into `toDir` as `out`, a complete file without
-  // a name. On failure nothing is left.
-  CopyError Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out);
+  // a name. On failure nothing is left. `names`: the run's temporary names
+  // (UnnamedFileMaker::Create).
+  CopyError Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
+                 const TemporaryNames* names = nullptr);
   // Gives the copy `name`: 0, EEXIST when something has that name (the copy
   // stays unnamed and may be named again), or the reason.
   int Name(UnnamedFile& copy, const char* name, FileStamp* stamp = nullptr) {
@@ -39,7 +41,8 @@ class FileCopier {
   }
 
  private:
-  CopyError CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out);
+  CopyError CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
+                        const TemporaryNames* names);
 
   mode_t umask_;  // bits that file creation strips
   ContentCopier content_;

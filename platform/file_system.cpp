@@ -175,10 +175,11 @@ int FileSystem::LockFolder(const OpenFolder& folder) {
 }
 
 CopyError FileSystem::CopyFile(const OpenFolder& from, const std::string& diskName,
-                               const OpenFolder& to, UnnamedFile& copy) {
+                               const OpenFolder& to, UnnamedFile& copy,
+                               const TemporaryNames* names) {
   if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
   if (!to.valid()) return {ENOENT, CopyStep::CreateCopy};
-  return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), copy);
+  return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), copy, names);
 }
 
 int FileSystem::NameCopy(UnnamedFile& copy, const std::string& diskName, FileStamp* stamp) {

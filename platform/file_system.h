@@ -65,9 +65,10 @@ class FileSystem {
   int LockFolder(const OpenFolder& folder);
 
   // Files, by names as the disk holds them.
-  // Copies `from`/`diskName` into `to` as a complete file that has no name yet.
+  // Copies `from`/`diskName` into `to` as a complete file that has no name
+  // yet; `names`: the run's temporary names (platform/unnamed_file.h).
   CopyError CopyFile(const OpenFolder& from, const std::string& diskName, const OpenFolder& to,
-                     UnnamedFile& copy);
+                     UnnamedFile& copy, const TemporaryNames* names = nullptr);
   // Names a finished copy in the folder it was made in: EEXIST when the name is taken.
   // `stamp`, when given, gets the copy as it stands once named.
   int NameCopy(UnnamedFile& copy, const std::string& diskName, FileStamp* stamp = nullptr);

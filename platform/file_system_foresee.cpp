@@ -9,6 +9,7 @@
 
 #include "platform/file_system.h"
 #include "platform/fs_error.h"
+#include "platform/link_access.h"
 
 namespace flarnom {
 namespace {
@@ -63,7 +64,11 @@ CopyError FileSystem::ForeseeCopy(const OpenFolder& from, const std::string& dis
     if (::fstatat(from.fd(), diskName.c_str(), &st, 0) != 0) return {errno, CopyStep::OpenSource};
     if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
   }
-  if (!readRefusal) readRefusal = ReadRefusal(from, diskName);
+  // A link is read as far as its owner may (platform/link_access.h).
+  if (!readRefusal) {
+    readRefusal = listedRegular ? ReadRefusal(from, diskName)
+                                : LinkAwareReadRefusal(from.fd(), diskName.c_str());
+  }
   if (*readRefusal) return {*readRefusal, CopyStep::OpenSource};
   if (targetRefusal) return {targetRefusal, CopyStep::CreateCopy};
   return {};

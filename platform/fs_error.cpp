@@ -17,6 +17,9 @@ std::string FsReason(int error) {
     case kNotAsciiName:
       return "the target's file system takes only ASCII letters, digits and signs in a name";
     case kNotOurs: return "it belongs to another user or others may write it";
+    case kSourceChanged: return "it was cut or rewritten while it was copied";
+    case kLinkOwnerCannotRead:
+      return "it is a symbolic link to a file its owner may not read; it is not followed";
     default: {
       if (const int c = RefusedCharOf(error); c >= 0) {
         return c < 0x20 ? "the target's file system does not allow control characters in a name"

@@ -37,6 +37,12 @@ inline constexpr bool IsNameRuleRefusal(int error) {
 }
 // A file or folder that belongs to another user, or that others may write.
 inline constexpr int kNotOurs = -8;
+// A copy source that was cut or rewritten while it was copied (a log rotated
+// by copytruncate): its copy is neither the file as it was nor as it is.
+inline constexpr int kSourceChanged = -9;
+// A symbolic link whose owner may not read the file it leads to: it is not
+// followed for a process that may (platform/link_access.h).
+inline constexpr int kLinkOwnerCannotRead = -10;
 
 // The reason for `error` as a readable text: English and ASCII in any locale.
 std::string FsReason(int error);

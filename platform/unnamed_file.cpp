@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,76 @@ bool TryLock(int fd) {
 
 }  // namespace
 
+std::string NewTemporaryTag() {
+  unsigned char bytes[kTemporaryTagLength / 2] = {};
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0)
+      got += static_cast<std::size_t>(n);
+    else if (errno != EINTR)
+      break;
+  }
+  // Without the kernel's randomness (a kernel before 3.17), time and process tell runs apart.
+  if (got < sizeof bytes) {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const uint64_t mixed = (static_cast<uint64_t>(now.tv_sec) * 1000000007u) ^
+                           static_cast<uint64_t>(now.tv_nsec) ^
+                           (static_cast<uint64_t>(::getpid()) << 40);
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+      bytes[i] = static_cast<unsigned char>(mixed >> (8 * i));
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string tag;
+  for (unsigned char b : bytes) {
+    tag += kHex[b >> 4];
+    tag += kHex[b & 15];
+  }
+  return tag;
+}
+
+bool IsTemporaryTag(std::string_view text) {
+  return text.size() == kTemporaryTagLength && std::all_of(text.begin(), text.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+bool HasTemporaryTag(std::string_view name, std::string_view tag) {
+  const std::string_view prefix(kPartialPrefix);
+  if (tag.empty() || !name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  if (!name.starts_with(tag) || name.size() < tag.size() + 2 || name[tag.size()] != '-') {
+    return false;
+  }
+  name.remove_prefix(tag.size() + 1);
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void RemoveTemporaryFiles(int folderFd, std::string_view tag, std::vector<std::string>* removed) {
+  const int listFd = sys::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (!dir) {
+    if (listFd >= 0) ::close(listFd);
+    return;
+  }
+  std::vector<std::string> names;
+  for (dirent* e; (e = ::readdir(dir));) {
+    if (HasTemporaryTag(e->d_name, tag)) names.emplace_back(e->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) {
+    // Only a regular file whose lock is free: its maker is gone.
+    UniqueFd fd(
+        sys::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !TryLock(fd.get())) {
+      continue;
+    }
+    if (sys::unlinkat(folderFd, name.c_str(), 0) == 0 && removed) removed->push_back(name);
+  }
+}
+
 // Makers of one process (one a worker thread) share its pid in their
 // temporary names: each counts from a start of its own, its address spread
 // wide, so that two makers in one folder do not keep taking each other's names.
@@ -44,7 +115,8 @@ void UnnamedFile::Discard() {
   lock_.Close();
 }
 
-int UnnamedFileMaker::Create(int folderFd, mode_t mode, UnnamedFile& out) {
+int UnnamedFileMaker::Create(int folderFd, mode_t mode, UnnamedFile& out,
+                             const TemporaryNames* names) {
   out.folder_ = folderFd;
   if (unnamedFiles_) {
     const int fd = sys::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
@@ -54,15 +126,17 @@ int UnnamedFileMaker::Create(int folderFd, mode_t mode, UnnamedFile& out) {
     }
     if (!NoUnnamedFiles(errno)) return errno;
   }
-  return CreateTemporary(folderFd, mode, out);
+  return CreateTemporary(folderFd, mode, out, names);
 }
 
-int UnnamedFileMaker::CreateTemporary(int folderFd, mode_t mode, UnnamedFile& out) {
-  RemoveLeftovers(folderFd);
+int UnnamedFileMaker::CreateTemporary(int folderFd, mode_t mode, UnnamedFile& out,
+                                      const TemporaryNames* names) {
+  if (names) RemoveLeftovers(folderFd, *names);
+  const std::string tag =
+      names && !names->tag.empty() ? names->tag : std::to_string(static_cast<long>(::getpid()));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s%ld-%lu", kPartialPrefix, static_cast<long>(::getpid()),
-                  tempCounter_++);
+    char name[96];
+    std::snprintf(name, sizeof name, "%s%s-%lu", kPartialPrefix, tag.c_str(), tempCounter_++);
     const int fd =
         sys::openat(folderFd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) {
@@ -80,31 +154,15 @@ int UnnamedFileMaker::CreateTemporary(int folderFd, mode_t mode, UnnamedFile& ou
   return EEXIST;
 }
 
-// Removes the temporary files of makers that are gone: their locks are free.
-void UnnamedFileMaker::RemoveLeftovers(int folderFd) {
+// Removes the leftovers of the runs `names` tells of, once a folder.
+void UnnamedFileMaker::RemoveLeftovers(int folderFd, const TemporaryNames& names) {
+  if (names.earlier.empty()) return;
   struct stat st;
   if (::fstat(folderFd, &st) != 0) return;
   const std::pair<dev_t, ino_t> id{st.st_dev, st.st_ino};
   if (std::find(swept_.begin(), swept_.end(), id) != swept_.end()) return;
   swept_.push_back(id);
-  const int listFd = sys::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-  if (!dir) {
-    if (listFd >= 0) ::close(listFd);
-    return;
-  }
-  std::vector<std::string> names;
-  for (dirent* e; (e = ::readdir(dir));) {
-    if (std::strncmp(e->d_name, kPartialPrefix, sizeof kPartialPrefix - 1) == 0) {
-      names.emplace_back(e->d_name);
-    }
-  }
-  ::closedir(dir);
-  for (const std::string& name : names) {
-    UniqueFd fd(
-        sys::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.valid() && TryLock(fd.get())) sys::unlinkat(folderFd, name.c_str(), 0);
-  }
+  for (const std::string& tag : names.earlier) RemoveTemporaryFiles(folderFd, tag);
 }
 
 int UnnamedFileMaker::Finish(UnnamedFile& file, const struct timespec times[2]) {

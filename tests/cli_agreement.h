@@ -120,11 +120,16 @@ inline void ExpectRunAgrees(const std::string& out, std::optional<int> exitCode,
 
   // Each journal record is a line's, and the target is what they made of it.
   std::map<std::string, std::string> expected = before;
-  std::set<std::string> recorded;  // sources below the top
+  std::set<std::string> recorded;    // sources below the top
+  std::set<std::string> copiesInto;  // folders announced before their first copy
   for (const JournalRecord& record : journal.records) {
     SCOPED_TRACE(record.path + " " + record.to);
     if (record.type == RecordType::Folder) {
       expected[record.path + "/"] = "<folder>";
+      continue;
+    }
+    if (record.type == RecordType::CopiesInto) {
+      EXPECT_TRUE(copiesInto.insert(record.path).second);
       continue;
     }
     ASSERT_TRUE(bySource.count(record.source)) << record.source;
@@ -139,6 +144,7 @@ inline void ExpectRunAgrees(const std::string& out, std::optional<int> exitCode,
         EXPECT_EQ(Below(target, file.target), record.path);
       }
       EXPECT_EQ(FolderOf(record.path), FolderOf(record.source));
+      EXPECT_TRUE(copiesInto.count(FolderOf(record.path)));
       expected[record.path] = sources.at(record.source);
     } else {
       ASSERT_EQ(record.type, RecordType::Rename);

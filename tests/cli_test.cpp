@@ -322,8 +322,9 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", "--output=xml", src, out}, "option --output takes text or json, not 'xml'"},
       {{"runs", "-q"}, "unknown option -q"},
       {{"name", "--version", "a"}, "unknown option --version"},
-      {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo or runs"},
-      {{"help", "frobnicate"}, "unknown command 'frobnicate' (name, survey, run, undo or runs)"},
+      {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo, runs or presets"},
+      {{"help", "frobnicate"},
+       "unknown command 'frobnicate' (name, survey, run, undo, runs or presets)"},
   };
   for (const auto& c : cases) {
     CliResult r = Cli(c.args);
@@ -386,7 +387,7 @@ TEST_F(CliTest, HelpAfterACommandIsThatCommandsHelp) {
 
 // The help is made from the option table; tests/data/cli_help holds each text as it reads.
 TEST_F(CliTest, HelpTextsReadAsWritten) {
-  for (const std::string name : {"program", "name", "survey", "run", "undo", "runs"}) {
+  for (const std::string name : {"program", "name", "survey", "run", "undo", "runs", "presets"}) {
     const CliResult r = Cli(name == "program" ? std::vector<std::string>{"--help"}
                                               : std::vector<std::string>{"help", name});
     EXPECT_EQ(r.exitCode, 0) << r.err;

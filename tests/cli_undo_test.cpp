@@ -135,7 +135,8 @@ TEST_F(CliUndoTest, AJournalThatIsNotOursIsRefusedWithItsReason) {
   test::WriteFile(journal, text);
   const CliResult undone = Cli({"undo", journal});
   EXPECT_EQ(undone.exitCode, 1);
-  EXPECT_NE(undone.err.find("is damaged or is not a journal of this program (line 2: \"path\" "
+  // Line 2 says the run copies into the top folder; line 3 is the copy's.
+  EXPECT_NE(undone.err.find("is damaged or is not a journal of this program (line 3: \"path\" "
                             "is not a path below the target folder); nothing was undone"),
             std::string::npos)
       << undone.err;

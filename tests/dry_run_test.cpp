@@ -3,14 +3,17 @@
 // root nothing), and the plan must report exactly what the run then met.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
 #include "core/pass.h"
+#include "platform/fs_error.h"
 #include "private_mounts.h"
 #include "recording_sink.h"
 #include "temp_tree.h"
@@ -114,6 +117,15 @@ TEST_F(DryRunTest, ForeseesWhatTheDiskRefuses) {
          ::chmod((src + "/shared").c_str(), 0777);
        },
        src, false, "target " + Gb(src + "/shared/zz")},
+      // Its bits, which only its owner may set, are left as they are.
+      {"a target sub-folder of another user's that anyone may write",
+       [&] {
+         test::WriteFile(src + "/shared/b.txt", "B");
+         test::MakeFolders(out + "/shared");
+         ::chmod(out.c_str(), 0777);
+         ::chmod((out + "/shared").c_str(), 0777);
+       },
+       out, false, "target " + Gb(out + "/shared/zz")},
       {"a target below a folder that may not be written",
        [&] {
          test::MakeFolders(tmp / "locked");
@@ -155,6 +167,90 @@ TEST_F(DryRunTest, ForeseesWhatTheDiskRefuses) {
              (unchanged ? "" : "\nthe plan changed the tree");
     });
     ExpectRunAsPlanned(walks, c.foreseen);
+  }
+}
+
+// A target folder that is a folder of the source, through a bind mount in
+// the target: the run must neither copy into it nor rename the source's files
+// there as files of the target, and the plan says so for the folder and each
+// file. Mounted in a child's own mount namespace.
+TEST_F(DryRunTest, ASourceFolderReachedThroughTheTargetIsNeverWritten) {
+  const struct {
+    const char* what;
+    const char* mounted;  // the source folder mounted at out/sub
+  } cases[] = {{"the folder it mirrors", "/sub"}, {"the source's top", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tmp.path());
+    test::WriteFile(src + "/a.txt", "A");
+    test::WriteFile(src + "/sub/b.txt", "B");
+    test::WriteFile(src + "/sub/deeper/c.txt", "C");
+    test::MakeFolders(out + "/sub");
+    const auto before = test::TreeContents(src);
+    const std::string walks = test::RunInChild(
+        [&]() -> std::string {
+          if (!test::UsePrivateMounts()) return "<no mount namespace>";
+          if (::mount((src + c.mounted).c_str(), (out + "/sub").c_str(), nullptr, MS_BIND,
+                      nullptr) != 0) {
+            return "<no bind mount>";
+          }
+          return PlanThenRun(out);
+        },
+        false);
+    if (walks.starts_with("<no")) GTEST_SKIP() << walks;
+    ExpectRunAsPlanned(walks, Gb(out + "/sub") + ": not written: the target folder " +
+                                  Gb(out + "/sub") + " is a folder of the source");
+    EXPECT_NE(walks.find(Gb(src + "/sub/b.txt") + ": not written"), std::string::npos) << walks;
+    EXPECT_EQ(test::TreeContents(src), before);
+    EXPECT_EQ(test::TreeContents(out),
+              (std::map<std::string, std::string>{{"sub/", "<folder>"}, {"zz1.txt", "A"}}));
+  }
+}
+
+// Root copying a user's tree follows the user's links only as far as the
+// user may read (a link to a secret must not give the user a copy of it);
+// root's own links, and what the user may read, are copied as ever. The plan
+// foresees each.
+TEST_F(DryRunTest, LinksAreReadOnlyAsFarAsTheirOwnerMayRead) {
+  ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+  const std::string secrets = tmp / "secrets";
+  test::WriteFile(secrets + "/secret", "S");
+  ::chmod((secrets + "/secret").c_str(), 0600);
+  test::WriteFile(tmp / "closed/readable", "R");
+  ::chmod((tmp / "closed").c_str(), 0700);
+  test::WriteFile(tmp / "open", "O");
+  const struct {
+    const char* name;
+    std::string leadsTo;
+    uid_t owner;
+    const char* outcome;  // the copy's content, or why it was refused
+  } links[] = {
+      {"users-secret.txt", secrets + "/secret", test::kNobody, "not followed"},
+      {"users-hidden.txt", tmp / "closed/readable", test::kNobody, "not followed"},
+      {"users-open.txt", tmp / "open", test::kNobody, "O"},
+      {"roots-secret.txt", secrets + "/secret", 0, "S"},
+  };
+  test::MakeFolders(src);
+  for (const auto& link : links) {
+    const std::string path = src + "/" + link.name;
+    ASSERT_EQ(::symlink(link.leadsTo.c_str(), path.c_str()), 0);
+    ASSERT_EQ(::lchown(path.c_str(), link.owner, link.owner), 0);
+  }
+  options.CheckBox1 = false;
+  options.CheckBox3 = true;  // upper case: each copy keeps its name otherwise
+  options.cb1 = 1;
+  const std::string walks = PlanThenRun(out);
+  ExpectRunAsPlanned(walks, FsReason(kLinkOwnerCannotRead));
+  for (const auto& link : links) {
+    SCOPED_TRACE(link.name);
+    std::string upper = link.name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const bool refused = std::string_view(link.outcome) == "not followed";
+    EXPECT_EQ(test::Exists(out + "/" + upper), !refused);
+    EXPECT_EQ(refused ? "" : test::ReadFile(out + "/" + upper), refused ? "" : link.outcome);
+    const std::string failure =
+        Gb(src + "/" + link.name) + ": cannot open it: " + FsReason(kLinkOwnerCannotRead);
+    EXPECT_EQ(walks.find(failure) != std::string::npos, refused) << walks;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "platform/copy_attributes.h"
 #include "platform/unique_fd.h"
@@ -156,23 +157,41 @@ TEST_F(FileSystemTest, CopyHasNoNameUntilItIsNamed) {
 }
 
 // What a run killed while copying leaves under a temporary name goes with the
-// next copy into that folder; a live maker's file (its lock held) stays.
-TEST_F(FileSystemTest, LeftoversOfAKilledCopyAreRemovedByTheNextOne) {
+// next copy into that folder when the copy is told that run's tag (its
+// journal keeps it); a live maker's file (its lock held), a run's it is not
+// told of and a file of the user's that merely looks like one stay. The copy's
+// own temporary name carries its run's tag.
+TEST_F(FileSystemTest, LeftoversOfAKilledCopyAreRemovedOnlyWhenSurelyARunsOwn) {
   test::WriteFile(tmp / "a.txt", "A");
-  const std::string dead = tmp / (std::string("to/") + kPartialPrefix + "1-0");
-  const std::string live = tmp / (std::string("to/") + kPartialPrefix + "2-0");
-  const std::string other = tmp / "to/.flarnom-other";
-  test::WriteFile(dead, "half");
-  test::WriteFile(live, "being written");
-  test::WriteFile(other, "not ours");
+  const std::string killed = "0123456789abcdef", running = "fedcba9876543210";
+  const std::string dead = tmp / ("to/" + std::string(kPartialPrefix) + killed + "-7");
+  const std::string live = tmp / ("to/" + std::string(kPartialPrefix) + running + "-0");
+  const std::string unknown = tmp / ("to/" + std::string(kPartialPrefix) + "00000000000000ff-1");
+  const std::string oldStyle = tmp / ("to/" + std::string(kPartialPrefix) + "1234-0");
+  const std::string notes = tmp / ("to/" + std::string(kPartialPrefix) + "notes");
+  const std::string alike = tmp / ("to/" + std::string(kPartialPrefix) + killed + "-notes");
+  for (const std::string& path : {dead, live, unknown, oldStyle, notes, alike}) {
+    test::WriteFile(path, "half");
+  }
   UniqueFd liveLock(::open(live.c_str(), O_RDONLY));
   ASSERT_EQ(::flock(liveLock.get(), LOCK_EX), 0);
 
   FileSystem copier(/*unnamedFiles=*/false);
-  EXPECT_EQ(CopyAndName(copier, Open(tmp.path()), "a.txt", Open(tmp / "to")), 0);
+  const TemporaryNames names{"aaaaaaaaaaaaaaaa", {killed, running}};
+  const OpenFolder to = Open(tmp / "to");
+  UnnamedFile copy;
+  ASSERT_EQ(copier.CopyFile(Open(tmp.path()), "a.txt", to, copy, &names).error, 0);
+  std::set<std::string> temporary;
+  for (const auto& [name, content] : test::TreeContents(tmp / "to")) temporary.insert(name);
+  EXPECT_EQ(temporary.size(), 6u);
   EXPECT_FALSE(test::Exists(dead));
-  EXPECT_TRUE(test::Exists(live));
-  EXPECT_TRUE(test::Exists(other));
+  for (const std::string& path : {live, unknown, oldStyle, notes, alike}) {
+    EXPECT_TRUE(test::Exists(path)) << path;
+  }
+  EXPECT_TRUE(std::any_of(temporary.begin(), temporary.end(), [](const std::string& name) {
+    return HasTemporaryTag(name, "aaaaaaaaaaaaaaaa");
+  }));
+  ASSERT_EQ(copier.NameCopy(copy, "a.txt"), 0);
   EXPECT_EQ(test::ReadFile(tmp / "to/a.txt"), "A");
 }
 

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "cli_fixture.h"
 #include "history/journal_decode.h"
@@ -290,6 +291,46 @@ TEST_F(PassFaultTest, ACopyWhoseWriteFailsPartWayLeavesNothing) {
   }
 }
 
+// A source cut while it is copied (log rotation by copytruncate) gives
+// neither the old file nor the new: the copy fails, nothing of it is named
+// or journaled, and the files beside it are copied as ever. Its first read
+// is held back while the source is cut to a part of its size.
+TEST_F(PassFaultTest, ASourceCutWhileItIsCopiedFailsItsCopy) {
+  const struct {
+    const char* what;
+    bool sparse;
+    off_t cutTo;
+  } cases[] = {{"dense, cut to a prefix", false, 4096}, {"sparse, emptied", true, 0}};
+  constexpr off_t kSize = 8 * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RemoveBelow(AT_FDCWD, src.c_str());
+    test::RemoveBelow(AT_FDCWD, out.c_str());
+    test::RemoveBelow(AT_FDCWD, runs.c_str());
+    test::WriteFile(src + "/a.txt", "first");
+    const std::string log = src + "/app.log";
+    test::WriteFile(log, c.sparse ? std::string(65536, 'x') : std::string(kSize, 'x'));
+    ASSERT_EQ(::truncate(log.c_str(), kSize), 0);  // a hole after the sparse one's data
+    test::WriteFile(src + "/z.txt", "last");
+    InjectedFaults faults;
+    for (SysCall call : {SysCall::CopyRange, SysCall::Read}) {
+      faults.Add({.call = call, .path = "/src/app.log", .delay = milliseconds(800)});
+    }
+    std::thread rotation([&] {
+      std::this_thread::sleep_for(milliseconds(200));
+      ::truncate(log.c_str(), c.cutTo);
+    });
+    const RunResult result = RunThePass(src, out, runs, UpperCase());
+    rotation.join();
+    EXPECT_EQ(Report(result, tmp.path()),
+              "failure 3 ~/src/app.log: cannot read it: " + FsReason(kSourceChanged) + "\n");
+    EXPECT_EQ(Copies(out, src), "A.TXT <- a.txt\nZ.TXT <- z.txt\n");
+    ASSERT_EQ(Journals().size(), 1u);
+    EXPECT_EQ(JournaledCopies(ReadJournal(Journals().front())),
+              (std::set<std::string>{"A.TXT", "Z.TXT"}));
+  }
+}
+
 // 2. The journal that cannot be made: a note in the run's report, the run
 // itself goes on, and no journal (not even an empty one) is left.
 TEST_F(PassFaultTest, AJournalThatCannotBeMadeIsANoteAndTheRunGoesOn) {
@@ -331,13 +372,15 @@ TEST_F(PassFaultTest, AJournalCutShortIsANoteAndUndoTakesBackWhatItHolds) {
     Fault fault;
     bool cutShort;  // the journal lost records (and its end)
   } cases[] = {
+      // Each record is a write of its own: the header, the top folder's
+      // copies-into, a copy's record, then half the next.
       {"a write that fills the disk in the middle of a record",
        {.call = SysCall::Write,
         .error = ENOSPC,
-        .nth = 2,
+        .nth = 4,
         .times = kEveryCall,
         .path = "/runs/",
-        .moveFirst = 400},
+        .moveFirst = 60},
        true},
       {"a close that reports a write lost",
        {.call = SysCall::Close, .error = EIO, .path = "/runs/"},

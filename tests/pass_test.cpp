@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -683,6 +685,148 @@ TEST_F(PassTest, ReadOnlySourceFolderMakesItsTargetReadOnlyAfterItsFiles) {
   EXPECT_EQ(failures, "0 failures");
   EXPECT_EQ(test::ReadFile(out + "/ro/F.TXT"), "F");
   EXPECT_EQ(test::ModeOf(out + "/ro"), 0555u);
+}
+
+// Only a folder the run makes takes its source folder's bits: one that was
+// there keeps its own, whatever the source folder allows (a USB stick, a share).
+TEST_F(PassTest, TargetFoldersKeepTheirBitsUnlessTheRunMadeThem) {
+  test::WriteFile(src + "/private/a.txt", "A");
+  test::WriteFile(src + "/new/b.txt", "B");
+  test::WriteFile(src + "/new/deeper/c.txt", "C");
+  for (const char* folder : {"/private", "/new", "/new/deeper"}) {
+    ASSERT_EQ(::chmod((src + folder).c_str(), 0777), 0);
+  }
+  test::MakeFolders(out + "/private");
+  ASSERT_EQ(::chmod((out + "/private").c_str(), 0700), 0);
+  Format(kUpperWholeName);
+  const RunResult result = Pass(out);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(test::ReadFile(out + "/private/A.TXT"), "A");
+  EXPECT_EQ(test::ModeOf(out + "/private"), 0700u);
+  EXPECT_EQ(test::ModeOf(out + "/new"), 0777u);
+  EXPECT_EQ(test::ModeOf(out + "/new/deeper"), 0777u);
+}
+
+// Builds a chain of `levels` folders "d" below `top`, each holding f.txt;
+// false when it could not. Level by level, as paths grow past what one call takes.
+bool MakeDeepChain(const std::string& top, int levels) {
+  int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; level <= levels && folder >= 0; ++level) {
+    const int file = ::openat(folder, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) break;
+    ::close(file);
+    if (level == levels) {
+      ::close(folder);
+      return true;
+    }
+    ::mkdirat(folder, "d", 0755);
+    const int child = ::openat(folder, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(folder);
+    folder = child;
+  }
+  if (folder >= 0) ::close(folder);
+  return false;
+}
+
+// Removes what MakeDeepChain made, and the chain's copies, without a
+// descriptor or a call a level.
+void RemoveDeepChain(const std::string& top) {
+  if (::chdir(top.c_str()) != 0) return;
+  int depth = 0;
+  while (::chdir("d") == 0) ++depth;
+  for (;; --depth) {
+    for (const char* file : {"f.txt", "F.TXT"}) ::unlink(file);
+    if (depth == 0 || ::chdir("..") != 0) break;
+    ::rmdir("d");
+  }
+  ::chdir("/");
+}
+
+// Runs `work` on a thread of its own with a stack of `stackBytes`.
+void OnThreadWithStack(std::size_t stackBytes, const std::function<void()>& work) {
+  pthread_attr_t attr;
+  ::pthread_attr_init(&attr);
+  ::pthread_attr_setstacksize(&attr, stackBytes);
+  pthread_t thread;
+  auto call = [](void* w) -> void* {
+    (*static_cast<const std::function<void()>*>(w))();
+    return nullptr;
+  };
+  if (::pthread_create(&thread, &attr, call, const_cast<std::function<void()>*>(&work)) == 0) {
+    ::pthread_join(thread, nullptr);
+  }
+  ::pthread_attr_destroy(&attr);
+}
+
+// A tree deeper than the walk can go, by its stack or by the limit of open
+// files: neither the dry run nor the run crashes or fails folder after folder;
+// both stop at the same level, say why, and copy everything above it.
+TEST_F(PassTest, ATreeDeeperThanTheWalkCanGoIsWalkedAsFarAsItCan) {
+  const struct {
+    const char* what;
+    rlim_t openFiles;  // the soft and hard limit; 0: as they are (the walk raises the soft one)
+    std::size_t stack;
+    const char* reason;  // a part of the one failure both walks report
+  } cases[] = {
+      {"a small stack", 0, 2 * 1024 * 1024, "as deep as a walk's stack lets it go"},
+      {"the default limit of open files", 1024, 64 * 1024 * 1024,
+       "as deep as the limit of open files (1024, ulimit -n) lets a walk go"},
+  };
+  constexpr int kLevels = 4000;
+  Format(kUpperWholeName);
+  list.TickUnlisted();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string shown = test::RunInChild(
+        [&]() -> std::string {
+          struct rlimit files;
+          ::getrlimit(RLIMIT_NOFILE, &files);
+          if (c.openFiles) files.rlim_cur = files.rlim_max = c.openFiles;
+          if (::setrlimit(RLIMIT_NOFILE, &files) != 0) return "<no file limit>";
+          if (!MakeDeepChain(src, kLevels)) return "<no deep tree>";
+          std::string walks;
+          for (const bool dryRun : {true, false}) {
+            OnThreadWithStack(c.stack, [&] {
+              RunObserver quiet;
+              OperationState walkState;
+              const RunRequest request = test::Request(Gb(src), Gb(out), options, list);
+              const RunResult result =
+                  dryRun ? PlanPass(request, walkState, quiet) : RunPass(request, walkState, quiet);
+              walks += std::to_string(result.filesHandled) + " files\n";
+              for (const Failure& f : result.failures) walks += EnglishReason(f.reason) + "\n";
+            });
+            walks += "====\n";
+          }
+          // The copies down to the deepest level walked, counted without a descriptor a level.
+          int copies = 0;
+          std::string path = out;
+          while (test::Exists(path + "/F.TXT")) {
+            ++copies;
+            path += "/d";
+            if (path.size() > PATH_MAX - 16) {
+              ::chdir(path.c_str());
+              path = ".";
+            }
+          }
+          ::chdir("/");
+          RemoveDeepChain(src);
+          RemoveDeepChain(out);
+          return walks + std::to_string(copies) + " copies";
+        },
+        false);
+    ASSERT_FALSE(shown.starts_with("<")) << shown;
+    const std::size_t split = shown.find("====\n");
+    const std::string plan = shown.substr(0, split);
+    const std::string run = shown.substr(split + 5, shown.rfind("====\n") - split - 5);
+    EXPECT_EQ(plan, run);
+    const int handled = std::atoi(run.c_str());
+    EXPECT_GT(handled, 100) << shown;
+    EXPECT_LT(handled, kLevels);
+    // One failure: the folder the walk did not enter.
+    EXPECT_EQ(std::count(run.begin(), run.end(), '\n'), 2) << run;
+    EXPECT_NE(run.find(c.reason), std::string::npos) << run;
+    EXPECT_TRUE(shown.ends_with("\n" + std::to_string(handled) + " copies")) << shown;
+  }
 }
 
 TEST_F(PassTest, FoldersThatCannotBeEntered) {

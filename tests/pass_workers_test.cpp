@@ -86,7 +86,7 @@ std::string Journals(const std::string& folder) {
   }
   std::sort(names.begin(), names.end());
   static const std::regex kVarying(
-      R"re("((source-|target-)?(device|inode)|ctime|ctime-ns|started)":("[^"]*"|[0-9]+))re");
+      R"re("((source-|target-)?(device|inode)|ctime|ctime-ns|started|temporary-tag)":("[^"]*"|[0-9]+))re");
   std::string text;
   for (const auto& name : names) {
     text += std::regex_replace(test::ReadFile(name), kVarying, "\"$1\":_");

@@ -141,6 +141,15 @@ std::vector<Case> Cases() {
        "it is not the run's copy and its name was taken meanwhile; it is left as "
        "/out/.flarnom-undo-0123456789abcdef"},
       {{K::UndoFolderInUse}, "another run is writing into it; it is kept"},
+      {{K::FieldMissing, 0, "exif.date|mtime, audio.title"},
+       "the file has no exif.date|mtime, audio.title: its text is empty"},
+      {{K::TargetIsSourceFolder, 0, "/out/sub"},
+       "not written: the target folder /out/sub is a folder of the source (a mount leads there)"},
+      {{K::FolderTooDeep, 0, "", "2000"},
+       "not entered: it lies below 2000 levels of folders, as deep as a walk's stack lets it go"},
+      {{K::FolderTooDeepForFiles, 0, "1024", "340"},
+       "not entered: it lies below 340 levels of folders, as deep as the limit of open files "
+       "(1024, ulimit -n) lets a walk go"},
   };
 }
 
@@ -165,6 +174,9 @@ TEST(EnglishReason, GivesTheSystemsErrorsInEnglish) {
       {kNotRegularFile, "not a regular file"},
       {kUnconvertibleName, "the name is not valid UTF-8"},
       {kLinkInTheWay, "a symbolic link stands in its place; links are not followed here"},
+      {kSourceChanged, "it was cut or rewritten while it was copied"},
+      {kLinkOwnerCannotRead,
+       "it is a symbolic link to a file its owner may not read; it is not followed"},
       {ENOTEMPTY, "Directory not empty"},
       {ESTALE, "Stale file handle"},
       {100000, "Unknown error 100000"},

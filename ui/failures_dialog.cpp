@@ -42,6 +42,7 @@ QString OperationName(FileOperation operation) {
     case FileOperation::SkippedLoop: return QStringLiteral("跳过循环文件夹");
     case FileOperation::SkippedLink: return QStringLiteral("跳过文件夹链接");
     case FileOperation::Journal: return QStringLiteral("操作记录");
+    case FileOperation::FieldMissing: return QStringLiteral("缺少字段");
   }
   return {};
 }

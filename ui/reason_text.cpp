@@ -20,6 +20,9 @@ QString ChineseSystemError(int error) {
     case kTrailingDotOrBlank: return QStringLiteral("目标文件系统不允许文件名以点或空格结尾");
     case kNotAsciiName: return QStringLiteral("目标文件系统只接受由 ASCII 字符组成的文件名");
     case kNotOurs: return QStringLiteral("它属于另一个用户，或者别人也能写它");
+    case kSourceChanged: return QStringLiteral("复制时它被截短或改写了");
+    case kLinkOwnerCannotRead:
+      return QStringLiteral("它是一个符号链接，链接的主人无权读取它指向的文件；不跟随");
     // The system's, as a user meets them.
     case ENOENT: return QStringLiteral("文件或文件夹不存在");
     case EACCES: return QStringLiteral("没有权限");
@@ -194,6 +197,17 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
       return QStringLiteral("它不是这次改名的副本，而它的名字在此期间被占用；它现在叫 %1")
           .arg(path());
     case ReasonKind::UndoFolderInUse: return QStringLiteral("另一次改名正在写入这个文件夹；保留它");
+    case ReasonKind::FieldMissing:
+      return QStringLiteral("文件没有字段 %1：以空文字代替").arg(path());
+    case ReasonKind::TargetIsSourceFolder:
+      return QStringLiteral("未写入：目标文件夹 %1 是源目录中的文件夹（一个挂载点通向那里）")
+          .arg(path());
+    case ReasonKind::FolderTooDeep:
+      return QStringLiteral("未进入：它在 %1 层文件夹之下，超出了遍历的栈所能到达的深度")
+          .arg(other());
+    case ReasonKind::FolderTooDeepForFiles:
+      return QStringLiteral("未进入：它在 %1 层文件夹之下，超出了打开文件数上限（%2）所允许的深度")
+          .arg(other(), path());
   }
   return system();
 }
