@@ -194,7 +194,14 @@ void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_vie
     ctx.walk.ReportError(FileOperation::ListFolder, std::string(path), error);
   }
   names.Fill(entries);
-  if (ctx.resume) ctx.resume->RestoreNamesBefore(belowTop, names);
+  if (ctx.resume) TakeOutWhatTheStoppedRunDid(ctx, path, belowTop, names);
+}
+
+void TakeOutWhatTheStoppedRunDid(PassContext& ctx, std::string_view path, std::string_view belowTop,
+                                 TargetNames& names) {
+  if (ctx.resume->RestoreNamesBefore(belowTop, names)) return;
+  ctx.walk.result.error = Reason{ReasonKind::ResumeTreeChanged, 0, std::string(path)};
+  ctx.walk.ended = true;
 }
 
 // The files between two sub-folders are planned together, then done: a

@@ -83,4 +83,10 @@ inline bool MakesCopy(const PassContext& ctx, const FilePlan& plan) {
 void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,
                      std::string_view belowTop, TargetNames& names);
 
+// Going on from a stopped run: takes out of `names` what that run did in the
+// target folder `path` (`belowTop` below the top one). When a file it left
+// there is gone, the run ends before doing a file: going on would leave it out.
+void TakeOutWhatTheStoppedRunDid(PassContext& ctx, std::string_view path, std::string_view belowTop,
+                                 TargetNames& names);
+
 }  // namespace flarnom

@@ -8,7 +8,17 @@
 namespace flarnom {
 
 ResumeWalk::ResumeWalk(const ResumePoint& point) : point_(point), left_(point.filesHandled) {
-  for (std::size_t i = 0; i < point.files.size(); ++i) filesIn_[point.files[i].folder].push_back(i);
+  for (std::size_t i = 0; i < point.files.size(); ++i) {
+    filesIn_[point.files[i].folder].push_back(i);
+    // The folder and each above it, up to the first already known.
+    for (std::string_view path = point.files[i].folder; !path.empty();) {
+      const std::size_t slash = path.rfind('/');
+      const std::string_view parent = slash == std::string::npos ? "" : path.substr(0, slash);
+      const std::string_view name = slash == std::string::npos ? path : path.substr(slash + 1);
+      if (!holdersIn_[std::string(parent)].emplace(name).second) break;
+      path = parent;
+    }
+  }
   for (const std::string& made : point.madeFolders) {
     const std::size_t slash = made.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : made.substr(0, slash);
@@ -17,18 +27,26 @@ ResumeWalk::ResumeWalk(const ResumePoint& point) : point_(point), left_(point.fi
 }
 
 // Newest first, so that a name the run gave and then took again comes out as it was.
-void ResumeWalk::RestoreNamesBefore(std::string_view folder, TargetNames& names) const {
+bool ResumeWalk::RestoreNamesBefore(std::string_view folder, TargetNames& names) const {
   const std::string key(folder);
+  bool allThere = true;
   if (const auto files = filesIn_.find(key); files != filesIn_.end()) {
     for (auto i = files->second.rbegin(); i != files->second.rend(); ++i) {
       const DoneFile& done = point_.files[*i];
+      if (names.KindOf(done.to) == EntryKind::None) allThere = false;
       names.Erase(done.to);
       if (!done.from.empty()) names.Set(done.from, EntryKind::RegularFile);
+    }
+  }
+  if (const auto holders = holdersIn_.find(key); holders != holdersIn_.end()) {
+    for (const std::string& name : holders->second) {
+      if (names.KindOf(name) != EntryKind::Folder) allThere = false;
     }
   }
   if (const auto folders = foldersIn_.find(key); folders != foldersIn_.end()) {
     for (const std::string& name : folders->second) names.Erase(name);
   }
+  return allThere;
 }
 
 bool ResumeWalk::MadeFolder(std::string_view folder) const {

@@ -41,8 +41,11 @@ class ResumeWalk {
   explicit ResumeWalk(const ResumePoint& point);
 
   // Takes from `names`, the listing of the target folder `folder` (below the
-  // top), what the stopped run made or renamed there.
-  void RestoreNamesBefore(std::string_view folder, TargetNames& names) const;
+  // top), what the stopped run made or renamed there. False when a file it
+  // left there, or a folder that holds one, is gone (the target was removed,
+  // replaced or changed since): going on would pass over a file that is no
+  // longer in the target.
+  bool RestoreNamesBefore(std::string_view folder, TargetNames& names) const;
 
   enum class Verdict {
     DoNow,      // past what the stopped run reached: the file is done now
@@ -64,6 +67,8 @@ class ResumeWalk {
   std::size_t next_ = 0;  // the next of point_.files to meet
   std::unordered_map<std::string, std::vector<std::size_t>> filesIn_;    // by target folder
   std::unordered_map<std::string, std::vector<std::string>> foldersIn_;  // made, by parent
+  // The folders that hold files the stopped run left, each by its parent.
+  std::unordered_map<std::string, std::unordered_set<std::string>> holdersIn_;
 };
 
 }  // namespace flarnom

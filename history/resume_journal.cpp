@@ -1,29 +1,35 @@
 #include "history/resume_journal.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "history/journal_decode.h"
 #include "history/journal_folder.h"
 #include "history/journal_request.h"
 #include "history/run_journal.h"
-#include "platform/file_io.h"
+#include "platform/append_file.h"
+#include "platform/fs_error.h"
 #include "platform/path_text.h"
 
 namespace flarnom {
 namespace {
 
+// Only the user's own record of their run counts, as for undo: whoever else
+// may write it could make the run pass over files it never copied.
 std::variant<Journal, Reason> ReadJournal(const std::string& path, Codec& codec) {
   const auto disk = codec.InternalToUtf8(path);
   if (!disk) return Reason{ReasonKind::ResumeJournalUnreadable, EINVAL, path};
-  const BoundedRead read = ReadWholeFileBounded(*disk, kMaxJournalBytes);
-  if (read.status == ReadStatus::TooLarge) {
-    return Reason{ReasonKind::ResumeJournalDamaged, 0, path, "it is too large"};
-  }
-  if (read.status != ReadStatus::Read) {
-    return Reason{ReasonKind::ResumeJournalUnreadable, read.error, path};
-  }
+  AppendFile file;
+  bool ours = false;
+  int error = file.OpenExisting(*disk);
+  if (!error) error = file.OwnedByUs(ours);
+  if (!error && !ours) error = kNotOurs;
+  std::string text;
+  if (!error) error = file.ReadAll(text, kMaxJournalBytes);
+  if (error == EFBIG) return Reason{ReasonKind::ResumeJournalDamaged, 0, path, "it is too large"};
+  if (error) return Reason{ReasonKind::ResumeJournalUnreadable, error, path};
   Journal journal;
-  if (auto damage = DecodeJournal(read.bytes, journal)) {
+  if (auto damage = DecodeJournal(text, journal)) {
     return Reason{ReasonKind::ResumeJournalDamaged, 0, path, *damage};
   }
   return journal;
@@ -54,7 +60,7 @@ std::optional<Reason> Refusal(const Journal& journal, const std::string& path,
 
 // Adds what the run of `journal` did to `point`, after what the runs before it did.
 void AddRun(const Journal& journal, ResumePoint& point) {
-  point.filesHandled += journal.end->files;
+  point.filesHandled += journal.end->files;  // checked to fit by FindRunToResume
   for (const JournalRecord& record : journal.records) {
     switch (record.type) {
       case RecordType::Folder: point.madeFolders.push_back(record.path); break;
@@ -79,8 +85,12 @@ void AddRun(const Journal& journal, ResumePoint& point) {
 
 std::variant<ResumeFrom, Reason> FindRunToResume(const std::string& folder,
                                                  const RunRequest& request, Codec& codec) {
+  if (const int error = CheckJournalFolder(folder)) {
+    return Reason{ReasonKind::ResumeJournalUnreadable, error, folder};
+  }
   const std::vector<std::string> names = ListJournalFiles(folder);
   if (names.empty()) return Reason{ReasonKind::ResumeNoJournal, 0, folder};
+  int64_t filesHandled = 0;
   std::vector<Journal> runs;  // the newest first
   // Each run went on from an earlier journal, so the chain ends.
   for (std::string name = names.back(); !name.empty();) {
@@ -99,6 +109,11 @@ std::variant<ResumeFrom, Reason> FindRunToResume(const std::string& folder,
                             journal.end->files == 0 && !journal.undone;
     if (!didNothing) {
       if (auto refusal = Refusal(journal, path, request, codec)) return *refusal;
+      filesHandled += journal.end->files;
+      if (filesHandled > INT32_MAX) {
+        return Reason{ReasonKind::ResumeJournalDamaged, 0, path,
+                      "its runs handled more files than a run can"};
+      }
       runs.push_back(std::move(journal));
     }
     name = earlier;

@@ -80,6 +80,18 @@ class ResumeTest : public ::testing::Test {
 
   std::string NewestJournal() const { return runs + "/" + ListJournalFiles(Gb(runs)).back(); }
 
+  // The path below the target of the newest journal's last copy (in a sub-folder, or anywhere).
+  std::string LastCopy(bool inSubFolder) const {
+    Journal journal;
+    EXPECT_FALSE(DecodeJournal(test::ReadFile(NewestJournal()), journal));
+    for (auto r = journal.records.rbegin(); r != journal.records.rend(); ++r) {
+      if (r->type == RecordType::Copy && (!inSubFolder || r->path.find('/') != std::string::npos))
+        return r->path;
+    }
+    ADD_FAILURE() << "no such copy in the stopped run";
+    return "-";
+  }
+
   test::TempTree tmp;
   std::string src = tmp / "src", runs = tmp / "state/runs";
   RenameOptions options;
@@ -204,6 +216,36 @@ TEST_F(ResumeTest, RefusedWhenItWouldNotGoOnFromTheSameRun) {
          std::filesystem::rename(gone, tmp / "aside");
        },
        ReasonKind::ResumeTreeChanged},
+      // Only the user's own journals count: another user could make the run
+      // pass over files it never copied.
+      {"others may write the journal",
+       [&](RunRequest&) {
+         std::filesystem::permissions(NewestJournal(), std::filesystem::perms::others_write,
+                                      std::filesystem::perm_options::add);
+       },
+       ReasonKind::ResumeJournalUnreadable},
+      {"others may write the journal folder",
+       [&](RunRequest&) {
+         std::filesystem::permissions(runs, std::filesystem::perms::group_write,
+                                      std::filesystem::perm_options::add);
+       },
+       ReasonKind::ResumeJournalUnreadable},
+      // What the stopped run left in the target is gone: going on would leave it out.
+      {"the target was removed and made again",
+       [&](RunRequest&) {
+         std::filesystem::remove_all(target);
+         std::filesystem::create_directory(target);
+       },
+       ReasonKind::ResumeTreeChanged},
+      {"a copy the stopped run made is gone",
+       [&](RunRequest&) { std::filesystem::remove(target + "/" + LastCopy(false)); },
+       ReasonKind::ResumeTreeChanged},
+      {"a folder with copies of the stopped run is gone",
+       [&](RunRequest&) {
+         const std::string copy = LastCopy(true);
+         std::filesystem::remove_all(target + "/" + copy.substr(0, copy.find('/')));
+       },
+       ReasonKind::ResumeTreeChanged},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -228,6 +270,24 @@ TEST_F(ResumeTest, RefusedWhenItWouldNotGoOnFromTheSameRun) {
       EXPECT_FALSE(Pass(Request(target, true)).error);
     }
   }
+}
+
+TEST_F(ResumeTest, StoppedRunsThatClaimMoreFilesThanARunCountsAreRefused) {
+  const std::string target = tmp / "out";
+  MakeTarget(target);
+  ASSERT_TRUE(Pass(Request(target), 2).stopped);
+  ASSERT_TRUE(Pass(Request(target, true), 2).stopped);
+  // Each part's end claims the most files one run counts: together they are more.
+  for (const std::string& name : ListJournalFiles(Gb(runs))) {
+    const std::string path = runs + "/" + name;
+    test::WriteFile(path, std::regex_replace(test::ReadFile(path), std::regex("\"files\":[0-9]+"),
+                                             "\"files\":2147483647"));
+  }
+  const Tree before = test::TreeContents(target);
+  const RunResult result = Pass(Request(target, true));
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->kind, ReasonKind::ResumeJournalDamaged) << EnglishReason(*result.error);
+  EXPECT_EQ(test::TreeContents(target), before);
 }
 
 TEST_F(ResumeTest, RunInPlaceIsNotGoneOnFrom) {
