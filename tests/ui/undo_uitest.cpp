@@ -153,7 +153,8 @@ class UndoWindowTest : public QObject {
     };
     QTest::mouseClick(w.UndoButton, Qt::LeftButton);
     QTRY_VERIFY(waiting->load());
-    QTRY_COMPARE(w.ProgressBar1->maximum(), 3);  // two copies and a folder
+    // Two copies, a folder, and the two folders whose temporary copies it looks for.
+    QTRY_COMPARE(w.ProgressBar1->maximum(), 5);
     QVERIFY(w.Label7->fullText().isEmpty() && w.Label8->fullText().isEmpty());
     QVERIFY(w.StopButton->isVisible() && w.StopButton->isEnabled());
     QTest::mouseClick(w.StopButton, Qt::LeftButton);
