@@ -789,7 +789,10 @@ TEST_F(PassTest, ATreeDeeperThanTheWalkCanGoIsWalkedAsFarAsItCan) {
             OnThreadWithStack(c.stack, [&] {
               RunObserver quiet;
               OperationState walkState;
-              const RunRequest request = test::Request(Gb(src), Gb(out), options, list);
+              RunRequest request = test::Request(Gb(src), Gb(out), options, list);
+              // Descriptors a level grow with the workers listing ahead: two,
+              // whatever the machine's cores, so the depths below hold.
+              request.workers = 2;
               const RunResult result =
                   dryRun ? PlanPass(request, walkState, quiet) : RunPass(request, walkState, quiet);
               walks += std::to_string(result.filesHandled) + " files\n";
