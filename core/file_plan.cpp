@@ -118,7 +118,11 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
   FileSystem& fs = ctx.fs;
   plan.newDisk = fs.ToDiskName(plan.newName);
+  // The window's operation gives a file its own name with the counter; a
+  // step list that leaves a name as it was (a pattern that does not match)
+  // keeps it, as a format does.
   const bool keepsOldName = plan.at != AtCopyPath::Nothing && plan.renameOperation &&
+                            (!ctx.steps || ctx.steps->program().NumbersUnchangedNames()) &&
                             plan.newDisk && *plan.newDisk == file.diskName;
   int error = plan.at == AtCopyPath::Nothing || keepsOldName
                   ? EEXIST

@@ -211,7 +211,10 @@ std::shared_ptr<const StepProgram> StepProgram::Compile(const StepList& list,
       if (!parsed) return fail(error);
       c.nameTemplate = std::move(*parsed);
     }
-    if (!IsFormatOnly(step, runOptions)) program->renames_ = true;
+    if (!IsFormatOnly(step, runOptions)) {
+      program->renames_ = true;
+      if (step.kind == StepKind::Operation) program->numbersUnchanged_ = true;
+    }
     program->compiled_.push_back(std::move(c));
   }
   return program;
