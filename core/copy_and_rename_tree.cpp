@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 
 #include "core/numbering_order.h"
 #include "core/pass_context.h"
@@ -82,6 +83,35 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const std::
   if (!created) ReadTargetNames(ctx, target, targetPath, belowTop, names);
 }
 
+// In place, 修复乱码文件名 renames the folder `entry` of `parent` to its
+// repaired name `to` once its contents are done, replacing nothing; the event
+// tells the journal, which undo reads.
+void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
+                          const std::string& to, const std::string& path) {
+  int error = parent.names.rules.Refusal(to);
+  if (!error && parent.names.KindOf(to) != EntryKind::None) error = EEXIST;
+  DiskChange change;
+  if (!error) error = ctx.exec.RenameFolder(parent, entry.diskName, to, change);
+  if (error) {
+    ctx.walk.Report(FileOperation::Rename, path,
+                    Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
+  } else {
+    parent.names.Erase(entry.diskName);
+    parent.names.Set(to, EntryKind::Folder);
+    change.sourceName = entry.diskName;
+  }
+  FileEvent event{0,
+                  path,
+                  path,
+                  true,
+                  FileRecord{path, error ? "" : std::string_view(path),
+                             error ? &ctx.walk.result.failures.back().reason : nullptr,
+                             error ? FileOutcome::Failed : FileOutcome::Renamed},
+                  change.to.empty() ? nullptr : &change};
+  event.folder = true;
+  ctx.walk.observer.FileFinished(event);
+}
+
 // `listed` is the sub-folder `entry` as the workers opened and listed it.
 void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                             ListedSubFolder& listed) {
@@ -91,7 +121,8 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   if (sub.verdict == SubFolderVerdict::Skipped) return;
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
-  // A copy run mirrors a folder whose name is repaired under its new name.
+  // A copy run mirrors a folder whose name is repaired under its new name; in
+  // place it is renamed once its contents are done.
   const std::string targetDisk = TargetFolderName(ctx, entry);
   const std::string belowTop =
       JoinPath(parent.targetBelowTop, parent.inPlace ? entry.diskName : targetDisk);
@@ -123,6 +154,9 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
                            FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
                                       names, belowTop, listed.readsEveryFile, listed.readRefusals},
                            entries);
+    }
+    if (parent.inPlace && targetDisk != entry.diskName && !ctx.walk.ended) {
+      RenameRepairedFolder(ctx, parent, entry, targetDisk, sourcePath);
     }
   }
   // Even when the run has ended early: a folder the run made gets its final
