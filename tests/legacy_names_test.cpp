@@ -320,5 +320,21 @@ TEST_F(LegacyTreeTest, AFolderWhoseRepairedNameIsTakenKeepsItsName) {
             2);  // the folder and the name valid in no encoding
 }
 
+// The page title is read from the file itself, not from the file its name's
+// UTF-8 form would name, and the new name stays in the old one's encoding.
+TEST_F(LegacyTreeTest, PageTitleReadsTheFileOfTheLegacyName) {
+  src = tmp / "pages";
+  test::WriteFile(src + "/" + Gbk("网页.html"), "<title>甲</title>");
+  test::WriteFile(src + "/网页.html", "<title>乙</title>");
+  Format(static_cast<int>(FormatOperation::NameFromPageTitle));
+  Pass(out);
+  const Tree copies = test::TreeContents(out);
+  EXPECT_EQ(copies.size(), 2u);
+  for (const auto& [name, contents] : copies) {
+    const bool legacy = contents.find("甲") != std::string::npos;
+    EXPECT_EQ(name.substr(0, legacy ? 2 : 3), legacy ? Gbk("甲") : std::string("乙")) << name;
+  }
+}
+
 }  // namespace
 }  // namespace flarnom

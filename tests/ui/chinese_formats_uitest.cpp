@@ -91,6 +91,7 @@ class ChineseFormatsTest : public QObject {
     for (int i = 0; i < first.size(); ++i) QCOMPARE(w.cb1->itemText(i), first[i]);
     QCOMPARE(w.cb1->itemText(11), QStringLiteral("繁体转简体"));
     QCOMPARE(w.cb1->itemText(26), QStringLiteral("汉字名按词转数字调拼音"));
+    QCOMPARE(w.cb1->itemText(27), QStringLiteral("修复乱码文件名"));
   }
 
   // Each new entry previews a sample that shows what it changes.
