@@ -110,7 +110,7 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   PassContext ctx{
       WalkContext(observer, result), request.options, state, request.list, exec, pool, copies};
   // 修复乱码文件名 reads the names that are not UTF-8 in its own encoding.
-  if (!request.steps && RepairsNameEncoding(request.options)) {
+  if (RepairsNameEncoding(request)) {
     ctx.walk.legacyCharset = request.options.sourceEncoding;
   }
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());

@@ -82,7 +82,7 @@ RequestFields RecordedRequest(const RunRequest& request, Codec& codec) {
   r.Number("operation-code", request.state.OperationCode);
   r.Text("left-out", LeftOut(request.list));
   // Only a run that repairs names records the encoding it reads them in.
-  if (!request.steps && RepairsNameEncoding(o)) r.Text("fix-encoding", o.sourceEncoding);
+  if (RepairsNameEncoding(request)) r.Text("fix-encoding", o.sourceEncoding);
   // Only a run with steps records them: a run without keeps the keys it always had.
   if (request.steps) {
     const StepList& list = request.steps->list();

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/pass.h"
+#include "core/step_text.h"
 #include "core/survey.h"
 #include "history/journal_folder.h"
 #include "history/run_journal.h"
@@ -114,9 +115,10 @@ class LegacyTreeTest : public ::testing::Test {
   RunResult Pass(const std::string& target, test::RecordingSink* sink = nullptr) {
     Survey();
     RunObserver quiet;
-    const RunResult result = RunJournaledPass(
-        {Gb(runs), "flarnom-test"}, test::Request(Gb(src), Gb(target), options, list), state,
-        sink ? static_cast<RunObserver&>(*sink) : quiet);
+    RunRequest request = test::Request(Gb(src), Gb(target), options, list);
+    request.steps = steps;
+    const RunResult result = RunJournaledPass({Gb(runs), "flarnom-test"}, request, state,
+                                              sink ? static_cast<RunObserver&>(*sink) : quiet);
     journalPath = runs + "/" + ListJournalFiles(Gb(runs)).back();
     return result;
   }
@@ -158,6 +160,7 @@ class LegacyTreeTest : public ::testing::Test {
   test::TempTree tmp;
   std::string src = tmp / "src", out = tmp / "out", runs = tmp / "state/runs";
   std::string journalPath;
+  std::shared_ptr<const StepProgram> steps;  // the run's rename steps, when it has any
   RenameOptions options;
   OperationState state;
   ExtensionList list;
@@ -318,6 +321,28 @@ TEST_F(LegacyTreeTest, AFolderWhoseRepairedNameIsTakenKeepsItsName) {
   EXPECT_EQ(std::count_if(planned.records.begin(), planned.records.end(),
                           [](const auto& r) { return r.outcome == FileOutcome::Failed; }),
             2);  // the folder and the name valid in no encoding
+}
+
+// 修复乱码文件名 as a step: the steps after it work on the repaired name, which
+// goes to the disk in UTF-8, folders too; undo gives every name back.
+TEST_F(LegacyTreeTest, RepairAsAStepWritesUtf8) {
+  StepList stepList;
+  std::string error;
+  for (const char* text : {"format/27", "insert/-0/_x"}) {
+    const auto step = ParseStepText(text, error);
+    ASSERT_TRUE(step) << error;
+    stepList.steps.push_back(*step);
+  }
+  steps = StepProgram::Compile(stepList, options, error);
+  ASSERT_TRUE(steps) << error;
+  const Tree before = WithoutJournals(test::TreeContents(tmp.path()));
+  Pass(src);
+  EXPECT_TRUE(test::Exists(src + "/照片/春节_x.JPG"));
+  EXPECT_TRUE(test::Exists(src + "/文档_x.TXT"));
+  EXPECT_TRUE(test::Exists(src + "/utf8名_x.txt"));
+  EXPECT_FALSE(test::Exists(src + "/" + Gbk("照片")));
+  ASSERT_EQ(Undo().Failures(), 0);
+  EXPECT_EQ(WithoutJournals(test::TreeContents(tmp.path())), before);
 }
 
 // The page title is read from the file itself, not from the file its name's
