@@ -56,7 +56,7 @@ void CliObserver::NoteClash(const FileRecord& record) {
 
 void CliObserver::PrintLine(const FileEvent& event) {
   if (json_) {
-    const std::string line = JsonFileLine(codec_, event.record);
+    const std::string line = JsonFileLine(codec_, event.record, event.folder);
     std::fwrite(line.data(), 1, line.size(), stdout);
   } else {
     // The files done: counted, and no failure (nor a file of the target renamed in its place);

@@ -52,6 +52,11 @@ TEST_F(CliFormatsTest, FixEncodingIsForeseenByTheDryRun) {
   const std::string spring = "\xb4\xba\xbd\xda.JPG";  // 春节.JPG
   test::WriteFile(src + "/" + photos + "/" + spring, "jpg");
   test::WriteFile(src + "/\xce\xc4\xb5\xb5.TXT", "doc");  // 文档.TXT
+  const CliResult json = Cli({"run", "-n", "--output", "json", "--fix-encoding", src, src});
+  EXPECT_NE(json.out.find("{\"source\":\"" + src + "/照片\",\"target\":\"" + src +
+                          "/照片\",\"state\":\"renamed\",\"folder\":true}"),
+            std::string::npos)
+      << json.out;
   for (const std::string& target : {out, src}) {
     const CliResult planned = Cli({"run", "-n", "--fix-encoding", src, target});
     EXPECT_EQ(planned.exitCode, 0) << planned.err;
