@@ -166,6 +166,19 @@ class LegacyTreeTest : public ::testing::Test {
   ExtensionList list;
 };
 
+// The survey counts the GBK names with the rest; only the name valid in no encoding is reported.
+TEST_F(LegacyTreeTest, SurveyCountsTheLegacyNames) {
+  RunObserver quiet;
+  const RunResult result = RunSurvey(Gb(src), list, quiet);
+  EXPECT_EQ(result.filesHandled, 4);
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].operation, FileOperation::Unconvertible);
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < list.size(); ++i) keys.push_back(list.at(i).text);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{".jpg", ".png", ".txt"}));
+}
+
 // Every GBK name turns into its UTF-8 form; the rest stays byte for byte.
 std::string Repaired(const std::string& part) {
   if (IsValidUtf8(part)) return part;
