@@ -71,8 +71,8 @@ FolderRef FileFolderRef(const FolderPair& folders, const FolderEntry& file) {
 // changed unasked; only 修复乱码文件名 writes UTF-8.
 std::optional<std::string> NewDiskName(const PlanInputs& ctx, const FolderEntry& file,
                                        std::string_view newName) {
-  const bool repairs = ctx.steps ? ctx.steps->program().RepairsNameEncoding()
-                                 : RepairsNameEncoding(ctx.options);
+  const bool repairs =
+      ctx.steps ? ctx.steps->program().RepairsNameEncoding() : RepairsNameEncoding(ctx.options);
   if (file.legacy && !repairs) {
     return ctx.fs.ToLegacyDiskName(newName);
   }
