@@ -109,6 +109,10 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   Executor exec;
   PassContext ctx{
       WalkContext(observer, result), request.options, state, request.list, exec, pool, copies};
+  // 修复乱码文件名 reads the names that are not UTF-8 in its own encoding.
+  if (RepairsNameEncoding(request)) {
+    ctx.walk.legacyCharset = request.options.sourceEncoding;
+  }
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
   ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
   // A level holds its source and target folders and the sub-folders listed

@@ -206,6 +206,7 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
       out.stamp.device = f.Unsigned("device");
       out.stamp.inode = f.Unsigned("inode");
     }
+    if (object.Find("folder-renamed")) out.isFolder = f.Bool("folder-renamed");
   } else if (op == "delete") {
     out.type = RecordType::Delete;
     out.path = f.RelativePath("path", false);

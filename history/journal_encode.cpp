@@ -50,12 +50,13 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
 }
 
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
-                        std::string_view to, const FileStamp* identity,
-                        std::string_view sourceName) {
+                        std::string_view to, const FileStamp* identity, std::string_view sourceName,
+                        bool isFolder) {
   JsonLine line(out);
   line.Text("op", "rename").Text("folder", folder).Text("from", from).Text("to", to);
   if (!sourceName.empty()) line.Text("source", JoinPath(folder, sourceName));
   if (identity) line.Unsigned("device", identity->device).Unsigned("inode", identity->inode);
+  if (isFolder) line.Bool("folder-renamed", true);
   line.End();
 }
 

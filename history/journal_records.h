@@ -64,6 +64,7 @@ struct JournalRecord {
   // Rename: stamp.device and stamp.inode are the renamed file's identity
   // (journals of earlier versions have none).
   bool identified = false;
+  bool isFolder = false;  // Rename: a folder renamed in place (修复乱码文件名)
 };
 
 struct Journal {

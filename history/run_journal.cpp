@@ -111,7 +111,7 @@ void RunJournal::FileFinished(const FileEvent& event) {
   } else {
     Add([&](std::string& out) {
       AppendRenameRecord(out, change.folder, change.from, change.to, &change.stamp,
-                         change.sourceName);
+                         change.sourceName, change.kind == DiskChange::Kind::FolderRenamed);
     });
   }
 }

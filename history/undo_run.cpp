@@ -144,8 +144,10 @@ class Undoer {
       }
       return;
     }
-    if (now.type == S_IFDIR) {
-      Step(UndoOutcome::Failed, current, Reason{ReasonKind::UndoFolderHasName});
+    // A folder the run renamed is given its name back only while it is a folder.
+    if ((now.type == S_IFDIR) != r.isFolder) {
+      Step(UndoOutcome::Failed, current,
+           Reason{r.isFolder ? ReasonKind::UndoNameReplaced : ReasonKind::UndoFolderHasName});
       return;
     }
     if (r.identified && !identity_.SameFile(now, r.stamp)) {
@@ -160,7 +162,9 @@ class Undoer {
     } else if (error) {
       Step(UndoOutcome::Failed, current, Why(error));
     } else {
-      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from, &now); });
+      log_.Add([&](std::string& out) {
+        AppendRenameRecord(out, r.path, r.to, r.from, &now, {}, r.isFolder);
+      });
       Step(UndoOutcome::RenamedBack, current, std::nullopt, r.from);
     }
   }

@@ -308,7 +308,7 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", "--step=0", src, out}, "option --step takes a whole number from 1 to 100, not '0'"},
       {{"run", src, out, "--step"}, "option --step needs a value: a whole number from 1 to 100"},
       {{"name", "--counter=1.5", "a"}, "option --counter takes a whole number, not '1.5'"},
-      {{"name", "--format", "27", "a"}, "option --format takes an index from 0 to 26, not '27'"},
+      {{"name", "--format", "28", "a"}, "option --format takes an index from 0 to 27, not '28'"},
       {{"name", "--pinyin-separator=/", "a"},
        "option --pinyin-separator: the text holds \"/\", which no file name can hold"},
       {{"name", "--pinyin-case=title", "a"},
