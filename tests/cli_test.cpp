@@ -320,6 +320,8 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", "-x", src, out}, "unknown option -x"},
       {{"run", "--bogus=1", src, out}, "unknown option --bogus"},
       {{"run", "--output=xml", src, out}, "option --output takes text or json, not 'xml'"},
+      {{"run", "--skip-ext", "", src, out}, "option --skip-ext needs an extension list entry"},
+      {{"run", "--skip-ext=\t", src, out}, "option --skip-ext needs an extension list entry"},
       {{"runs", "-q"}, "unknown option -q"},
       {{"name", "--version", "a"}, "unknown option --version"},
       {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo, runs or presets"},
