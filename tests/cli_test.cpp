@@ -20,7 +20,9 @@
 #include <thread>
 
 #include "cli_fixture.h"
+#include "private_mounts.h"
 #include "temp_tree.h"
+#include "unprivileged.h"
 
 namespace flarnom {
 namespace {
@@ -427,6 +429,48 @@ TEST_F(CliTest, QuietPrintsOnlyTheSummaryAndTheFailures) {
 // A run killed in the middle of copying a large file leaves no file that is
 // not a whole copy of its source, under any name; a run after it finishes the
 // work. Every file left in the target is compared byte for byte.
+// A target sub-folder that is a bind mount of another source folder (here
+// one walked later): the dry run and the run name it and each file not
+// copied, and neither writes into the source. Mounted in a child's own mount
+// namespace, where both commands run.
+TEST_F(CliTest, ASourceFolderMountedInTheTargetIsNeverWritten) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  test::WriteFile(src + "/zlater/d.txt", "D");
+  test::MakeFolders(out + "/sub");
+  const auto before = test::TreeContents(src);
+  const std::string shown = test::RunInChild(
+      [&]() -> std::string {
+        if (!test::UsePrivateMounts()) return "<no mount namespace>";
+        if (::mount((src + "/zlater").c_str(), (out + "/sub").c_str(), nullptr, MS_BIND, nullptr) !=
+            0) {
+          return "<no bind mount>";
+        }
+        std::string both;
+        for (const char* dryRun : {"--dry-run", "--quiet"}) {
+          const CliResult r = Cli({"run", dryRun, "--name-mode", "after", "--name", "X", src, out});
+          both += std::to_string(r.exitCode) + "\n" + r.err + "---\n";
+        }
+        return both;
+      },
+      false);
+  if (shown.starts_with("<no")) GTEST_SKIP() << shown;
+  const std::string refusal =
+      out + "/sub: not written: the target folder " + out + "/sub is a folder of the source";
+  const std::size_t between = shown.find("---\n");
+  ASSERT_NE(between, std::string::npos) << shown;
+  for (const std::string& part : {shown.substr(0, between), shown.substr(between + 4)}) {
+    EXPECT_TRUE(part.starts_with("1\n")) << part;
+    EXPECT_NE(part.find(refusal), std::string::npos) << part;
+    EXPECT_NE(part.find(src + "/sub/b.txt: not written"), std::string::npos) << part;
+  }
+  EXPECT_EQ(test::TreeContents(src), before);
+  EXPECT_EQ(test::TreeContents(out + "/sub"), (std::map<std::string, std::string>{}));
+  const auto copied = test::TreeContents(out + "/zlater");  // the folder itself is copied
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied.begin()->second, "D");
+}
+
 TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
   std::map<std::string, std::string> sources;  // relative path -> content
   uint64_t random = 11;
