@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -469,6 +470,31 @@ TEST_F(CliTest, ASourceFolderMountedInTheTargetIsNeverWritten) {
   const auto copied = test::TreeContents(out + "/zlater");  // the folder itself is copied
   ASSERT_EQ(copied.size(), 1u);
   EXPECT_EQ(copied.begin()->second, "D");
+}
+
+// A target folder that was there keeps its bits through a run, its dry run
+// and its undo, however open the source folder is (a USB stick, a share);
+// a folder the run makes takes the source folder's.
+TEST_F(CliTest, TargetFoldersThatWereThereKeepTheirBits) {
+  test::WriteFile(src + "/private/a.txt", "A");
+  test::WriteFile(src + "/made/b.txt", "B");
+  ::chmod((src + "/private").c_str(), 0777);
+  ::chmod((src + "/made").c_str(), 0750);
+  test::MakeFolders(out + "/private");
+  ::chmod((out + "/private").c_str(), 0700);
+  const auto bits = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  EXPECT_EQ(Cli({"run", "-n", "-q", "--format", "1", src, out}).exitCode, 0);
+  EXPECT_EQ(bits(out + "/private"), 0700u);
+  EXPECT_EQ(Cli({"run", "-q", "--format", "1", src, out}).exitCode, 0);
+  EXPECT_EQ(bits(out + "/private"), 0700u);
+  EXPECT_EQ(bits(out + "/made"), 0750u);
+  EXPECT_EQ(test::ReadFile(out + "/private/A.TXT"), "A");
+  EXPECT_EQ(Cli({"undo", "-q", "--yes"}).exitCode, 0);
+  EXPECT_EQ(bits(out + "/private"), 0700u);
+  EXPECT_FALSE(test::Exists(out + "/made"));
 }
 
 TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
