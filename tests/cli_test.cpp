@@ -497,6 +497,24 @@ TEST_F(CliTest, TargetFoldersThatWereThereKeepTheirBits) {
   EXPECT_FALSE(test::Exists(out + "/made"));
 }
 
+// Root copying a user's tree: the user's link to a file only root may read
+// gives no copy of it (the file is reported), root's own link is copied.
+TEST_F(CliTest, AUsersLinkIsReadOnlyAsFarAsTheUserMay) {
+  ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+  test::WriteFile(tmp / "secret", "S");
+  ::chmod((tmp / "secret").c_str(), 0600);
+  test::MakeFolders(src);
+  for (const auto& [name, owner] : {std::pair{"users.txt", test::kNobody}, {"roots.txt", 0u}}) {
+    const std::string link = src + "/" + name;
+    ASSERT_EQ(::symlink((tmp / "secret").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+  }
+  const CliResult r = Cli({"run", "-q", "--format", "1", src, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(src + "/users.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(test::TreeContents(out), (std::map<std::string, std::string>{{"ROOTS.TXT", "S"}}));
+}
+
 TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
   std::map<std::string, std::string> sources;  // relative path -> content
   uint64_t random = 11;
