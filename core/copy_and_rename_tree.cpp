@@ -29,15 +29,26 @@ std::string TargetFolderName(PassContext& ctx, const FolderEntry& entry) {
 // The target sub-folder: made (or by a dry run, found or foreseen as made)
 // unless a folder of that name is there; its names read unless it is new.
 // Whether the target folder `folder`, which was there, is a folder of the
-// source: the one it mirrors (`sourceId`, when it was entered) or one on its
-// path. The target is never walked as source, but a mount in the target can
-// lead back into the source; copies and renames there would change it.
+// source. The target is never walked as source, but a mount in the target can
+// lead back into it; copies and renames there would change it. The folder it
+// mirrors (`sourceId`, when it was entered) and those on its path are known;
+// any other is looked for only behind a mount the top target is not on.
 bool IsSourceFolder(PassContext& ctx, const OpenFolder& folder,
                     const std::optional<FolderId>& sourceId) {
   FolderStat stat;
   if (!folder.valid() || ctx.walk.fs.StatFolder(folder, stat) != 0) return false;
   const std::vector<FolderId>& path = ctx.walk.pathFolders;
-  return stat.id == sourceId || std::find(path.begin(), path.end(), stat.id) != path.end();
+  if (stat.id == sourceId || std::find(path.begin(), path.end(), stat.id) != path.end()) {
+    return true;
+  }
+  // Without mounts told, a folder on the source's device might be one.
+  const bool behindMount = stat.mountId != 0 ? stat.mountId != ctx.targetMount
+                                             : !path.empty() && stat.id.device == path[0].device;
+  if (!behindMount || !ctx.source) return false;
+  if (!ctx.sourceFolders) {
+    ctx.sourceFolders = FolderIdsBelow(*ctx.source, ctx.target, ctx.walk.deepestByFiles);
+  }
+  return ctx.sourceFolders->Contains(stat.id);
 }
 
 // `made`: whether this run (or the stopped run it goes on from) made it.

@@ -23,6 +23,7 @@ void AppendHeader(std::string& out, const JournalHeader& header) {
         .Signed("created-levels", header.createdLevels);
     if (!header.resumes.empty()) line.Text("resumes", header.resumes);
     if (!header.temporaryTag.empty()) line.Text("temporary-tag", header.temporaryTag);
+    if (header.namesFailures) line.Bool("names-failures", true);
     for (const auto& [key, value] : header.request) line.Value(key, value);
   } else {
     line.Text("undoes", header.undoes);
@@ -62,6 +63,10 @@ void AppendRenameRecord(std::string& out, std::string_view folder, std::string_v
 
 void AppendCopiesIntoRecord(std::string& out, std::string_view folder) {
   JsonLine(out).Text("op", "copies-into").Text("folder", folder).End();
+}
+
+void AppendFailedRecord(std::string& out, std::string_view source) {
+  JsonLine(out).Text("op", "failed").Text("source", source).End();
 }
 
 void AppendEndRecord(std::string& out, int32_t files, bool stopped) {

@@ -25,6 +25,8 @@ void AppendRenameRecord(std::string& out, std::string_view folder, std::string_v
                         std::string_view sourceName = {}, bool isFolder = false);
 // The run makes copies in the target folder `folder` (below the top).
 void AppendCopiesIntoRecord(std::string& out, std::string_view folder);
+// A file handled without a copy or a file renamed in its place: `source` below the source top.
+void AppendFailedRecord(std::string& out, std::string_view source);
 void AppendEndRecord(std::string& out, int32_t files, bool stopped);
 // Added to a run's journal by the undo that took it back.
 void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time);

@@ -61,6 +61,7 @@ std::optional<Reason> Refusal(const Journal& journal, const std::string& path,
 // Adds what the run of `journal` did to `point`, after what the runs before it did.
 void AddRun(const Journal& journal, ResumePoint& point) {
   point.filesHandled += journal.end->files;  // checked to fit by FindRunToResume
+  point.namesFailures = point.namesFailures && journal.header.namesFailures;
   for (const JournalRecord& record : journal.records) {
     switch (record.type) {
       case RecordType::Folder: point.madeFolders.push_back(record.path); break;
@@ -76,6 +77,16 @@ void AddRun(const Journal& journal, ResumePoint& point) {
       case RecordType::Rename:
         point.files.push_back({record.source, record.path, record.from, record.to});
         break;
+      case RecordType::Failed: {
+        const std::size_t slash = record.source.rfind('/');
+        point.files.push_back(
+            {record.source,
+             slash == std::string::npos ? std::string() : record.source.substr(0, slash),
+             {},
+             {},
+             true});
+        break;
+      }
       default: break;
     }
   }

@@ -62,6 +62,7 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   header.request = start_.request;
   header.resumes = start_.resumes;
   header.temporaryTag = top.temporaryTag;
+  header.namesFailures = !top.inPlace;
 
   AppendFile file;
   std::string line;
@@ -103,6 +104,13 @@ void RunJournal::CopiesInto(std::string_view belowTop) {
 void RunJournal::FileFinished(const FileEvent& event) {
   if (!event.change) return;
   const DiskChange& change = *event.change;
+  if (change.kind == DiskChange::Kind::Failed) {
+    if (!Fits(change.folder, change.sourceName)) return;
+    Add([&](std::string& out) {
+      AppendFailedRecord(out, JoinPath(change.folder, change.sourceName));
+    });
+    return;
+  }
   if (!Fits(change.folder, change.to)) return;
   if (change.kind == DiskChange::Kind::CopyMade) {
     Add([&](std::string& out) {

@@ -469,10 +469,12 @@ UndoReport UndoRun(const UndoRequest& request) {
   }
 
   report.cutShort = !journal.end;
-  // What the run did: a folder it was about to copy into is no operation.
+  // What the run did: a folder it was about to copy into, or a file it failed, is no operation.
   std::vector<const JournalRecord*> done;
   for (const JournalRecord& record : journal.records) {
-    if (record.type != RecordType::CopiesInto) done.push_back(&record);
+    if (record.type != RecordType::CopiesInto && record.type != RecordType::Failed) {
+      done.push_back(&record);
+    }
   }
   report.journaled = static_cast<int>(done.size());
   if (!done.empty()) {
