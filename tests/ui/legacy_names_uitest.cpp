@@ -94,15 +94,17 @@ class LegacyNamesTest : public QObject {
     w.cb1->setCurrentIndex(kRepair);
     QVERIFY(w.EncodingBox->isVisible());
     QVERIFY(w.cb1->geometry().right() < w.EncodingBox->x());
-    QCOMPARE(w.EncodingBox->currentText(), QStringLiteral("GB18030"));
-    w.EncodingBox->setCurrentText(QStringLiteral("Big5"));
+    QCOMPARE(w.EncodingBox->currentData().toString(), QStringLiteral("GB18030"));
+    QCOMPARE(w.EncodingBox->currentText(), QStringLiteral("GBK"));
+    w.EncodingBox->setCurrentIndex(w.EncodingBox->findData(QStringLiteral("Big5-HKSCS")));
     w.cb1->setCurrentIndex(0);
     QVERIFY(!w.EncodingBox->isVisible());
     QCOMPARE(w.cb1->width(), wide);
     w.cb1->setCurrentIndex(kRepair);
     w_.reset();  // saves the settings
     Tfrmmain& again = Open();
-    QCOMPARE(again.EncodingBox->currentText(), QStringLiteral("Big5"));
+    QCOMPARE(again.EncodingBox->currentData().toString(), QStringLiteral("Big5-HKSCS"));
+    QCOMPARE(again.EncodingBox->currentText(), QStringLiteral("HKSCS"));
     QCOMPARE(again.cb1->currentIndex(), kRepair);
   }
 
