@@ -34,11 +34,16 @@ class AppendFile {
   int Append(std::string_view bytes);
   // Cuts it to its first `length` bytes. 0 or the reason.
   int CutTo(off_t length);
+  // Flushes what was written to the disk. 0 or the reason.
+  int Sync();
   // Closes it; 0 or the reason a write failed only now.
   int Close() { return fd_.Close(); }
 
  private:
   UniqueFd fd_;
 };
+
+// Gives the file `from` the name `to`, in place of the file of that name: 0 or the reason.
+int RenameOver(const std::string& from, const std::string& to);
 
 }  // namespace flarnom
