@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <span>
 #include <string_view>
@@ -74,6 +75,7 @@ int PackLines(FileReader& reader, std::string_view first, AppendFile& out, Recor
   std::vector<char> piece(kPiece);
   std::string held(first);  // the bytes not yet passed on: the last line and what follows
   bool inHeader = true;
+  bool bodySeen = false;  // the first bytes after the header are known
   for (;;) {
     if (inHeader) {
       const std::size_t newline = held.find('\n');
@@ -85,7 +87,11 @@ int PackLines(FileReader& reader, std::string_view first, AppendFile& out, Recor
         inHeader = false;
       }
     }
-    if (!inHeader) {
+    if (!inHeader && !bodySeen && held.size() >= 2) {
+      if (StartsPacked(held)) return EALREADY;  // packed before
+      bodySeen = true;
+    }
+    if (bodySeen) {
       // All but the last whole line and what follows it goes into the stream.
       const std::size_t lastNewline = held.rfind('\n');
       const std::size_t before = lastNewline == std::string::npos || lastNewline == 0
@@ -118,7 +124,7 @@ int PackJournal(const std::string& folder, const std::string& name, std::size_t 
   if (const int error = FileReader::OpenRegular(AT_FDCWD, path, reader)) return error;
   if (!reader) return ENOENT;
   // A short journal is read whole here and left as it is.
-  std::string first(fromBytes + 1, '\0');
+  std::string first(std::max(fromBytes + 1, kPiece), '\0');
   std::size_t have = 0;
   while (have < first.size()) {
     std::size_t got = 0;

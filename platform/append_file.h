@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ class AppendFile {
   int CutTo(off_t length);
   // Flushes what was written to the disk. 0 or the reason.
   int Sync();
+  // Its size in bytes: 0 or the reason.
+  int Size(uint64_t& bytes) const;
   // Closes it; 0 or the reason a write failed only now.
   int Close() { return fd_.Close(); }
 
