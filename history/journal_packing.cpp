@@ -134,11 +134,6 @@ int PackJournal(const std::string& folder, const std::string& name, std::size_t 
   }
   first.resize(have);
   if (have <= fromBytes) return 0;
-  const std::size_t headerEnd = first.find('\n');
-  if (headerEnd != std::string::npos &&
-      StartsPacked(std::string_view(first).substr(headerEnd + 1))) {
-    return 0;
-  }
 
   // Not a journal's name: listings and pruning pass over it.
   const std::string packed = JoinPath(folder, "." + name + ".packing");
