@@ -5,6 +5,7 @@
 
 #include "history/journal_decode.h"
 #include "history/journal_folder.h"
+#include "history/journal_packing.h"
 #include "history/journal_request.h"
 #include "history/run_journal.h"
 #include "platform/append_file.h"
@@ -29,7 +30,10 @@ std::variant<Journal, Reason> ReadJournal(const std::string& path, Codec& codec)
   if (error == EFBIG) return Reason{ReasonKind::ResumeJournalDamaged, 0, path, "it is too large"};
   if (error) return Reason{ReasonKind::ResumeJournalUnreadable, error, path};
   Journal journal;
-  if (auto damage = DecodeJournal(text, journal)) {
+  std::string unpacked;
+  auto damage = UnpackJournal(text, unpacked, kMaxJournalBytes);
+  if (!damage) damage = DecodeJournal(JournalLines(text, unpacked), journal);
+  if (damage) {
     return Reason{ReasonKind::ResumeJournalDamaged, 0, path, *damage};
   }
   return journal;

@@ -5,6 +5,7 @@
 
 #include "core/pass.h"
 #include "history/journal_encode.h"
+#include "history/journal_packing.h"
 #include "history/relative_path.h"
 #include "history/resume_journal.h"
 #include "history/run_list.h"
@@ -126,6 +127,12 @@ void RunJournal::FileFinished(const FileEvent& event) {
 
 void RunJournal::RunEnded(const RunResult& result) {
   Add([&](std::string& out) { AppendEndRecord(out, result.filesHandled, result.stopped); });
+  // Packed while still locked; a journal that could not be packed stays plain and whole.
+  if (writer_ && writer_->whole()) {
+    if (const auto diskFolder = codec_.InternalToUtf8(start_.folder)) {
+      PackJournal(*diskFolder, fileName_);
+    }
+  }
   Finish();
 }
 

@@ -12,6 +12,7 @@
 #include "history/journal_decode.h"
 #include "history/journal_encode.h"
 #include "history/journal_folder.h"
+#include "history/journal_packing.h"
 #include "history/journal_writer.h"
 #include "history/relative_path.h"
 #include "history/target_tree.h"
@@ -359,7 +360,11 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
     }
     return false;
   }
-  if (auto damage = DecodeJournal(text, journal)) {
+  // `text` stays the file's bytes: a line cut short is cut off the file by its offset.
+  std::string unpacked;
+  auto damage = UnpackJournal(text, unpacked, kMaxJournalBytes);
+  if (!damage) damage = DecodeJournal(JournalLines(text, unpacked), journal);
+  if (damage) {
     refuse(ReasonKind::UndoJournalDamaged, 0, InternalOf(codec, *damage));
   } else if (journal.header.kind == JournalKind::Undo) {
     refuse(ReasonKind::UndoJournalOfUndo);
@@ -463,6 +468,11 @@ UndoReport UndoRun(const UndoRequest& request) {
     TargetTree tree(fs, std::move(top), fence);
     Undoer(journal, fs, tree, log, report, codec, identity).Run(request);
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
+    if (log.whole()) {
+      if (const auto diskFolder = codec.InternalToUtf8(request.folder)) {
+        PackJournal(*diskFolder, report.journalName);
+      }
+    }
     if (const int writeError = log.Close()) {
       report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};
     }
