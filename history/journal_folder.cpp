@@ -202,11 +202,15 @@ void PruneJournals(const std::string& folder, std::size_t count, uint64_t bytes)
     if (journal.OpenExisting(JoinPath(*diskFolder, entry.name)) != 0) continue;
     const bool sized = journal.Size(size) == 0;
     // A journal whose run (or undo) is still going holds its lock: it stays.
-    if ((beyondCount || newer >= bytes) && journal.Lock() == 0) {
+    const bool pruned = beyondCount || newer >= bytes;
+    const bool unused = journal.Lock() == 0;
+    if (pruned && unused) {
       fs.DeleteFile(open, entry.name);
     } else if (sized) {
       newer += size;
     }
+    // What a packing of it that was cut off (a crash) left: no one packs it now.
+    if (unused) fs.DeleteFile(open, "." + entry.name + ".packing");
   }
 }
 

@@ -137,8 +137,20 @@ int PackJournal(const std::string& folder, const std::string& name, std::size_t 
 
   // Not a journal's name: listings and pruning pass over it.
   const std::string packed = JoinPath(folder, "." + name + ".packing");
+  const auto removePacked = [&] {
+    FileSystem fs;
+    OpenFolder open;
+    if (fs.OpenFolderDiskPath(folder, open) == 0) fs.DeleteFile(open, "." + name + ".packing");
+  };
   AppendFile out;
-  if (const int error = out.CreateNew(packed)) return error;
+  int made = out.CreateNew(packed);
+  if (made == EEXIST) {
+    // Left by a packing of this journal that was cut off: the journal's own
+    // lock, which the caller holds, makes it surely that packing's.
+    removePacked();
+    made = out.CreateNew(packed);
+  }
+  if (made) return made;
   std::string last;
   int error = 0;
   {
@@ -151,11 +163,7 @@ int PackJournal(const std::string& folder, const std::string& name, std::size_t 
   if (!error) error = out.Sync();
   if (const int closeError = out.Close(); !error) error = closeError;
   if (!error) error = RenameOver(packed, path);
-  if (error) {
-    FileSystem fs;
-    OpenFolder open;
-    if (fs.OpenFolderDiskPath(folder, open) == 0) fs.DeleteFile(open, "." + name + ".packing");
-  }
+  if (error) removePacked();
   return error;
 }
 

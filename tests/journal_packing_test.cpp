@@ -95,6 +95,20 @@ TEST(JournalPacking, LinesAddedAfterPackingAreRead) {
   EXPECT_EQ(Unpacked(bytes), text + undone);
 }
 
+// A packing cut off (a crash) leaves its hidden file; the next packing of that
+// journal takes its place rather than leave the journal plain for ever.
+TEST(JournalPacking, AFileLeftByAPackingCutOffIsReplaced) {
+  test::TempTree tmp;
+  const std::string name = "0000000001-20250101-000000-000000.jsonl";
+  const std::string text = kHeader + Records(50) + kEnd;
+  test::WriteFile(tmp / name, text);
+  test::WriteFile(tmp / ("." + name + ".packing"), "half a packing");
+  ASSERT_EQ(PackJournal(tmp.path(), name, 0), 0);
+  EXPECT_TRUE(PackedAfterHeader(test::ReadFile(tmp / name)));
+  EXPECT_EQ(Unpacked(test::ReadFile(tmp / name)), text);
+  EXPECT_EQ(test::TreeContents(tmp.path()).size(), 1u);
+}
+
 TEST(JournalPacking, DamageOfThePackedRecordsIsFound) {
   test::TempTree tmp;
   const std::string name = "0000000001-20250101-000000-000000.jsonl";
@@ -192,8 +206,14 @@ TEST(JournalFolder, KeepsTheNewestJournalsWithinTheSizeBound) {
     names.push_back(name);
     if (i == 0) stillWriting = std::move(file);
   }
+  // Packings cut off: that of a journal no one holds goes, that of the one in use stays.
+  const std::string leftOver = "." + names[7] + ".packing", inUse = "." + names[0] + ".packing";
+  test::WriteFile(folder + "/" + leftOver, "half");
+  test::WriteFile(folder + "/" + inUse, "being packed");
   // Newest first: 1000 bytes, then 100 each; a journal goes once those newer take 1200.
   PruneJournals(folder, 50, 1200);
+  EXPECT_FALSE(test::Exists(folder + "/" + leftOver));
+  EXPECT_TRUE(test::Exists(folder + "/" + inUse));
   EXPECT_EQ(ListJournalFiles(folder),
             (std::vector<std::string>{names[0], names[5], names[6], names[7]}));
   // The newest stays, however large.
