@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include "platform/case_rename.h"
 #include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
@@ -218,10 +219,15 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
   }
   // Where the file system finds a name by its other cases, a change of case
   // alone would find the file itself "taken"; and nothing else can have the
-  // name. Renamed straight, without a look at the new name first (a FUSE
-  // driver may hang on a rename between two names it was asked about).
-  if (SameNameButForCase(from, to) && rules_.Of(fd).foldsOnLookup) {
-    return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
+  // name. Renamed straight, without a look at the new name first, or through
+  // a free name where the driver would take the new name for another file.
+  if (SameNameButForCase(from, to)) {
+    const NameRules rules = rules_.Of(fd);
+    if (rules.renamesCaseThroughFreeName) {
+      return RenameCaseThroughFreeName(rename_, fd, from.c_str(), to.c_str());
+    }
+    if (rules.foldsOnLookup)
+      return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
   }
   return rename_(fd, from.c_str(), to.c_str());
 }

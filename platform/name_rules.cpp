@@ -22,6 +22,7 @@
 namespace flarnom {
 namespace {
 
+constexpr long kFuseMagic = 0x65735546;  // every FUSE driver's
 constexpr std::string_view kWindowsRefused = "<>:\"\\|?*";
 
 // File systems whose names follow Linux's rules (255 bytes, any byte but "/"
@@ -107,6 +108,7 @@ class Probe {
     UniqueFd fd(::openat(folder_, name.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
     if (!fd.valid()) return errno;
+    fd.Close();  // FUSE would keep an open file under a hidden name of its own
     ::unlinkat(folder_, name.c_str(), 0);
     return 0;
   }
@@ -147,6 +149,7 @@ bool ProbeRules(int folderFd, NameRules& rules) {
     for (int i = 0; i < 92; ++i) wide += "\xe4\xb8\xad";
     found.lengthInUtf16 = probe.Make(wide) == 0;
   }
+  held.Close();
   ::unlinkat(folderFd, base.c_str(), 0);
   if (windowsVolume) {
     // A volume made for Windows (FAT, exFAT, NTFS) gets the names Windows can
@@ -175,7 +178,10 @@ NameRules RulesOfType(int folderFd, long type) {
     return rules;
   }
   NameRules probed;
-  if (ProbeRules(folderFd, probed)) return probed;
+  if (ProbeRules(folderFd, probed)) {
+    probed.renamesCaseThroughFreeName = probed.foldsOnLookup && type == kFuseMagic;
+    return probed;
+  }
   return IsShare(type) ? WindowsNameRules() : NameRules{};
 }
 

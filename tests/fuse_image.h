@@ -7,10 +7,13 @@
 //   test::FuseImage ntfs(test::ImageFs::Ntfs);
 //   if (!ntfs.Mounted()) GTEST_SKIP() << ntfs.SkipReason();
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +45,9 @@ class FuseImage {
   // Unmounts and mounts the image again, as a stick unplugged and plugged in:
   // false when it did not come back.
   bool Remount();
+  // Gives up a driver that hangs: aborts its connection, ends the driver and
+  // unmounts lazily, so that nothing waits on it any more.
+  void Abandon();
 
  private:
   struct Tools {
@@ -61,6 +67,7 @@ class FuseImage {
   int Run(std::vector<std::string> args, std::string& output) const;
   static std::string FindProgram(const std::string& name);
   bool RootIsMounted() const;
+  pid_t DriverPid() const;
   void Unmount();
 
   TempTree tmp_;
@@ -68,6 +75,7 @@ class FuseImage {
   std::string device_;
   std::string loopDevice_;
   bool mounted_ = false;
+  dev_t mountDevice_ = 0;  // the FUSE connection's, noted while the driver answers
   std::string skipReason_;
 };
 
@@ -84,7 +92,7 @@ inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
     case ImageFs::Fat32:
       return {"FAT32",
               {"mkfs.vfat", "-F", "32"},
-              {"fusefat", "-o", "rw+"},
+              {"fusefat", "-s", "-o", "rw+"},
               false,
               "dosfstools, fusefat"};
   }
@@ -154,7 +162,42 @@ inline bool FuseImage::MountImage() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (!RootIsMounted()) return Refuse(what + tools_.mount[0] + " mounted nothing: " + output);
+  struct stat root {};
+  if (::stat(Root().c_str(), &root) == 0) mountDevice_ = root.st_dev;
   return true;
+}
+
+inline void FuseImage::Abandon() {
+  if (!mounted_) return;
+  mounted_ = false;
+  const std::string abort =
+      "/sys/fs/fuse/connections/" + std::to_string(minor(mountDevice_)) + "/abort";
+  const int fd = ::open(abort.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, "1", 1);
+    ::close(fd);
+  }
+  if (const pid_t driver = DriverPid(); driver > 0) ::kill(driver, SIGKILL);
+  ::umount2(Root().c_str(), MNT_DETACH);
+}
+
+// The driver serving this image: the process whose arguments name the image
+// (or its loop device), which lives in this test's own temporary folder.
+inline pid_t FuseImage::DriverPid() const {
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return -1;
+  pid_t found = -1;
+  while (const dirent* entry = ::readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    const std::string arguments = ReadFile("/proc/" + std::string(entry->d_name) + "/cmdline");
+    if (arguments.find(std::string(1, '\0') + device_ + '\0') != std::string::npos) {
+      found = pid;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return found;
 }
 
 inline int FuseImage::Run(std::vector<std::string> args, std::string& output) const {

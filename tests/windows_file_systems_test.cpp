@@ -22,6 +22,7 @@
 #include "recording_sink.h"
 #include "temp_tree.h"
 #include "test_support.h"
+#include "within_time.h"
 
 namespace flarnom {
 namespace {
@@ -107,6 +108,17 @@ class WindowsFileSystemsTest : public ::testing::TestWithParam<ImageFs> {
     journal = runs + "/" + ListJournalFiles(Gb(runs)).back();
     return failures;
   }
+  // Runs a case in a child process, so that a driver that hangs (fusefat
+  // spins for ever on a damaged cluster chain) fails the case loudly and
+  // holds nothing up: the child is killed and the image given up.
+  void Guarded(const std::function<void()>& body) {
+    const test::ChildEnd end =
+        test::RunWithin(std::chrono::seconds(60), body, [&] { image.Abandon(); });
+    EXPECT_NE(end, test::ChildEnd::TimedOut)
+        << NameOf(GetParam()) << ": its FUSE driver did not answer within a minute; the child "
+        << "running the case was killed and the image unmounted lazily";
+    EXPECT_NE(end, test::ChildEnd::Failed) << NameOf(GetParam()) << ": the failures above";
+  }
   UndoReport Undo() { return UndoRun({Gb(journal), Gb(runs), "flarnom-test"}); }
   // Undo leaves `folder` as it was before the run. FAT32's driver here
   // (fusefat) keeps no last-write time that is set: its copies carry the time
@@ -145,107 +157,115 @@ class WindowsFileSystemsTest : public ::testing::TestWithParam<ImageFs> {
 
 // The errors are those of names the file system refuses, as each refuses them.
 TEST_P(WindowsFileSystemsTest, ACopyRunMeetsWhatItsPlanForesawAndIsUndone) {
-  const bool fat = GetParam() == ImageFs::Fat32;  // its driver here takes ASCII names only
-  const std::string longName = Han(80) + ".TXT";  // 244 bytes, 84 UTF-16 units
-  for (const std::string name :
-       {"A.txt", "a.txt", "x|y.txt", "CON.txt", "dot.", "Sub/Doc.TXT", "IMG_001.JPG"}) {
-    test::WriteFile(src + "/" + name, name);
-  }
-  test::WriteFile(src + "/" + longName, "long");
-  test::WriteFile(src + "/bad:dir/inside.txt", "in");
-  const std::string target = image.Root() + "/out";
-  Format(kLowerWholeName);
-  const std::vector<Reason> failures = PlanThenRun(src, target);
+  Guarded([&] {
+    const bool fat = GetParam() == ImageFs::Fat32;  // its driver here takes ASCII names only
+    const std::string longName = Han(80) + ".TXT";  // 244 bytes, 84 UTF-16 units
+    for (const std::string name :
+         {"A.txt", "a.txt", "x|y.txt", "CON.txt", "dot.", "Sub/Doc.TXT", "IMG_001.JPG"}) {
+      test::WriteFile(src + "/" + name, name);
+    }
+    test::WriteFile(src + "/" + longName, "long");
+    test::WriteFile(src + "/bad:dir/inside.txt", "in");
+    const std::string target = image.Root() + "/out";
+    Format(kLowerWholeName);
+    const std::vector<Reason> failures = PlanThenRun(src, target);
 
-  // Folders keep their names: a format renames files.
-  Tree expected = {{"a.txt", "A.txt"},
-                   {"img_001.jpg", "IMG_001.JPG"},
-                   {"Sub/", "<folder>"},
-                   {"Sub/doc.txt", "Sub/Doc.TXT"}};
-  if (!fat) expected[Han(80) + ".txt"] = "long";
-  EXPECT_EQ(test::TreeContents(target), expected);
-  std::set<std::pair<ReasonKind, int>> kinds;
-  for (const Reason& r : failures) kinds.emplace(r.kind, r.error);
-  std::set<std::pair<ReasonKind, int>> expectedKinds = {
-      {ReasonKind::NotCopiedNameTakenKept, 0},  // a.txt: A.txt's copy has its name, and keeps it
-      {ReasonKind::RenameFailedCopyDeleted, RefusedChar('|')},
-      {ReasonKind::RenameFailedCopyDeleted, kDeviceName},
-      {ReasonKind::RenameFailedCopyDeleted, kTrailingDotOrBlank},
-      {ReasonKind::SystemError, RefusedChar(':')},  // the folder "bad:dir"
-      {ReasonKind::TargetFolderNotMade, 0},         // and the file in it
-  };
-  if (fat) expectedKinds.emplace(ReasonKind::RenameFailedCopyDeleted, kNotAsciiName);
-  EXPECT_EQ(kinds, expectedKinds);
+    // Folders keep their names: a format renames files.
+    Tree expected = {{"a.txt", "A.txt"},
+                     {"img_001.jpg", "IMG_001.JPG"},
+                     {"Sub/", "<folder>"},
+                     {"Sub/doc.txt", "Sub/Doc.TXT"}};
+    if (!fat) expected[Han(80) + ".txt"] = "long";
+    EXPECT_EQ(test::TreeContents(target), expected);
+    std::set<std::pair<ReasonKind, int>> kinds;
+    for (const Reason& r : failures) kinds.emplace(r.kind, r.error);
+    std::set<std::pair<ReasonKind, int>> expectedKinds = {
+        {ReasonKind::NotCopiedNameTakenKept, 0},  // a.txt: A.txt's copy has its name, and keeps it
+        {ReasonKind::RenameFailedCopyDeleted, RefusedChar('|')},
+        {ReasonKind::RenameFailedCopyDeleted, kDeviceName},
+        {ReasonKind::RenameFailedCopyDeleted, kTrailingDotOrBlank},
+        {ReasonKind::SystemError, RefusedChar(':')},  // the folder "bad:dir"
+        {ReasonKind::TargetFolderNotMade, 0},         // and the file in it
+    };
+    if (fat) expectedKinds.emplace(ReasonKind::RenameFailedCopyDeleted, kNotAsciiName);
+    EXPECT_EQ(kinds, expectedKinds);
 
-  ExpectUndoneTo({}, image.Root());
+    ExpectUndoneTo({}, image.Root());
+  });
 }
 
 // Where case does not tell names apart, a name taken but for its case gets
 // the counter, and a change of case alone renames a file in place.
 TEST_P(WindowsFileSystemsTest, CaseIsOneNameThere) {
-  const std::string target = image.Root() + "/photos";
-  test::WriteFile(target + "/PHOTO.JPG", "the user's");
-  test::WriteFile(src + "/x.jpg", "x");
-  options = RenameOptions();
-  options.CheckBox1 = true;  // the name part becomes "photo"
-  options.RadioButton1 = true;
-  options.Edit4 = Gb("photo");
-  EXPECT_TRUE(PlanThenRun(src, target).empty());
-  EXPECT_EQ(test::TreeContents(target), (Tree{{"PHOTO.JPG", "the user's"}, {"photo1.jpg", "x"}}));
-  ExpectUndoneTo({{"PHOTO.JPG", "the user's"}}, target);
+  Guarded([&] {
+    const std::string target = image.Root() + "/photos";
+    test::WriteFile(target + "/PHOTO.JPG", "the user's");
+    test::WriteFile(src + "/x.jpg", "x");
+    options = RenameOptions();
+    options.CheckBox1 = true;  // the name part becomes "photo"
+    options.RadioButton1 = true;
+    options.Edit4 = Gb("photo");
+    EXPECT_TRUE(PlanThenRun(src, target).empty());
+    EXPECT_EQ(test::TreeContents(target), (Tree{{"PHOTO.JPG", "the user's"}, {"photo1.jpg", "x"}}));
+    ExpectUndoneTo({{"PHOTO.JPG", "the user's"}}, target);
 
-  const Tree originals = {{"IMG_001.JPG", "1"}, {"IMG_002.JPG", "2"}, {"Photo.Jpg", "3"}};
-  const std::string inPlace = image.Root() + "/in place";
-  for (const auto& [name, content] : originals) test::WriteFile(inPlace + "/" + name, content);
-  Format(kLowerWholeName);
-  EXPECT_TRUE(PlanThenRun(inPlace, inPlace).empty());
-  EXPECT_EQ(test::TreeContents(inPlace),
-            (Tree{{"img_001.jpg", "1"}, {"img_002.jpg", "2"}, {"photo.jpg", "3"}}));
-  ExpectUndoneTo(originals, inPlace, false);
+    const Tree originals = {{"IMG_001.JPG", "1"}, {"IMG_002.JPG", "2"}, {"Photo.Jpg", "3"}};
+    const std::string inPlace = image.Root() + "/in place";
+    for (const auto& [name, content] : originals) test::WriteFile(inPlace + "/" + name, content);
+    Format(kLowerWholeName);
+    EXPECT_TRUE(PlanThenRun(inPlace, inPlace).empty());
+    EXPECT_EQ(test::TreeContents(inPlace),
+              (Tree{{"img_001.jpg", "1"}, {"img_002.jpg", "2"}, {"photo.jpg", "3"}}));
+    ExpectUndoneTo(originals, inPlace, false);
+  });
 }
 
 // NTFS and exFAT take 255 UTF-16 units in a name: 255 Chinese characters,
 // far more than the 255 bytes of a Linux file system.
 TEST_P(WindowsFileSystemsTest, LongChineseNamesAreTakenWhereTheFileSystemTakesThem) {
-  test::WriteFile(src + "/" + Han(80) + ".txt", "long");
-  options = RenameOptions();
-  options.CheckBox1 = true;  // 20 more characters after the name: 100 in all, 305 bytes
-  options.RadioButton2 = true;
-  options.Edit4 = Gb(Han(20));
-  const std::string target = image.Root() + "/long";
-  const std::vector<Reason> failures = PlanThenRun(src, target);
-  if (GetParam() == ImageFs::Fat32) {
-    ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].error, kNotAsciiName);
-  } else {
-    EXPECT_TRUE(failures.empty());
-    const Tree made = test::TreeContents(target);
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made.begin()->first, Han(100) + "1.txt");  // the counter follows the new text
-    EXPECT_EQ(made.begin()->second, "long");
-  }
-  ExpectUndoneTo({}, image.Root());
+  Guarded([&] {
+    test::WriteFile(src + "/" + Han(80) + ".txt", "long");
+    options = RenameOptions();
+    options.CheckBox1 = true;  // 20 more characters after the name: 100 in all, 305 bytes
+    options.RadioButton2 = true;
+    options.Edit4 = Gb(Han(20));
+    const std::string target = image.Root() + "/long";
+    const std::vector<Reason> failures = PlanThenRun(src, target);
+    if (GetParam() == ImageFs::Fat32) {
+      ASSERT_EQ(failures.size(), 1u);
+      EXPECT_EQ(failures[0].error, kNotAsciiName);
+    } else {
+      EXPECT_TRUE(failures.empty());
+      const Tree made = test::TreeContents(target);
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_EQ(made.begin()->first, Han(100) + "1.txt");  // the counter follows the new text
+      EXPECT_EQ(made.begin()->second, "long");
+    }
+    ExpectUndoneTo({}, image.Root(), GetParam() != ImageFs::Fat32);  // FAT32 made no copy
+  });
 }
 
 // A stick unplugged and plugged in again: new device numbers, and on exFAT
 // and FAT new inode numbers; the copies are still known by their stamps.
 TEST_P(WindowsFileSystemsTest, UndoAfterARemount) {
-  test::WriteFile(src + "/a.TXT", "a");
-  test::WriteFile(src + "/sub/b.TXT", "b");
-  Format(kLowerWholeName);
-  const std::string target = image.Root() + "/out";
-  EXPECT_TRUE(PlanThenRun(src, target).empty());
-  ASSERT_TRUE(image.Remount()) << image.SkipReason();
-  EXPECT_EQ(test::TreeContents(target),
-            (Tree{{"a.txt", "a"}, {"sub/", "<folder>"}, {"sub/b.txt", "b"}}));
-  ExpectUndoneTo({}, image.Root());
+  Guarded([&] {
+    test::WriteFile(src + "/a.TXT", "a");
+    test::WriteFile(src + "/sub/b.TXT", "b");
+    Format(kLowerWholeName);
+    const std::string target = image.Root() + "/out";
+    EXPECT_TRUE(PlanThenRun(src, target).empty());
+    ASSERT_TRUE(image.Remount()) << image.SkipReason();
+    EXPECT_EQ(test::TreeContents(target),
+              (Tree{{"a.txt", "a"}, {"sub/", "<folder>"}, {"sub/b.txt", "b"}}));
+    ExpectUndoneTo({}, image.Root());
+  });
 }
 
-// FAT32 is not among them: the one FAT driver there is without the kernel's
-// (fusefat) keeps no time that is set and now and then spins for ever on a
-// rename, which would hold the whole test up.
+// FAT32's driver without the kernel's (fusefat) takes ASCII names only and
+// keeps no time that is set; each case runs under a time limit, as it spins
+// for ever once a cluster chain is damaged.
 INSTANTIATE_TEST_SUITE_P(Images, WindowsFileSystemsTest,
-                         ::testing::Values(ImageFs::Ntfs, ImageFs::Exfat),
+                         ::testing::Values(ImageFs::Ntfs, ImageFs::Exfat, ImageFs::Fat32),
                          [](const auto& image) { return std::string(NameOf(image.param)); });
 
 }  // namespace
