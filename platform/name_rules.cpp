@@ -136,6 +136,17 @@ bool ProbeRules(int folderFd, NameRules& rules) {
   // as it meets names (exFAT's and FAT's), and gives new ones after a remount.
   found.stableIds =
       !found.foldsOnLookup || (::fstat(held.get(), &own) == 0 && own.st_ino == st.st_ino);
+  // A second name of the file under another number: the driver numbers names,
+  // not files (sshfs), so a rename by link and unlink gives a new one.
+  const std::string linked = base + "l";
+  if (::linkat(folderFd, base.c_str(), folderFd, linked.c_str(), 0) == 0) {
+    struct stat second;
+    if (::fstatat(folderFd, linked.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstat(held.get(), &own) == 0 && second.st_ino != own.st_ino) {
+      found.stableIds = false;
+    }
+    ::unlinkat(folderFd, linked.c_str(), 0);
+  }
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
   bool windowsVolume = false;
