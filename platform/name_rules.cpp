@@ -119,7 +119,7 @@ class Probe {
 };
 
 // What the probe finds, or false when no file can be made in the folder.
-bool ProbeRules(int folderFd, NameRules& rules) {
+bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
   Probe probe(folderFd);
   const std::string& base = probe.base();
   UniqueFd held(::openat(folderFd, base.c_str(),
@@ -137,16 +137,19 @@ bool ProbeRules(int folderFd, NameRules& rules) {
   found.stableIds =
       !found.foldsOnLookup || (::fstat(held.get(), &own) == 0 && own.st_ino == st.st_ino);
   // A second name of the file under another number: the driver numbers names,
-  // not files (sshfs), so a rename by link and unlink gives a new one.
+  // not files (sshfs), so a rename by link and unlink or a remount gives a new
+  // one. A FUSE driver's numbers are trusted only once a link shows them kept:
+  // most number files as they meet them, anew after each mount.
   const std::string linked = base + "l";
+  bool linkKeepsNumber = false;
   if (::linkat(folderFd, base.c_str(), folderFd, linked.c_str(), 0) == 0) {
     struct stat second;
-    if (::fstatat(folderFd, linked.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
-        ::fstat(held.get(), &own) == 0 && second.st_ino != own.st_ino) {
-      found.stableIds = false;
-    }
+    linkKeepsNumber = ::fstatat(folderFd, linked.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      ::fstat(held.get(), &own) == 0 && second.st_ino == own.st_ino;
+    if (!linkKeepsNumber) found.stableIds = false;
     ::unlinkat(folderFd, linked.c_str(), 0);
   }
+  if (fuse && !linkKeepsNumber) found.stableIds = false;
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
   bool windowsVolume = false;
@@ -189,7 +192,7 @@ NameRules RulesOfType(int folderFd, long type) {
     return rules;
   }
   NameRules probed;
-  if (ProbeRules(folderFd, probed)) {
+  if (ProbeRules(folderFd, type == kFuseMagic, probed)) {
     probed.renamesCaseThroughFreeName = probed.foldsOnLookup && type == kFuseMagic;
     return probed;
   }

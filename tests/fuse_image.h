@@ -28,7 +28,9 @@
 
 namespace flarnom::test {
 
-enum class ImageFs { Ntfs, Exfat, Fat32 };
+// Sshfs: a folder served by OpenSSH's sftp-server, talked to straight through
+// its pipes (no ssh server); SshfsNoLinks: the same without hard links.
+enum class ImageFs { Ntfs, Exfat, Fat32, Sshfs, SshfsNoLinks };
 
 class FuseImage {
  public:
@@ -61,6 +63,8 @@ class FuseImage {
   static Tools ToolsFor(ImageFs fs);
   bool Mount(const Tools& tools);
   bool MountImage();
+  bool ServeFolder();
+  static constexpr const char* kSftpServer = "/usr/lib/openssh/sftp-server";
   bool Refuse(const std::string& reason);
   // Runs a program, found on PATH or in the system folders; its exit code, its
   // output and errors in `output`. A daemon it leaves behind is not waited for.
@@ -89,6 +93,13 @@ inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
               "ntfs-3g"};
     case ImageFs::Exfat:
       return {"exFAT", {"mkfs.exfat"}, {"mount.exfat-fuse"}, true, "exfatprogs, exfat-fuse"};
+    case ImageFs::Sshfs:
+    case ImageFs::SshfsNoLinks: {
+      Tools sshfs{"sshfs", {}, {"sshfs", "-o", ""}, false, "sshfs, openssh-sftp-server"};
+      if (fs == ImageFs::SshfsNoLinks)
+        sshfs.mount.insert(sshfs.mount.end(), {"-o", "disable_hardlink"});
+      return sshfs;
+    }
     case ImageFs::Fat32:
       return {"FAT32",
               {"mkfs.vfat", "-F", "32"},
@@ -120,9 +131,11 @@ inline bool FuseImage::Refuse(const std::string& reason) {
 
 inline bool FuseImage::Mount(const Tools& tools) {
   const std::string what = std::string("no ") + tools.name + " image here: ";
-  for (const auto* program : {&tools.make[0], &tools.mount[0]}) {
-    if (FindProgram(*program).empty()) {
-      return Refuse(what + *program + " is missing (Debian packages " + tools.packages + ")");
+  std::vector<std::string> programs = {tools.mount[0]};
+  if (!tools.make.empty()) programs.push_back(tools.make[0]);
+  for (const std::string& program : programs) {
+    if (FindProgram(program).empty()) {
+      return Refuse(what + program + " is missing (Debian packages " + tools.packages + ")");
     }
   }
   const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
@@ -131,6 +144,7 @@ inline bool FuseImage::Mount(const Tools& tools) {
 
   const std::string image = tmp_ / "fs.img";
   MakeFolders(Root());
+  if (tools.make.empty()) return ServeFolder();
   const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
   if (fd >= 0) ::close(fd);
@@ -148,6 +162,22 @@ inline bool FuseImage::Mount(const Tools& tools) {
     loopDevice_ = device = output.substr(0, output.find('\n'));
   }
   device_ = device;
+  return MountImage();
+}
+
+// sshfs runs its "ssh command" with the arguments for ssh; a script that
+// drops them starts the SFTP server on the pipes instead, as sshd would.
+inline bool FuseImage::ServeFolder() {
+  const std::string what = "no sshfs folder here: ";
+  if (::access(kSftpServer, X_OK) != 0) {
+    return Refuse(what + kSftpServer + " is missing (Debian package openssh-sftp-server)");
+  }
+  const std::string served = tmp_ / "served", script = tmp_ / "sftp";
+  MakeFolders(served);
+  WriteFile(script, std::string("#!/bin/sh\nexec ") + kSftpServer + "\n");
+  if (::chmod(script.c_str(), 0700) != 0) return Refuse(what + "cannot make " + script);
+  tools_.mount[2] = "ssh_command=" + script;
+  device_ = "localhost:" + served;
   return MountImage();
 }
 
