@@ -67,15 +67,16 @@ TEST_P(WindowsFileSystemsTest, ACopyRunMeetsWhatItsPlanForesawAndIsUndone) {
 TEST_P(WindowsFileSystemsTest, CaseIsOneNameThere) {
   Guarded([&] {
     const std::string target = image.Root() + "/photos";
-    test::WriteFile(target + "/PHOTO.JPG", "the user's");
+    test::WriteFile(target + "/PHOTO1.JPG", "the user's");
     test::WriteFile(src + "/x.jpg", "x");
     options = RenameOptions();
-    options.CheckBox1 = true;  // the name part becomes "photo"
+    options.CheckBox1 = true;  // the name part becomes "photo" and the counter, "photo1"
     options.RadioButton1 = true;
     options.Edit4 = Gb("photo");
     EXPECT_TRUE(PlanThenRun(src, target).empty());
-    EXPECT_EQ(test::TreeContents(target), (Tree{{"PHOTO.JPG", "the user's"}, {"photo1.jpg", "x"}}));
-    ExpectUndoneTo({{"PHOTO.JPG", "the user's"}}, target);
+    EXPECT_EQ(test::TreeContents(target),
+              (Tree{{"PHOTO1.JPG", "the user's"}, {"photo11.jpg", "x"}}));
+    ExpectUndoneTo({{"PHOTO1.JPG", "the user's"}}, target);
 
     const Tree originals = {{"IMG_001.JPG", "1"}, {"IMG_002.JPG", "2"}, {"Photo.Jpg", "3"}};
     const std::string inPlace = image.Root() + "/in place";
