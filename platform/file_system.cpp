@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/file.h>
@@ -23,6 +24,28 @@ int ToStat(const struct stat& st, FolderStat& out) {
   out.id = FolderId{st.st_dev, st.st_ino};
   out.mode = st.st_mode & 07777;
   return 0;
+}
+
+// Whether the folder `diskName` holds an entry: a driver may refuse to remove
+// a folder that is not empty with another error (fusefat: EPERM).
+bool HoldsEntries(int parentFd, const std::string& diskName) {
+  const int fd = ::openat(parentFd, diskName.c_str(), kOpenFolderFlags | O_NOFOLLOW);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);  // the stream owns the descriptor from here
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool holds = false;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") {
+      holds = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return holds;
 }
 
 }  // namespace
@@ -129,7 +152,10 @@ int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskN
 
 int FileSystem::RemoveEmptyFolder(const OpenFolder& parent, const std::string& diskName) {
   if (!parent.valid()) return ENOENT;
-  return ::unlinkat(parent.fd(), diskName.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+  if (::unlinkat(parent.fd(), diskName.c_str(), AT_REMOVEDIR) == 0) return 0;
+  const int error = errno;
+  if (error == ENOTEMPTY || error == EEXIST || error == ENOENT) return error;
+  return HoldsEntries(parent.fd(), diskName) ? ENOTEMPTY : error;
 }
 
 int FileSystem::SetFolderMode(const OpenFolder& folder, mode_t mode) {

@@ -133,8 +133,7 @@ class MountedFsTest : public ::testing::TestWithParam<ImageFs> {
                (step.reason ? EnglishReason(*step.reason) : "") + "\n";
       if (!IsUndoFailure(step.outcome)) continue;
       const bool unsureCopy = step.reason && step.reason->kind == ReasonKind::UndoCopyUnsure;
-      const bool folderKept = step.outcome == UndoOutcome::Failed;  // it still holds those copies
-      EXPECT_TRUE(keepsCopies && (unsureCopy || folderKept)) << steps;
+      EXPECT_TRUE(keepsCopies && unsureCopy) << steps;
     }
     EXPECT_EQ(test::TreeContents(folder), keepsCopies ? afterRun : before)
         << NameOf(GetParam()) << "\n"
