@@ -47,6 +47,10 @@ class FuseImage {
   // Unmounts and mounts the image again, as a stick unplugged and plugged in:
   // false when it did not come back.
   bool Remount();
+  // Unmounts the image and checks it with its file system's checker, which
+  // changes nothing: what the checker found wrong, or "" for a sound volume
+  // (and for a served folder, which has no volume of its own).
+  std::string DamageFound();
   // Gives up a driver that hangs: aborts its connection, ends the driver and
   // unmounts lazily, so that nothing waits on it any more.
   void Abandon();
@@ -58,6 +62,7 @@ class FuseImage {
     std::vector<std::string> mount;  // + the image (or its loop device) and the mount point
     bool needsBlockDevice;           // its FUSE driver mounts only a block device
     const char* packages;
+    std::vector<std::string> check;  // + the image; changes nothing
   };
   static constexpr off_t kImageBytes = 64 << 20;  // FAT32 needs 65525 clusters at least
   static Tools ToolsFor(ImageFs fs);
@@ -90,22 +95,21 @@ inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
               {"mkntfs", "-F", "-f", "-Q"},
               {"ntfs-3g", "-o", "windows_names"},
               false,
-              "ntfs-3g"};
+              "ntfs-3g",
+              {"ntfsfix", "-n"}};
     case ImageFs::Exfat:
-      return {"exFAT", {"mkfs.exfat"}, {"mount.exfat-fuse"}, true, "exfatprogs, exfat-fuse"};
+      return {"exFAT", {"mkfs.exfat"},           {"mount.exfat-fuse"},
+              true,    "exfatprogs, exfat-fuse", {"fsck.exfat", "-n"}};
     case ImageFs::Sshfs:
     case ImageFs::SshfsNoLinks: {
-      Tools sshfs{"sshfs", {}, {"sshfs", "-o", ""}, false, "sshfs, openssh-sftp-server"};
+      Tools sshfs{"sshfs", {}, {"sshfs", "-o", ""}, false, "sshfs, openssh-sftp-server", {}};
       if (fs == ImageFs::SshfsNoLinks)
         sshfs.mount.insert(sshfs.mount.end(), {"-o", "disable_hardlink"});
       return sshfs;
     }
     case ImageFs::Fat32:
-      return {"FAT32",
-              {"mkfs.vfat", "-F", "32"},
-              {"fusefat", "-s", "-o", "rw+"},
-              false,
-              "dosfstools, fusefat"};
+      return {"FAT32", {"mkfs.vfat", "-F", "32"}, {"fusefat", "-s", "-o", "rw+"},
+              false,   "dosfstools, fusefat",     {"fsck.vfat", "-n"}};
   }
   return {};
 }
@@ -195,6 +199,16 @@ inline bool FuseImage::MountImage() {
   struct stat root {};
   if (::stat(Root().c_str(), &root) == 0) mountDevice_ = root.st_dev;
   return true;
+}
+
+inline std::string FuseImage::DamageFound() {
+  if (!mounted_ || tools_.check.empty()) return {};
+  Unmount();
+  mounted_ = false;
+  std::string output;
+  std::vector<std::string> check = tools_.check;
+  check.push_back(tmp_ / "fs.img");
+  return Run(check, output) == 0 ? std::string() : tools_.check[0] + ": " + output;
 }
 
 inline void FuseImage::Abandon() {
@@ -290,6 +304,7 @@ inline void FuseImage::Unmount() {
   }
   if (RootIsMounted()) ::umount2(Root().c_str(), MNT_DETACH);
   if (!loopDevice_.empty()) Run({"losetup", "--detach", loopDevice_}, output);
+  loopDevice_.clear();  // its number may be another image's next
 }
 
 }  // namespace flarnom::test

@@ -110,8 +110,14 @@ class MountedFsTest : public ::testing::TestWithParam<ImageFs> {
   // spins for ever on a damaged cluster chain) fails the case loudly and
   // holds nothing up: the child is killed and the image given up.
   void Guarded(const std::function<void()>& body) {
-    const test::ChildEnd end =
-        test::RunWithin(std::chrono::seconds(60), body, [&] { image.Abandon(); });
+    const test::ChildEnd end = test::RunWithin(
+        std::chrono::seconds(60),
+        [&] {
+          body();
+          // The driver left the volume sound: no cluster freed that a file still uses.
+          EXPECT_EQ(image.DamageFound(), "") << NameOf(GetParam());
+        },
+        [&] { image.Abandon(); });
     EXPECT_NE(end, test::ChildEnd::TimedOut)
         << NameOf(GetParam()) << ": its FUSE driver did not answer within a minute; the child "
         << "running the case was killed and the image unmounted lazily";
