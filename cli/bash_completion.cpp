@@ -20,7 +20,8 @@ std::string Offer(const std::string& words) {
 std::string ValueCases() {
   std::map<std::string, std::vector<std::string>> optionsByValues;
   for (const OptionSpec& spec : kOptionTable) {
-    if (spec.value != ValueKind::None) {
+    // An optional text is never the next word.
+    if (spec.value != ValueKind::None && spec.value != ValueKind::OptionalText) {
       optionsByValues[Words(CompletedValues(spec))].emplace_back(spec.longName);
     }
   }

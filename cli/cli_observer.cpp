@@ -56,16 +56,19 @@ void CliObserver::NoteClash(const FileRecord& record) {
 
 void CliObserver::PrintLine(const FileEvent& event) {
   if (json_) {
-    const std::string line = JsonFileLine(codec_, event.record);
+    const std::string line = JsonFileLine(codec_, event.record, event.folder);
     std::fwrite(line.data(), 1, line.size(), stdout);
   } else {
-    // The files done: counted, and no failure (nor a file of the target renamed in its place).
-    if (event.count == 0 || event.record.reason) return;
+    // The files done: counted, and no failure (nor a file of the target renamed in its place);
+    // and the folders renamed in place, which end in "/".
+    if ((event.count == 0 && !event.folder) || event.record.reason) return;
+    const std::string_view end = event.folder ? "/\n" : "\n";
     line_.clear();
     shownSources_.AppendShown(event.sourcePath, line_);
+    if (event.folder) line_.append(1, '/');
     line_.append(" -> ");
     shownTargets_.AppendShown(event.record.targetPath, line_);
-    line_.append(1, '\n');
+    line_.append(end);
     std::fwrite(line_.data(), 1, line_.size(), stdout);
   }
   if (std::ferror(stdout)) outputFailed_ = true;

@@ -37,6 +37,7 @@ Template fields: {name} {ext} {parent} {n:03} {size} {mtime:%Y%m%d} {ctime}
 {exif.date} {exif.make} {exif.model} {exif.width} {exif.height} {audio.artist}
 {audio.title} {audio.album} {audio.genre} {audio.track:02} {audio.year}
 {title} {pinyin}; {a|b} takes the first the file has, {a|"text"} a default.
+A name the steps leave as it was is kept; only op gives it the counter.
 Presets: $XDG_CONFIG_HOME/flarnom/presets (~/.config without it).
 )";
 

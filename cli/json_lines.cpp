@@ -27,13 +27,14 @@ std::string JsonText(Codec& codec, std::string_view internal) {
 
 }  // namespace
 
-std::string JsonFileLine(Codec& codec, const FileRecord& record) {
+std::string JsonFileLine(Codec& codec, const FileRecord& record, bool folder) {
   std::string line;
   JsonLine json(line);
   json.Text("source", JsonText(codec, record.sourcePath))
       .Text("target", JsonText(codec, record.targetPath))
       .Text("state", StateName(record.outcome));
   if (record.reason) json.Text("reason", JsonText(codec, EnglishReason(*record.reason)));
+  if (folder) json.Bool("folder", true);
   json.End();
   return line;
 }

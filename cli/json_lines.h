@@ -13,7 +13,8 @@ namespace flarnom::cli {
 
 // {"source":…,"target":…,"state":…,"reason":…} for one file; names exactly,
 // as UTF-8 (control characters in JSON's escapes, history/json_writer.h).
-std::string JsonFileLine(Codec& codec, const FileRecord& record);
+// `folder`: a folder renamed in place, marked `"folder":true`.
+std::string JsonFileLine(Codec& codec, const FileRecord& record, bool folder = false);
 
 struct JsonSummary {
   bool dryRun = false;

@@ -62,7 +62,11 @@ void AppendOption(std::string& out, const OptionSpec& spec, Codec& codec) {
   out += ".TP\n";
   if (spec.shortName != 0) out += Bold(std::string("-") + spec.shortName) + ", ";
   out += Bold(spec.longName);
-  if (spec.value != ValueKind::None) out += " \\fI" + Roff(ValueName(spec)) + "\\fR";
+  if (spec.value == ValueKind::OptionalText) {
+    out += "[=\\fI" + Roff(ValueName(spec)) + "\\fR]";
+  } else if (spec.value != ValueKind::None) {
+    out += " \\fI" + Roff(ValueName(spec)) + "\\fR";
+  }
   out += "\n";
   if (spec.group == OptionGroup::Own) {
     std::string names;

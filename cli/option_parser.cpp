@@ -66,6 +66,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args, Command command
       result.options.push_back({spec, {}});
     } else if (equals != std::string::npos) {
       result.options.push_back({spec, arg.substr(equals + 1)});
+    } else if (spec->value == ValueKind::OptionalText) {
+      result.options.push_back({spec, {}});
     } else if (i + 1 < args.size()) {
       result.options.push_back({spec, args[++i]});
     } else {

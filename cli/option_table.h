@@ -45,11 +45,12 @@ enum class OptionGroup : std::uint8_t {
 };
 
 enum class ValueKind : std::uint8_t {
-  None,         // a flag
-  Text,         // any text
-  WholeNumber,  // from lo to hi
-  Index,        // an entry of the format list, from lo to hi
-  Choice,       // one of `choices`
+  None,          // a flag
+  Text,          // any text
+  WholeNumber,   // from lo to hi
+  Index,         // an entry of the format list, from lo to hi
+  Choice,        // one of `choices`
+  OptionalText,  // a text given only as "--name=TEXT"; "--name" alone takes the default
 };
 
 struct OptionSpec {
@@ -128,7 +129,7 @@ inline constexpr std::array<CommandSpec, 6> kCommandTable = {{
 
 inline constexpr CommandSet kRenaming = Bit(Command::Name) | Bit(Command::Run);
 
-inline constexpr std::array<OptionSpec, 32> kOptionTable = {{
+inline constexpr std::array<OptionSpec, 33> kOptionTable = {{
     {.longName = "--name-mode",
      .value = ValueKind::Choice,
      .commands = kRenaming,
@@ -202,6 +203,22 @@ inline constexpr std::array<OptionSpec, 32> kOptionTable = {{
      .doc = "a format instead:",
      .lo = 0,
      .hi = static_cast<long long>(kFormatNames.size()) - 1},
+    {.longName = "--fix-encoding",
+     .value = ValueKind::OptionalText,
+     .valueName = "ENCODING",
+     .commands = kRenaming,
+     .group = OptionGroup::Rename,
+     .help = "format mode with the format that repairs garbled names: a\n"
+             "name that is not UTF-8 is read in ENCODING (GB18030, Big5,\n"
+             "Shift_JIS or any other ICU knows; default: GB18030) and\n"
+             "written in UTF-8, folders too",
+     .doc = "format mode with the format that repairs garbled names (the format list's last "
+            "entry): a name "
+            "that is not valid UTF-8, as a zip made on Windows leaves it, is read in ENCODING "
+            "(GB18030, Big5, Shift_JIS or any other encoding ICU knows; default: GB18030) and "
+            "written in UTF-8; in place folders are renamed too, and a copy run names the "
+            "target's folders so; a name not valid in ENCODING is left alone and reported",
+     .takes = "an encoding ICU knows"},
     {.longName = "--pinyin-separator",
      .value = ValueKind::Text,
      .valueName = "TEXT",

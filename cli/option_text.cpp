@@ -24,14 +24,19 @@ std::string OptionTag(const OptionSpec& spec) {
   std::string tag;
   if (spec.shortName != 0) tag = std::string("-") + spec.shortName + ", ";
   tag += spec.longName;
-  if (spec.value != ValueKind::None) tag += " " + ValueName(spec);
+  if (spec.value == ValueKind::OptionalText) {
+    tag += "[=" + ValueName(spec) + "]";
+  } else if (spec.value != ValueKind::None) {
+    tag += " " + ValueName(spec);
+  }
   return tag;
 }
 
 std::string TakesText(const OptionSpec& spec) {
   switch (spec.value) {
     case ValueKind::None: return {};
-    case ValueKind::Text: return std::string(spec.takes);
+    case ValueKind::Text:
+    case ValueKind::OptionalText: return std::string(spec.takes);
     case ValueKind::Choice: return JoinWords(spec.choices, ", ", " or ");
     case ValueKind::Index: return WithRange("an index from {range}", spec);
     case ValueKind::WholeNumber:

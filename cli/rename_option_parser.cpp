@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "platform/legacy_names.h"
 
 namespace flarnom::cli {
 namespace {
@@ -36,6 +37,7 @@ std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& gi
   static constexpr const OptionSpec& kFormat = Option("--format");
   static constexpr const OptionSpec& kPinyinSeparator = Option("--pinyin-separator");
   static constexpr const OptionSpec& kPinyinCase = Option("--pinyin-case");
+  static constexpr const OptionSpec& kFixEncoding = Option("--fix-encoding");
   for (const GivenOption& option : given) {
     const OptionSpec& spec = *option.spec;
     if (spec.group != OptionGroup::Rename) continue;
@@ -62,6 +64,13 @@ std::optional<std::string> ApplyRenameOptions(const std::vector<GivenOption>& gi
         return "option --pinyin-separator: the text holds \"/\", which no file name can hold";
       }
       o.pinyinSeparator = std::move(*converted);
+    } else if (&spec == &kFixEncoding) {
+      const std::string encoding =
+          option.value.empty() ? RenameOptions().sourceEncoding : option.value;
+      if (!IsKnownEncoding(encoding)) return BadValue(option);
+      o.CheckBox3 = true;
+      o.cb1 = static_cast<int>(FormatOperation::RepairNameEncoding);
+      o.sourceEncoding = encoding;
     } else if (&spec == &kPinyinCase) {
       const auto found = std::find(kPinyinCases.begin(), kPinyinCases.end(), option.value);
       if (found == kPinyinCases.end()) return BadValue(option);

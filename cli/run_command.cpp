@@ -64,12 +64,17 @@ int ReportRunEnd(Codec& codec, const RunFlow& flow, const RunResult& result,
     PrintSummary(stderr, dryRun, result.filesHandled, failed, observer.clashes());
     return kExitOutputClosed;
   }
-  if (StopSignals::Received()) {
+  // A signal that came during the last file stopped nothing: the run is whole.
+  const bool stopped = StopSignals::Received() && result.stopped;
+  if (stopped) {
     std::fprintf(stderr, "flarnom-cli run: stopped by %s after the current file\n",
                  StopSignals::Name());
-    if (!dryRun && result.stopped && !result.journal.empty()) {
+    if (!dryRun && !result.journal.empty()) {
       std::fprintf(stderr, "flarnom-cli run: the same command with --resume goes on from here\n");
     }
+  } else if (StopSignals::Received()) {
+    std::fprintf(stderr, "flarnom-cli run: %s came after the last file: nothing was left to do\n",
+                 StopSignals::Name());
   }
   if (json) {
     std::fputs(JsonSummaryLine(
@@ -80,7 +85,7 @@ int ReportRunEnd(Codec& codec, const RunFlow& flow, const RunResult& result,
     PrintSummary(stdout, dryRun, result.filesHandled, failed, observer.clashes());
   }
   std::fflush(stdout);
-  if (const int code = StopSignals::ExitCode()) return code;
+  if (const int code = StopSignals::ExitCode(); code && stopped) return code;
   // A run that was to be journaled and is not, or only in part, cannot be
   // undone as the user expects: a failure of its own, unless --no-journal.
   const bool journalFailed = JournalFailed(result);
@@ -166,6 +171,12 @@ std::optional<int> ReadRunCommandLine(const Args& args, Codec& codec, RunCommand
     } else if (option.spec->longName == kSkip.longName) {
       auto text = codec.Utf8ToInternal(option.value);
       if (!text) return UsageError("run", "option --skip-ext: the text is not valid UTF-8");
+      // No entry is empty: a forgotten value ("$EXT" unset) must not pass unnoticed.
+      if (TrimControlBytes(*text).empty()) {
+        return UsageError("run",
+                          "option --skip-ext needs an extension list entry (\".jpg\", or "
+                          "\"无扩展名\"), not an empty text");
+      }
       skipped.push_back(TrimControlBytes(*text));
       steps.preset.skipExtensions.push_back(skipped.back());
     }

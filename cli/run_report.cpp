@@ -1,5 +1,6 @@
 #include "cli/run_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/reason_english.h"
@@ -34,8 +35,23 @@ std::string ShowText(Codec& codec, std::string_view internal) {
 }
 
 std::string ShowDiskText(Codec& codec, std::string_view disk) {
-  auto internal = codec.Utf8ToInternal(disk);
-  return internal ? ShowText(codec, *internal) : EscapeBytes(disk);
+  if (auto internal = codec.Utf8ToInternal(disk)) return ShowText(codec, *internal);
+  // Name by name, as a listing reads them: a name that is not UTF-8 is shown
+  // as GB18030 where it is valid there, else escaped.
+  std::string shown;
+  for (std::size_t start = 0;;) {
+    const std::size_t slash = std::min(disk.find('/', start), disk.size());
+    const std::string_view name = disk.substr(start, slash - start);
+    if (auto internal = codec.Utf8ToInternal(name)) {
+      shown += *internal;
+    } else {
+      shown += codec.InternalToUtf8(name) ? std::string(name) : EscapeBytes(name);
+    }
+    if (slash == disk.size()) break;
+    shown += '/';
+    start = slash + 1;
+  }
+  return ShowText(codec, shown);
 }
 
 int ReportFailures(Codec& codec, std::string_view command, const RunResult& result) {

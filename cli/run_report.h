@@ -12,7 +12,8 @@ namespace flarnom::cli {
 // Internal text as UTF-8 for output; bytes without a form there are shown escaped.
 std::string ShowText(Codec& codec, std::string_view internal);
 
-// Text in the file system's form (UTF-8) for output, shown as ShowText shows it.
+// Text in the file system's form (UTF-8; a name that is not is read as GB18030
+// where valid there) for output, shown as ShowText shows it.
 std::string ShowDiskText(Codec& codec, std::string_view disk);
 
 // Prints each entry of the run's report and the run's error, if any, on

@@ -166,7 +166,8 @@ int RunUndoCommand(const Args& args) {
   std::printf("%s: %s; reversed: %d, not reversed: %d\n", report.stopped ? "stopped" : "undone",
               ShowText(codec, journal).c_str(), report.Reversed(), failed);
   std::fflush(stdout);
-  if (const int code = StopSignals::ExitCode()) return code;
+  // A signal that came during the last step stopped nothing: the run is undone whole.
+  if (const int code = StopSignals::ExitCode(); code && report.stopped) return code;
   return failed > 0 || report.cutShort ? kExitFailures : kExitOk;
 }
 

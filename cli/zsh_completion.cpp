@@ -40,7 +40,9 @@ std::string OptionArgument(const OptionSpec& spec) {
     description += ":" + ValueLabel(spec) + ":" + (values.empty() ? "" : "(" + values + ")");
   }
   const std::string name(spec.longName);
-  const std::string equals = spec.value != ValueKind::None ? "=" : "";
+  const std::string equals = spec.value == ValueKind::OptionalText ? "=-"
+                             : spec.value != ValueKind::None       ? "="
+                                                                   : "";
   if (spec.shortName == 0) {
     return Quoted((spec.repeatable ? "*" : "") + name + equals + description);
   }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cerrno>
 
 #include "core/numbering_order.h"
 #include "core/pass_context.h"
@@ -18,23 +19,41 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
   return key.empty() || list.ticksUnlisted();
 }
 
+// The name on disk of the target folder that mirrors the source folder
+// `entry`: its own, or its repaired name when the run repairs it.
+std::string TargetFolderName(PassContext& ctx, const FolderEntry& entry) {
+  if (!entry.legacy || ctx.walk.legacyCharset.empty()) return entry.diskName;
+  return ctx.walk.fs.ToDiskName(entry.name).value_or(entry.diskName);
+}
+
 // The target sub-folder: made (or by a dry run, found or foreseen as made)
 // unless a folder of that name is there; its names read unless it is new.
 // Whether the target folder `folder`, which was there, is a folder of the
-// source: the one it mirrors (`sourceId`, when it was entered) or one on its
-// path. The target is never walked as source, but a mount in the target can
-// lead back into the source; copies and renames there would change it.
+// source. The target is never walked as source, but a mount in the target can
+// lead back into it; copies and renames there would change it. The folder it
+// mirrors (`sourceId`, when it was entered) and those on its path are known;
+// any other is looked for only behind a mount the top target is not on.
 bool IsSourceFolder(PassContext& ctx, const OpenFolder& folder,
                     const std::optional<FolderId>& sourceId) {
   FolderStat stat;
   if (!folder.valid() || ctx.walk.fs.StatFolder(folder, stat) != 0) return false;
   const std::vector<FolderId>& path = ctx.walk.pathFolders;
-  return stat.id == sourceId || std::find(path.begin(), path.end(), stat.id) != path.end();
+  if (stat.id == sourceId || std::find(path.begin(), path.end(), stat.id) != path.end()) {
+    return true;
+  }
+  // Without mounts told, a folder on the source's device might be one.
+  const bool behindMount = stat.mountId != 0 ? stat.mountId != ctx.targetMount
+                                             : !path.empty() && stat.id.device == path[0].device;
+  if (!behindMount || !ctx.source) return false;
+  if (!ctx.sourceFolders) {
+    ctx.sourceFolders = FolderIdsBelow(*ctx.source, ctx.target, ctx.walk.deepestByFiles);
+  }
+  return ctx.sourceFolders->Contains(stat.id);
 }
 
 // `made`: whether this run (or the stopped run it goes on from) made it.
 // `sourceId`: the source folder it mirrors, when it could be entered.
-void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
+void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const std::string& diskName,
                          const std::string& targetPath, std::string_view belowTop,
                          const std::optional<FolderId>& sourceId, OpenFolder& target,
                          TargetNames& names, bool& made) {
@@ -46,19 +65,19 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
     return;
   }
   // A name the target's file system does not take is not tried: its driver's error would mislead.
-  if (const int refusal = parent.names.rules.Refusal(entry.diskName)) {
+  if (const int refusal = parent.names.rules.Refusal(diskName)) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, refusal);
     return;
   }
   bool created = false;
-  const int error = ctx.exec.MakeSubFolder(parent, entry.diskName,
-                                           parent.names.KindOf(entry.diskName), target, created);
+  const int error =
+      ctx.exec.MakeSubFolder(parent, diskName, parent.names.KindOf(diskName), target, created);
   if (error) {
     ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, error);
     target = OpenFolder();
     return;
   }
-  parent.names.Set(entry.diskName, EntryKind::Folder);
+  parent.names.Set(diskName, EntryKind::Folder);
   if (!created && IsSourceFolder(ctx, target, sourceId)) {
     ctx.walk.Report(FileOperation::CreateFolder, targetPath,
                     Reason{ReasonKind::TargetIsSourceFolder, 0, targetPath});
@@ -75,6 +94,35 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const Folde
   if (!created) ReadTargetNames(ctx, target, targetPath, belowTop, names);
 }
 
+// In place, 修复乱码文件名 renames the folder `entry` of `parent` to its
+// repaired name `to` once its contents are done, replacing nothing; the event
+// tells the journal, which undo reads.
+void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
+                          const std::string& to, const std::string& path) {
+  int error = parent.names.rules.Refusal(to);
+  if (!error && parent.names.KindOf(to) != EntryKind::None) error = EEXIST;
+  DiskChange change;
+  if (!error) error = ctx.exec.RenameFolder(parent, entry.diskName, to, change);
+  if (error) {
+    ctx.walk.Report(FileOperation::Rename, path,
+                    Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
+  } else {
+    parent.names.Erase(entry.diskName);
+    parent.names.Set(to, EntryKind::Folder);
+    change.sourceName = entry.diskName;
+  }
+  FileEvent event{0,
+                  path,
+                  path,
+                  true,
+                  FileRecord{path, error ? "" : std::string_view(path),
+                             error ? &ctx.walk.result.failures.back().reason : nullptr,
+                             error ? FileOutcome::Failed : FileOutcome::Renamed},
+                  change.to.empty() ? nullptr : &change};
+  event.folder = true;
+  ctx.walk.observer.FileFinished(event);
+}
+
 // `listed` is the sub-folder `entry` as the workers opened and listed it.
 void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                             ListedSubFolder& listed) {
@@ -84,7 +132,11 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   if (sub.verdict == SubFolderVerdict::Skipped) return;
 
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
-  const std::string belowTop = JoinPath(parent.targetBelowTop, entry.diskName);
+  // A copy run mirrors a folder whose name is repaired under its new name; in
+  // place it is renamed once its contents are done.
+  const std::string targetDisk = TargetFolderName(ctx, entry);
+  const std::string belowTop =
+      JoinPath(parent.targetBelowTop, parent.inPlace ? entry.diskName : targetDisk);
   OpenFolder made;
   TargetNames names;
   bool ownFolder = false;  // made by the run: it takes the source folder's bits
@@ -98,11 +150,13 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   } else {
     const std::optional<FolderId> sourceId =
         sub.verdict == SubFolderVerdict::Walk ? std::optional<FolderId>(sub.stat.id) : std::nullopt;
-    MakeTargetSubFolder(ctx, parent, entry, targetPath, belowTop, sourceId, made, names, ownFolder);
+    MakeTargetSubFolder(ctx, parent, targetDisk, targetPath, belowTop, sourceId, made, names,
+                        ownFolder);
   }
   const OpenFolder& target = parent.inPlace ? sub.folder : made;
   if (sub.verdict == SubFolderVerdict::Walk) {
-    const std::vector<FolderEntry>& entries = listed.entries;
+    std::vector<FolderEntry>& entries = listed.entries;
+    ReadLegacyNames(ctx.walk, entries);
     if (ListedFolder(ctx.walk, listed.listError, sourcePath, entries)) {
       ctx.walk.observer.FolderListed();
       if (parent.inPlace) names.Fill(entries);  // in place the target is this folder
@@ -111,6 +165,9 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
                            FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
                                       names, belowTop, listed.readsEveryFile, listed.readRefusals},
                            entries);
+    }
+    if (parent.inPlace && targetDisk != entry.diskName && !ctx.walk.ended) {
+      RenameRepairedFolder(ctx, parent, entry, targetDisk, sourcePath);
     }
   }
   // Even when the run has ended early: a folder the run made gets its final

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "core/operation_codes.h"
 #include "core/pass_context.h"
 #include "core/step_program.h"
 #include "core/walk_context.h"
@@ -58,13 +59,33 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
   return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
 }
 
+// Where the file's own name is opened, for a format or field that reads it.
+FolderRef FileFolderRef(const FolderPair& folders, const FolderEntry& file) {
+  FolderRef ref = folders.source.Ref(folders.sourcePath);
+  if (file.legacy) ref.fileDiskName = file.diskName;
+  return ref;
+}
+
+// The disk form of a new name: a name read in a legacy encoding goes back in
+// it, so that what an operation keeps stays byte for byte and no encoding is
+// changed unasked; only 修复乱码文件名 writes UTF-8.
+std::optional<std::string> NewDiskName(const PlanInputs& ctx, const FolderEntry& file,
+                                       std::string_view newName) {
+  const bool repairs =
+      ctx.steps ? ctx.steps->program().RepairsNameEncoding() : RepairsNameEncoding(ctx.options);
+  if (file.legacy && !repairs) {
+    return ctx.fs.ToLegacyDiskName(newName);
+  }
+  return ctx.fs.ToDiskName(newName);
+}
+
 // The file's new name through the request's steps; its place in the numbering moves on.
 std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
                       std::string& missing) {
   StepFile in;
   in.name = file.name;
   in.diskName = file.diskName;
-  in.folder = folders.source.Ref(folders.sourcePath);
+  in.folder = FileFolderRef(folders, file);
   in.counter = ctx.NameCounter;
   in.runIndex = (*ctx.runIndex)++;
   in.folderIndex = (*ctx.folderIndex)++;
@@ -107,7 +128,7 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   try {
     plan.newName = ctx.steps ? StepsName(ctx, folders, file, plan.missingFields)
                              : TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
-                                             folders.source.Ref(folders.sourcePath));
+                                             FileFolderRef(folders, file));
   } catch (const PageReadError& error) {
     plan.unreadablePage = Reason{ReasonKind::PageUnreadableKeepsName, error.error(), error.path()};
   }
@@ -116,9 +137,12 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   // A format that gives no new name (a file that is no web page, a page
   // without a title) leaves the name as it is: that is no failure.
   if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
-  FileSystem& fs = ctx.fs;
-  plan.newDisk = fs.ToDiskName(plan.newName);
+  plan.newDisk = NewDiskName(ctx, file, plan.newName);
+  // The window's operation gives a file its own name with the counter; a
+  // step list that leaves a name as it was (a pattern that does not match)
+  // keeps it, as a format does.
   const bool keepsOldName = plan.at != AtCopyPath::Nothing && plan.renameOperation &&
+                            (!ctx.steps || ctx.steps->program().NumbersUnchangedNames()) &&
                             plan.newDisk && *plan.newDisk == file.diskName;
   int error = plan.at == AtCopyPath::Nothing || keepsOldName
                   ? EEXIST
@@ -127,7 +151,7 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
       (keepsOldName || folders.names.FileExists(*plan.newDisk))) {
     InsertCounter(plan.newName, ctx.NameCounter);  // the changed name is not tested again
     plan.counterAdded = true;
-    plan.newDisk = fs.ToDiskName(plan.newName);
+    plan.newDisk = NewDiskName(ctx, file, plan.newName);
     if (plan.at != AtCopyPath::Nothing) error = RenameRefusal(folders, plan, plan.newDisk);
   }
   plan.renameError = plan.at == AtCopyPath::Nothing ? 0 : error;

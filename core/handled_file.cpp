@@ -114,6 +114,14 @@ void DoFile(PassContext& ctx, const FolderPair& folders, FilePlan& plan,
     }
   }
 
+  // A file copied without a change to show is journaled too, so that going
+  // on from a stopped run knows which files it met (none may go missing since).
+  if (!logged && !folders.inPlace) {
+    change = DiskChange{};
+    change.kind = DiskChange::Kind::Failed;
+    change.folder = folders.targetBelowTop;
+    logged = &change;
+  }
   change.sourceName = plan.file->diskName;
   const int32_t count = ctx.FileCount;
   ctx.FileCount = WrappingAdd(ctx.FileCount, 1);

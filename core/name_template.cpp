@@ -109,6 +109,31 @@ bool NameTemplate::Uses(FieldId id) const {
   });
 }
 
+namespace {
+
+// The widest number a form pads to.
+constexpr int kMostNumberDigits = 64;
+
+// A number's form is its width in digits ({n:03}); anything else would be
+// taken for no form at all and give names the user did not ask for.
+bool NumberFormFits(const TemplatePart& part, std::string& error) {
+  const std::string& form = part.format;
+  if (form.empty()) return true;
+  const bool number = std::any_of(part.sources.begin(), part.sources.end(), [](const auto& s) {
+    return ValueKindOf(s.id) == FieldValueKind::Number;
+  });
+  if (!number) return true;
+  const bool digits = form.size() <= 2 && std::all_of(form.begin(), form.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+  if (digits && std::stoi(form) <= kMostNumberDigits) return true;
+  const std::string field = part.sources.empty() ? "" : part.sources.front().written;
+  error = "a number's form is its width in digits, at most " + std::to_string(kMostNumberDigits) +
+          " (as in {" + field + ":03}), not \"" + form + "\"";
+  return false;
+}
+
+}  // namespace
+
 std::optional<NameTemplate> ParseTemplate(std::string_view text, std::string& error) {
   NameTemplate result;
   TemplatePart part;
@@ -139,7 +164,10 @@ std::optional<NameTemplate> ParseTemplate(std::string_view text, std::string& er
       error = "a \"{\" without its \"}\"";
       return std::nullopt;
     }
-    if (!ReadField(text.substr(pos + 1, end - pos - 1), part, error)) return std::nullopt;
+    if (!ReadField(text.substr(pos + 1, end - pos - 1), part, error) ||
+        !NumberFormFits(part, error)) {
+      return std::nullopt;
+    }
     result.parts.push_back(std::move(part));
     part = TemplatePart{};
     pos = end + 1;
@@ -152,7 +180,7 @@ std::string PaddedNumber(int64_t value, std::string_view format) {
   std::size_t width = 0;
   if (!format.empty() &&
       std::all_of(format.begin(), format.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    width = std::min<std::size_t>(std::stoul(std::string(format)), 64);
+    width = std::min<std::size_t>(std::stoul(std::string(format)), kMostNumberDigits);
   }
   const bool negative = value < 0;
   std::string digits = std::to_string(negative ? -(value + 1) + uint64_t{1} : uint64_t(value));

@@ -50,6 +50,10 @@ int SelectFormatCode(const RenameOptions& o, OperationState& state) {
   return state.OperationCode;
 }
 
+bool RepairsNameEncoding(const RenameOptions& options) {
+  return options.CheckBox3 && options.cb1 == static_cast<int>(FormatOperation::RepairNameEncoding);
+}
+
 FormatSettings FormatSettingsOf(const RenameOptions& options, const OperationState& state) {
   return {options.pinyinSeparator, options.pinyinCase, state.converter.get()};
 }

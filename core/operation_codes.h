@@ -37,6 +37,10 @@ FormatSettings FormatSettingsOf(const RenameOptions& options, const OperationSta
 // the reason it could not be opened (OpenCC's, naming the configuration).
 std::optional<std::string> OpenFormatTools(const RenameOptions& options, OperationState& state);
 
+// Whether the options choose 修复乱码文件名: names not in UTF-8 are read in
+// `options.sourceEncoding` and written in UTF-8.
+bool RepairsNameEncoding(const RenameOptions& options);
+
 // Runs the 24 rename tests in order; the last that holds sets the code.
 int SelectRenameCode(const RenameOptions& options, OperationState& state);
 

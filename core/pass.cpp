@@ -76,10 +76,13 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   names.rules = targetFolder.valid() ? fs.RulesOf(targetFolder) : fs.RulesOfPath(target);
   if (targetFolder.valid()) {
     ctx.target = targetStat.id;  // known only now that it exists
+    ctx.targetMount = targetStat.mountId;
     std::string_view tag;
     if (ctx.temporary && !inPlace) tag = ctx.temporary->tag;
     ctx.walk.observer.TopFoldersOpened({topStat.id, targetStat.id, inPlace, created, tag});
   }
+  ctx.source = &top;
+  ctx.sourceFolders.reset();
   OnPath onPath(ctx.walk, topStat.id);
   if (inPlace) {
     names.Fill(entries);  // in place the target's names are the source's listing
@@ -90,6 +93,7 @@ void CopyAndRenameTree(PassContext& ctx, std::string_view source, std::string_vi
   CopyAndRenameEntries(
       ctx, FolderPair{top, source, targetFolder, target, inPlace, names, {}, readsEveryFile},
       entries);
+  ctx.source = nullptr;
 }
 
 // Copies in flight and sub-folders listed ahead for each worker: enough that
@@ -109,6 +113,10 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   Executor exec;
   PassContext ctx{
       WalkContext(observer, result), request.options, state, request.list, exec, pool, copies};
+  // 修复乱码文件名 reads the names that are not UTF-8 in its own encoding.
+  if (RepairsNameEncoding(request)) {
+    ctx.walk.legacyCharset = request.options.sourceEncoding;
+  }
   ctx.copiesAhead = kCopiesAheadPerWorker * static_cast<std::size_t>(pool.workers());
   ctx.listingsAhead = kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers() - 1);
   // A level holds its source and target folders and the sub-folders listed

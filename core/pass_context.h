@@ -16,6 +16,7 @@
 #include "core/resume_point.h"
 #include "core/step_program.h"
 #include "core/walk_context.h"
+#include "platform/folder_ids.h"
 
 namespace flarnom {
 
@@ -41,8 +42,11 @@ struct PassContext {
   StepRunner* steps = nullptr;  // the request's steps, when it has any
   int64_t stepIndex = 0;        // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
-  ResumeWalk* resume = nullptr;                   // the stopped run this pass goes on from, if any
-  const TemporaryNames* temporary = nullptr;      // the copies' temporary names, when it makes any
+  uint64_t targetMount = 0;            // the mount the top target folder is on (0: not told)
+  const OpenFolder* source = nullptr;  // the top source folder, while it is walked
+  std::optional<FolderIdSet> sourceFolders = std::nullopt;  // its folders, once a mount asks
+  ResumeWalk* resume = nullptr;               // the stopped run this pass goes on from, if any
+  const TemporaryNames* temporary = nullptr;  // the copies' temporary names, when it makes any
 };
 
 // A source folder and the target folder it is copied into, both open, with their paths.

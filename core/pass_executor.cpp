@@ -63,6 +63,18 @@ int DiskExecutor::KeepOldName(const FolderPair& folders, const FilePlan& plan, U
   return fs_.NameCopy(copy, plan.file->diskName, &change.stamp);
 }
 
+int DiskExecutor::RenameFolder(const FolderPair& parent, const std::string& from,
+                               const std::string& to, DiskChange& change) {
+  change.kind = DiskChange::Kind::FolderRenamed;
+  change.folder = parent.targetBelowTop;
+  change.from = from;
+  change.to = to;
+  const int error = fs_.RenameFile(parent.target, from, to);
+  // Its identity, so that undo gives the old name back to this folder only.
+  if (!error) StampEntry(parent.target.fd(), to.c_str(), change.stamp);
+  return error;
+}
+
 int ForeseeingExecutor::KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile&,
                                     DiskChange&) {
   return folders.names.rules.Refusal(plan.file->diskName);

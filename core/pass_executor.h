@@ -60,6 +60,10 @@ class PassExecutor {
   // there. Fills `change` with what was done when it succeeds.
   virtual int Name(const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,
                    DiskChange& change) = 0;
+  // In place: the folder `from` of `parent`'s target renamed `to`, after the
+  // walk has found that name free. Fills `change` with what was done.
+  virtual int RenameFolder(const FolderPair& parent, const std::string& from, const std::string& to,
+                           DiskChange& change) = 0;
   // A format operation's copy whose new name failed keeps its old name: 0 when it does.
   virtual int KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,
                           DiskChange& change) = 0;
@@ -87,6 +91,8 @@ class DiskExecutor : public PassExecutor {
            DiskChange& change) override;
   int KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile& copy,
                   DiskChange& change) override;
+  int RenameFolder(const FolderPair& parent, const std::string& from, const std::string& to,
+                   DiskChange& change) override;
 };
 
 // The dry run: each operation's refusal is found, nothing is made, changed or locked.
@@ -116,6 +122,11 @@ class ForeseeingExecutor : public PassExecutor {
   // Kept unless its file system refuses the old name too.
   int KeepOldName(const FolderPair& folders, const FilePlan& plan, UnnamedFile&,
                   DiskChange&) override;
+  // Refused where the folder may not be written in.
+  int RenameFolder(const FolderPair& parent, const std::string&, const std::string&,
+                   DiskChange&) override {
+    return WriteRefusal(parent);
+  }
 
  private:
   // Why a file made or renamed in the target folder of `folders` would be

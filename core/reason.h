@@ -88,10 +88,11 @@ enum class ReasonKind : uint8_t {
   TargetIsSourceFolder,   // the target folder `path` is a folder of the source: nothing written
   FolderTooDeep,          // not entered: below `other` levels, as deep as the walk's stack goes
   FolderTooDeepForFiles,  // the same, as deep as the open-file limit `path` lets the walk go
+  NameNotInEncoding,      // the name is neither UTF-8 nor valid in the encoding `path`: left alone
 };
 
 // The last kind above, for whatever goes through them all.
-inline constexpr ReasonKind kLastReasonKind = ReasonKind::FolderTooDeepForFiles;
+inline constexpr ReasonKind kLastReasonKind = ReasonKind::NameNotInEncoding;
 
 struct Reason {
   ReasonKind kind = ReasonKind::SystemError;

@@ -150,6 +150,7 @@ std::string EnglishReason(const Reason& r) {
       return "not entered: it lies below " + r.other +
              " levels of folders, as deep as the limit of open files (" + path +
              ", ulimit -n) lets a walk go";
+    case ReasonKind::NameNotInEncoding: return "the name is neither valid UTF-8 nor valid " + path;
   }
   return system();
 }

@@ -35,6 +35,8 @@ struct RenameOptions {
   // The pinyin formats' options: the text between syllables, and their case.
   std::string pinyinSeparator;
   PinyinCase pinyinCase = PinyinCase::Lower;
+  // The encoding 修复乱码文件名 reads names that are not UTF-8 in (an ICU name).
+  std::string sourceEncoding = "GB18030";
   friend bool operator==(const RenameOptions&, const RenameOptions&) = default;
 };
 

@@ -9,6 +9,7 @@ namespace flarnom {
 
 ResumeWalk::ResumeWalk(const ResumePoint& point) : point_(point), left_(point.filesHandled) {
   for (std::size_t i = 0; i < point.files.size(); ++i) {
+    if (point.files[i].failed) continue;  // it left nothing in the target
     filesIn_[point.files[i].folder].push_back(i);
     // The folder and each above it, up to the first already known.
     for (std::string_view path = point.files[i].folder; !path.empty();) {
@@ -63,11 +64,15 @@ ResumeWalk::Verdict ResumeWalk::Next(std::string_view source, std::string_view f
                                      const FilePlan& plan) {
   if (left_ == 0) return next_ == point_.files.size() ? Verdict::DoNow : Verdict::Disagrees;
   --left_;
-  // A file the stopped run handled without a change to show (it failed) has no record.
   if (next_ == point_.files.size() || point_.files[next_].source != source) {
+    // A stopped run of an earlier version journaled no failed file: one without a record was one.
+    if (point_.namesFailures) return Verdict::Disagrees;
     return left_ > 0 || next_ == point_.files.size() ? Verdict::DoneThen : Verdict::Disagrees;
   }
   const DoneFile& done = point_.files[next_++];
+  if (done.failed) {
+    return left_ > 0 || next_ == point_.files.size() ? Verdict::DoneThen : Verdict::Disagrees;
+  }
   const bool renamedThere = plan.at == AtCopyPath::OldFile;
   const bool asPlanned =
       done.folder == folder && plan.newDisk &&

@@ -21,16 +21,20 @@ struct FilePlan;
 
 // A file the stopped run copied, or a file of the target it renamed in a copy's place.
 struct DoneFile {
-  std::string source;  // the source file below the source top: disk names joined by "/"
-  std::string folder;  // the target folder below the top target ("" for the top itself)
-  std::string from;    // a file of the target renamed: its old name; empty for a copy
-  std::string to;      // the name the copy or the file was given
+  std::string source;   // the source file below the source top: disk names joined by "/"
+  std::string folder;   // the target folder below the top target ("" for the top itself)
+  std::string from;     // a file of the target renamed: its old name; empty for a copy
+  std::string to;       // the name the copy or the file was given
+  bool failed = false;  // neither: its copy or rename failed
 };
 
 struct ResumePoint {
   int32_t filesHandled = 0;              // files the stopped run handled, the first in walk order
   std::vector<DoneFile> files;           // what it did to files, in the order done
   std::vector<std::string> madeFolders;  // folders it made below the top target
+  // Each file the stopped runs handled is in `files`, those that failed too:
+  // a file met that is not the next of them means the source has changed.
+  bool namesFailures = true;
 };
 
 // A pass's way through a resume point: which planned file the stopped run

@@ -27,9 +27,11 @@ enum class RunStage : uint8_t {
 
 // What a pass did on disk for one file, for the run's journal. Names are the
 // bytes the disk holds; `folder` is the target folder below the top one (disk
-// names joined by "/", "" for the top folder itself).
+// names joined by "/", "" for the top folder itself). Failed: a file copied
+// into `folder` that has neither a copy nor a file renamed in its place.
 struct DiskChange {
-  enum class Kind : uint8_t { CopyMade, Renamed } kind = Kind::CopyMade;
+  // FolderRenamed: in place, a folder given its repaired name after its contents.
+  enum class Kind : uint8_t { CopyMade, Renamed, FolderRenamed, Failed } kind = Kind::CopyMade;
   std::string_view folder;
   std::string_view from;  // Renamed: the old name
   std::string_view to;    // the name it has now
@@ -61,6 +63,7 @@ struct FileEvent {
   bool shown = true;       // false: an entry whose name has no form to show; no label moves
   FileRecord record = {};  // pass and dry run: what became of it
   const DiskChange* change = nullptr;  // pass: what was done on disk, when something was
+  bool folder = false;                 // the entry is a folder renamed in place (count 0)
 };
 
 class RunObserver {

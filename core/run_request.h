@@ -49,4 +49,11 @@ struct RunRequest {
   bool resume = false;
 };
 
+// Whether the run gives names that are not UTF-8 UTF-8 ones (修复乱码文件名,
+// as its operation or as a step), reading them in `options.sourceEncoding`.
+inline bool RepairsNameEncoding(const RunRequest& request) {
+  return request.steps ? request.steps->RepairsNameEncoding()
+                       : RepairsNameEncoding(request.options);
+}
+
 }  // namespace flarnom

@@ -201,6 +201,7 @@ std::shared_ptr<const StepProgram> StepProgram::Compile(const StepList& list,
     }
     if (step.kind == StepKind::Format || step.kind == StepKind::Operation) {
       if (auto why = OpenFormatTools(c.options, c.state)) return fail(*why);
+      if (flarnom::RepairsNameEncoding(c.options)) program->repairs_ = true;
     }
     if (step.kind == StepKind::Regex) {
       c.regex = CompileRegex(step, error);
@@ -211,7 +212,10 @@ std::shared_ptr<const StepProgram> StepProgram::Compile(const StepList& list,
       if (!parsed) return fail(error);
       c.nameTemplate = std::move(*parsed);
     }
-    if (!IsFormatOnly(step, runOptions)) program->renames_ = true;
+    if (!IsFormatOnly(step, runOptions)) {
+      program->renames_ = true;
+      if (step.kind == StepKind::Operation) program->numbersUnchanged_ = true;
+    }
     program->compiled_.push_back(std::move(c));
   }
   return program;

@@ -39,6 +39,12 @@ class StepProgram {
   // leaves no copy); false when every step is a format, which keeps a name
   // it cannot make.
   bool Renames() const { return renames_; }
+  // Whether a name the steps leave as it was gets the counter, as the
+  // window's rename operation gives it: only when the list holds that
+  // operation; other steps keep a name they do not change.
+  bool NumbersUnchangedNames() const { return numbersUnchanged_; }
+  // Whether a step is 修复乱码文件名: names that are not UTF-8 get UTF-8 ones.
+  bool RepairsNameEncoding() const { return repairs_; }
   // Whether any template reads a photo's fields (the numbering by date taken does too).
   bool ReadsPhotos() const;
 
@@ -54,6 +60,8 @@ class StepProgram {
   StepList list_;
   std::vector<Compiled> compiled_;
   bool renames_ = false;
+  bool numbersUnchanged_ = false;
+  bool repairs_ = false;
 };
 
 // One file as the steps see it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codec.h"
+#include "platform/legacy_names.h"
 
 namespace flarnom {
 
@@ -24,7 +25,13 @@ bool WalkContext::StopRequested() {
 
 bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,
                 std::vector<FolderEntry>& entries) {
-  return ListedFolder(ctx, ctx.fs.List(folder, entries), path, entries);
+  const int error = ctx.fs.List(folder, entries);
+  ReadLegacyNames(ctx, entries);
+  return ListedFolder(ctx, error, path, entries);
+}
+
+void ReadLegacyNames(const WalkContext& ctx, std::vector<FolderEntry>& entries) {
+  if (!ctx.legacyCharset.empty()) RereadLegacyNames(entries, ctx.legacyCharset);
 }
 
 bool ListedFolder(WalkContext& ctx, int error, std::string_view path,
@@ -34,8 +41,13 @@ bool ListedFolder(WalkContext& ctx, int error, std::string_view path,
 }
 
 void ReportUnconvertible(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry) {
-  ctx.ReportError(FileOperation::Unconvertible, ChildPath(folderPath, EscapeBytes(entry.diskName)),
-                  kUnconvertibleName);
+  std::string path = ChildPath(folderPath, EscapeBytes(entry.diskName));
+  if (ctx.legacyCharset.empty()) {
+    ctx.ReportError(FileOperation::Unconvertible, std::move(path), kUnconvertibleName);
+  } else {
+    ctx.Report(FileOperation::Unconvertible, std::move(path),
+               Reason{ReasonKind::NameNotInEncoding, 0, ctx.legacyCharset});
+  }
 }
 
 void ReportFolderLink(WalkContext& ctx, std::string_view folderPath, const FolderEntry& entry) {

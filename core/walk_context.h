@@ -32,6 +32,9 @@ struct WalkContext {
   StackRoom stack;                    // the walking thread's: each level takes a few calls more
   std::size_t openFileLimit = RaisedOpenFileLimit();
   std::size_t deepestByFiles = SIZE_MAX;  // the levels the open-file limit lets the walk hold open
+  // The encoding names that are not UTF-8 are read in (platform/legacy_names.h);
+  // empty: GB18030, as the listing reads them.
+  std::string legacyCharset;
 
   // Sets deepestByFiles for a walk that holds `perLevel` descriptors open for
   // each level of folders, and up to `reserved` besides.
@@ -50,6 +53,9 @@ struct WalkContext {
 // Lists `folder` completely; reports a failure. False when there is nothing to walk.
 bool ListFolder(WalkContext& ctx, const OpenFolder& folder, std::string_view path,
                 std::vector<FolderEntry>& entries);
+// Reads the names of `entries` that are not UTF-8 in the walk's legacy
+// encoding, when it has one of its own; the walk's thread does it.
+void ReadLegacyNames(const WalkContext& ctx, std::vector<FolderEntry>& entries);
 // The same for a listing made elsewhere, which ended with `error`.
 bool ListedFolder(WalkContext& ctx, int error, std::string_view path,
                   const std::vector<FolderEntry>& entries);

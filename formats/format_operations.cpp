@@ -70,6 +70,8 @@ std::string ApplyFormat(FormatOperation operation, std::string_view name, int32_
       return PinyinWords(PinyinStyle::ToneMarks, name, settings);
     case FormatOperation::PinyinWordsToneNumbers:
       return PinyinWords(PinyinStyle::ToneNumbers, name, settings);
+    // The name's text stays; the pass writes it in UTF-8 (core/file_plan.cpp).
+    case FormatOperation::RepairNameEncoding: return std::string(name);
     default: return {};  // the script conversions, above
   }
 }

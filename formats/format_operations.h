@@ -1,6 +1,6 @@
 #pragma once
-// The format operations, in the order of the format list (index 0..26,
-// operation codes 25..51), and their dispatch.
+// The format operations, in the order of the format list (index 0..27,
+// operation codes 25..52), and their dispatch.
 
 #include <array>
 #include <cstdint>
@@ -46,11 +46,13 @@ enum class FormatOperation {
   PinyinWordsPlain,
   PinyinWordsToneMarks,
   PinyinWordsToneNumbers,
+  // A name that is not UTF-8, read in its legacy encoding, written as UTF-8.
+  RepairNameEncoding,
 };
 
 // The format list's entries, as the window lists them, in the order above and
 // in the internal code page; the comment gives each text.
-inline constexpr std::array<std::string_view, 27> kFormatNames = {
+inline constexpr std::array<std::string_view, 28> kFormatNames = {
     // 整个文件名全部小写
     "\xd5\xfb\xb8\xf6\xce\xc4\xbc\xfe\xc3\xfb\xc8\xab\xb2\xbf\xd0\xa1\xd0\xb4",
     // 整个文件名全部大写
@@ -105,6 +107,8 @@ inline constexpr std::array<std::string_view, 27> kFormatNames = {
     "\xba\xba\xd7\xd6\xc3\xfb\xb0\xb4\xb4\xca\xd7\xaa\xb4\xf8\xb5\xf7\xc6\xb4\xd2\xf4",
     // 汉字名按词转数字调拼音
     "\xba\xba\xd7\xd6\xc3\xfb\xb0\xb4\xb4\xca\xd7\xaa\xca\xfd\xd7\xd6\xb5\xf7\xc6\xb4\xd2\xf4",
+    // 修复乱码文件名
+    "\xd0\xde\xb8\xb4\xc2\xd2\xc2\xeb\xce\xc4\xbc\xfe\xc3\xfb",
 };
 
 // The OpenCC configuration of a script conversion; empty for any other format.

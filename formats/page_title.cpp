@@ -122,7 +122,9 @@ PageReadError::PageReadError(std::string path, int error)
 std::optional<std::string> PageTitleOf(std::string_view pageFile, const FolderRef& folder) {
   Codec codec;
   // A name with no file-system form names no file.
-  const std::optional<std::string> utf8 = codec.InternalToUtf8(pageFile);
+  const std::optional<std::string> utf8 = folder.fileDiskName.empty()
+                                              ? codec.InternalToUtf8(pageFile)
+                                              : std::string(folder.fileDiskName);
   if (!utf8) return std::nullopt;
   std::optional<std::string> title;
   std::optional<FileReader> reader;

@@ -115,6 +115,7 @@ void CheckRunHeader(Fields& f, JournalHeader& out) {
 // stopped run it went on from and its request.
 void ReadRunRequest(const JsonObject& object, Fields& f, JournalHeader& out) {
   if (object.Find("resumes")) out.resumes = f.Name("resumes");
+  if (object.Find("names-failures")) out.namesFailures = f.Bool("names-failures");
   if (object.Find("temporary-tag")) {
     out.temporaryTag = f.Text("temporary-tag");
     if (!f.error() && !IsTemporaryTag(out.temporaryTag)) {
@@ -206,12 +207,16 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
       out.stamp.device = f.Unsigned("device");
       out.stamp.inode = f.Unsigned("inode");
     }
+    if (object.Find("folder-renamed")) out.isFolder = f.Bool("folder-renamed");
   } else if (op == "delete") {
     out.type = RecordType::Delete;
     out.path = f.RelativePath("path", false);
   } else if (op == "copies-into") {
     out.type = RecordType::CopiesInto;
     out.path = f.RelativePath("folder", true);
+  } else if (op == "failed") {
+    out.type = RecordType::Failed;
+    out.source = f.RelativePath("source", false);
   } else if (op == "end") {
     out.type = RecordType::End;
     out.files = static_cast<int32_t>(f.Signed("files", 0, INT32_MAX));
@@ -256,7 +261,7 @@ std::optional<std::string> DecodeJournal(std::string_view text, Journal& out) {
       out.end = std::move(record);
     } else if (out.header.inPlace &&
                (record.type == RecordType::Folder || record.type == RecordType::Copy ||
-                record.type == RecordType::CopiesInto)) {
+                record.type == RecordType::CopiesInto || record.type == RecordType::Failed)) {
       return AtLine(number, "a run in place makes no folders and no copies");
     } else {
       out.records.push_back(std::move(record));

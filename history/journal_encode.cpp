@@ -23,6 +23,7 @@ void AppendHeader(std::string& out, const JournalHeader& header) {
         .Signed("created-levels", header.createdLevels);
     if (!header.resumes.empty()) line.Text("resumes", header.resumes);
     if (!header.temporaryTag.empty()) line.Text("temporary-tag", header.temporaryTag);
+    if (header.namesFailures) line.Bool("names-failures", true);
     for (const auto& [key, value] : header.request) line.Value(key, value);
   } else {
     line.Text("undoes", header.undoes);
@@ -50,17 +51,22 @@ void AppendCopyRecord(std::string& out, std::string_view folder, std::string_vie
 }
 
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
-                        std::string_view to, const FileStamp* identity,
-                        std::string_view sourceName) {
+                        std::string_view to, const FileStamp* identity, std::string_view sourceName,
+                        bool isFolder) {
   JsonLine line(out);
   line.Text("op", "rename").Text("folder", folder).Text("from", from).Text("to", to);
   if (!sourceName.empty()) line.Text("source", JoinPath(folder, sourceName));
   if (identity) line.Unsigned("device", identity->device).Unsigned("inode", identity->inode);
+  if (isFolder) line.Bool("folder-renamed", true);
   line.End();
 }
 
 void AppendCopiesIntoRecord(std::string& out, std::string_view folder) {
   JsonLine(out).Text("op", "copies-into").Text("folder", folder).End();
+}
+
+void AppendFailedRecord(std::string& out, std::string_view source) {
+  JsonLine(out).Text("op", "failed").Text("source", source).End();
 }
 
 void AppendEndRecord(std::string& out, int32_t files, bool stopped) {

@@ -18,12 +18,15 @@ void AppendFolderRecord(std::string& out, std::string_view path);
 // source folder that `folder` mirrors, when given.
 void AppendCopyRecord(std::string& out, std::string_view folder, std::string_view name,
                       const FileStamp& stamp, std::string_view sourceName = {});
-// With the renamed file's identity (its device and inode) when `identity` is given.
+// With the renamed file's identity (its device and inode) when `identity` is given;
+// `isFolder`: a folder renamed (`"folder-renamed": true`).
 void AppendRenameRecord(std::string& out, std::string_view folder, std::string_view from,
                         std::string_view to, const FileStamp* identity = nullptr,
-                        std::string_view sourceName = {});
+                        std::string_view sourceName = {}, bool isFolder = false);
 // The run makes copies in the target folder `folder` (below the top).
 void AppendCopiesIntoRecord(std::string& out, std::string_view folder);
+// A file handled without a copy or a file renamed in its place: `source` below the source top.
+void AppendFailedRecord(std::string& out, std::string_view source);
 void AppendEndRecord(std::string& out, int32_t files, bool stopped);
 // Added to a run's journal by the undo that took it back.
 void AppendUndoneRecord(std::string& out, std::string_view by, std::string_view time);

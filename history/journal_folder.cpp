@@ -181,23 +181,32 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
   return 0;
 }
 
-void PruneJournals(const std::string& folder) {
+void PruneJournals(const std::string& folder, std::size_t count, uint64_t bytes) {
   FileSystem fs;
   OpenFolder open;
   if (fs.OpenFolderPath(folder, open) != 0) return;
   const std::vector<JournalEntry> entries = EntriesIn(fs, open);
-  if (entries.size() <= kJournalsKept) return;
   const auto diskFolder = Codec().InternalToUtf8(folder);
   if (!diskFolder) return;
-  for (std::size_t i = 0; i < entries.size() - kJournalsKept; ++i) {
-    const std::string& name = entries[i].name;
-    if (!entries[i].failed) {
-      // A journal whose run (or undo) is still going holds its lock: it stays.
-      AppendFile journal;
-      if (journal.OpenExisting(JoinPath(*diskFolder, name)) != 0) continue;
-      if (journal.Lock() != 0) continue;
+  // Newest first: the sizes of the journals newer than each add up on the way.
+  uint64_t newer = 0;
+  for (std::size_t back = 0; back < entries.size(); ++back) {
+    const JournalEntry& entry = entries[entries.size() - 1 - back];
+    const bool beyondCount = back >= count;
+    if (entry.failed) {
+      if (beyondCount) fs.DeleteFile(open, entry.name);
+      continue;
     }
-    fs.DeleteFile(open, name);
+    AppendFile journal;
+    uint64_t size = 0;
+    if (journal.OpenExisting(JoinPath(*diskFolder, entry.name)) != 0) continue;
+    const bool sized = journal.Size(size) == 0;
+    // A journal whose run (or undo) is still going holds its lock: it stays.
+    if ((beyondCount || newer >= bytes) && journal.Lock() == 0) {
+      fs.DeleteFile(open, entry.name);
+    } else if (sized) {
+      newer += size;
+    }
   }
 }
 

@@ -24,6 +24,9 @@
 namespace flarnom {
 
 inline constexpr std::size_t kJournalsKept = 50;
+// Beside the count, a bound of the journals' total size: a journal goes once
+// the journals newer than it take this much, so the newest always stays.
+inline constexpr uint64_t kJournalBytesKept = uint64_t{256} << 20;
 
 // $XDG_STATE_HOME/flarnom/runs when $XDG_STATE_HOME is an absolute path, else
 // ~/.local/state/flarnom/runs; empty when no home folder is known either.
@@ -72,8 +75,10 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
                      std::string_view header, bool markFailure, AppendFile& out, std::string& name);
 
 // Removes the oldest journals and markers of `folder` beyond the newest
-// kJournalsKept, but no journal that a run or undo still holds; files of other
-// names are never touched.
-void PruneJournals(const std::string& folder);
+// `count`, and the journals older than those that take `bytes` together, but
+// no journal that a run or undo still holds; files of other names are never
+// touched.
+void PruneJournals(const std::string& folder, std::size_t count = kJournalsKept,
+                   uint64_t bytes = kJournalBytesKept);
 
 }  // namespace flarnom

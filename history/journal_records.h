@@ -41,6 +41,8 @@ struct JournalHeader {
   // The tag of its copies' temporary names (platform/unnamed_file.h); ""
   // when it made no copies, or its journal is of an earlier version.
   std::string temporaryTag;
+  // Each file it handled has a record, a failed one too (false in journals of earlier versions).
+  bool namesFailures = false;
   // Of an undo: the file name of the journal it takes back.
   std::string undoes;
 };
@@ -49,14 +51,18 @@ struct JournalHeader {
 // files, but journals of earlier ones that did are still read. CopiesInto:
 // the run made copies in the folder `path`, where a file system without
 // unnamed files has them written under temporary names first.
-enum class RecordType { Folder, Copy, Rename, Delete, End, Undone, CopiesInto };
+// Failed: a file the run handled that has no copy and nothing renamed in its
+// place (its copy or rename failed); runs whose header has names-failures
+// write one for each.
+enum class RecordType { Folder, Copy, Rename, Delete, End, Undone, CopiesInto, Failed };
 
 struct JournalRecord {
   RecordType type = RecordType::Folder;
   std::string path;      // Folder, Copy, Delete, CopiesInto; the folder of a Rename
   std::string from, to;  // Rename: names in `path`
   FileStamp stamp;       // Copy: the copy as it was named (a regular file)
-  std::string source;    // Copy, Rename: its source file below the source top; "" when not kept
+  std::string
+      source;  // Copy, Rename, Failed: its source file below the source top; "" when not kept
   int32_t files = 0;     // End
   bool stopped = false;  // End
   std::string by;        // Undone: the file name of the undo's journal
@@ -64,6 +70,7 @@ struct JournalRecord {
   // Rename: stamp.device and stamp.inode are the renamed file's identity
   // (journals of earlier versions have none).
   bool identified = false;
+  bool isFolder = false;  // Rename: a folder renamed in place (修复乱码文件名)
 };
 
 struct Journal {

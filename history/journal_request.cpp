@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/operation_codes.h"
 #include "core/step_text.h"
 #include "history/journal_records.h"
 #include "platform/gb_text.h"
@@ -80,6 +81,8 @@ RequestFields RecordedRequest(const RunRequest& request, Codec& codec) {
   r.Number("se1", o.se1);
   r.Number("operation-code", request.state.OperationCode);
   r.Text("left-out", LeftOut(request.list));
+  // Only a run that repairs names records the encoding it reads them in.
+  if (RepairsNameEncoding(request)) r.Text("fix-encoding", o.sourceEncoding);
   // Only a run with steps records them: a run without keeps the keys it always had.
   if (request.steps) {
     const StepList& list = request.steps->list();

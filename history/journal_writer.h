@@ -35,6 +35,8 @@ class JournalWriter {
 
   // Closes the file: 0, or the first write error, after which nothing more was written.
   int Close();
+  // Open, and every line written whole so far.
+  bool whole() const { return !error_ && !closed_; }
 
  private:
   AppendFile file_;

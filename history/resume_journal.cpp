@@ -5,6 +5,7 @@
 
 #include "history/journal_decode.h"
 #include "history/journal_folder.h"
+#include "history/journal_packing.h"
 #include "history/journal_request.h"
 #include "history/run_journal.h"
 #include "platform/append_file.h"
@@ -29,7 +30,10 @@ std::variant<Journal, Reason> ReadJournal(const std::string& path, Codec& codec)
   if (error == EFBIG) return Reason{ReasonKind::ResumeJournalDamaged, 0, path, "it is too large"};
   if (error) return Reason{ReasonKind::ResumeJournalUnreadable, error, path};
   Journal journal;
-  if (auto damage = DecodeJournal(text, journal)) {
+  std::string unpacked;
+  auto damage = UnpackJournal(text, unpacked, kMaxJournalBytes);
+  if (!damage) damage = DecodeJournal(JournalLines(text, unpacked), journal);
+  if (damage) {
     return Reason{ReasonKind::ResumeJournalDamaged, 0, path, *damage};
   }
   return journal;
@@ -61,6 +65,7 @@ std::optional<Reason> Refusal(const Journal& journal, const std::string& path,
 // Adds what the run of `journal` did to `point`, after what the runs before it did.
 void AddRun(const Journal& journal, ResumePoint& point) {
   point.filesHandled += journal.end->files;  // checked to fit by FindRunToResume
+  point.namesFailures = point.namesFailures && journal.header.namesFailures;
   for (const JournalRecord& record : journal.records) {
     switch (record.type) {
       case RecordType::Folder: point.madeFolders.push_back(record.path); break;
@@ -76,6 +81,16 @@ void AddRun(const Journal& journal, ResumePoint& point) {
       case RecordType::Rename:
         point.files.push_back({record.source, record.path, record.from, record.to});
         break;
+      case RecordType::Failed: {
+        const std::size_t slash = record.source.rfind('/');
+        point.files.push_back(
+            {record.source,
+             slash == std::string::npos ? std::string() : record.source.substr(0, slash),
+             {},
+             {},
+             true});
+        break;
+      }
       default: break;
     }
   }

@@ -5,6 +5,7 @@
 
 #include "core/pass.h"
 #include "history/journal_encode.h"
+#include "history/journal_packing.h"
 #include "history/relative_path.h"
 #include "history/resume_journal.h"
 #include "history/run_list.h"
@@ -62,6 +63,7 @@ void RunJournal::TopFoldersOpened(const TopFolders& top) {
   header.request = start_.request;
   header.resumes = start_.resumes;
   header.temporaryTag = top.temporaryTag;
+  header.namesFailures = !top.inPlace;
 
   AppendFile file;
   std::string line;
@@ -103,6 +105,13 @@ void RunJournal::CopiesInto(std::string_view belowTop) {
 void RunJournal::FileFinished(const FileEvent& event) {
   if (!event.change) return;
   const DiskChange& change = *event.change;
+  if (change.kind == DiskChange::Kind::Failed) {
+    if (!Fits(change.folder, change.sourceName)) return;
+    Add([&](std::string& out) {
+      AppendFailedRecord(out, JoinPath(change.folder, change.sourceName));
+    });
+    return;
+  }
   if (!Fits(change.folder, change.to)) return;
   if (change.kind == DiskChange::Kind::CopyMade) {
     Add([&](std::string& out) {
@@ -111,13 +120,19 @@ void RunJournal::FileFinished(const FileEvent& event) {
   } else {
     Add([&](std::string& out) {
       AppendRenameRecord(out, change.folder, change.from, change.to, &change.stamp,
-                         change.sourceName);
+                         change.sourceName, change.kind == DiskChange::Kind::FolderRenamed);
     });
   }
 }
 
 void RunJournal::RunEnded(const RunResult& result) {
   Add([&](std::string& out) { AppendEndRecord(out, result.filesHandled, result.stopped); });
+  // Packed while still locked; a journal that could not be packed stays plain and whole.
+  if (writer_ && writer_->whole()) {
+    if (const auto diskFolder = codec_.InternalToUtf8(start_.folder)) {
+      PackJournal(*diskFolder, fileName_);
+    }
+  }
   Finish();
 }
 

@@ -5,6 +5,7 @@
 
 #include "history/journal_decode.h"
 #include "history/journal_folder.h"
+#include "history/journal_packing.h"
 #include "platform/append_file.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
@@ -83,10 +84,15 @@ std::optional<PastRun> Summarize(Codec& codec, const std::string& folder, const 
   if (all.status != ReadStatus::Read) {
     run.damaged = "cannot be read whole: " +
                   (all.status == ReadStatus::TooLarge ? "it is too large" : FsReason(all.error));
-  } else if (auto damage = DecodeJournal(all.bytes, journal)) {
-    run.damaged = *damage;
   } else {
-    run = RunOfJournal(run.journal, journal);
+    std::string unpacked;
+    auto damage = UnpackJournal(all.bytes, unpacked, kMaxJournalBytes);
+    if (!damage) damage = DecodeJournal(JournalLines(all.bytes, unpacked), journal);
+    if (damage) {
+      run.damaged = *damage;
+    } else {
+      run = RunOfJournal(run.journal, journal);
+    }
   }
   return run;
 }

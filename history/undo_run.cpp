@@ -12,6 +12,7 @@
 #include "history/journal_decode.h"
 #include "history/journal_encode.h"
 #include "history/journal_folder.h"
+#include "history/journal_packing.h"
 #include "history/journal_writer.h"
 #include "history/relative_path.h"
 #include "history/target_tree.h"
@@ -144,8 +145,10 @@ class Undoer {
       }
       return;
     }
-    if (now.type == S_IFDIR) {
-      Step(UndoOutcome::Failed, current, Reason{ReasonKind::UndoFolderHasName});
+    // A folder the run renamed is given its name back only while it is a folder.
+    if ((now.type == S_IFDIR) != r.isFolder) {
+      Step(UndoOutcome::Failed, current,
+           Reason{r.isFolder ? ReasonKind::UndoNameReplaced : ReasonKind::UndoFolderHasName});
       return;
     }
     if (r.identified && !identity_.SameFile(now, r.stamp)) {
@@ -160,7 +163,9 @@ class Undoer {
     } else if (error) {
       Step(UndoOutcome::Failed, current, Why(error));
     } else {
-      log_.Add([&](std::string& out) { AppendRenameRecord(out, r.path, r.to, r.from, &now); });
+      log_.Add([&](std::string& out) {
+        AppendRenameRecord(out, r.path, r.to, r.from, &now, {}, r.isFolder);
+      });
       Step(UndoOutcome::RenamedBack, current, std::nullopt, r.from);
     }
   }
@@ -355,7 +360,11 @@ bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std
     }
     return false;
   }
-  if (auto damage = DecodeJournal(text, journal)) {
+  // `text` stays the file's bytes: a line cut short is cut off the file by its offset.
+  std::string unpacked;
+  auto damage = UnpackJournal(text, unpacked, kMaxJournalBytes);
+  if (!damage) damage = DecodeJournal(JournalLines(text, unpacked), journal);
+  if (damage) {
     refuse(ReasonKind::UndoJournalDamaged, 0, InternalOf(codec, *damage));
   } else if (journal.header.kind == JournalKind::Undo) {
     refuse(ReasonKind::UndoJournalOfUndo);
@@ -459,16 +468,23 @@ UndoReport UndoRun(const UndoRequest& request) {
     TargetTree tree(fs, std::move(top), fence);
     Undoer(journal, fs, tree, log, report, codec, identity).Run(request);
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
+    if (log.whole()) {
+      if (const auto diskFolder = codec.InternalToUtf8(request.folder)) {
+        PackJournal(*diskFolder, report.journalName);
+      }
+    }
     if (const int writeError = log.Close()) {
       report.journalProblem = Reason{ReasonKind::UndoJournalIncomplete, writeError};
     }
   }
 
   report.cutShort = !journal.end;
-  // What the run did: a folder it was about to copy into is no operation.
+  // What the run did: a folder it was about to copy into, or a file it failed, is no operation.
   std::vector<const JournalRecord*> done;
   for (const JournalRecord& record : journal.records) {
-    if (record.type != RecordType::CopiesInto) done.push_back(&record);
+    if (record.type != RecordType::CopiesInto && record.type != RecordType::Failed) {
+      done.push_back(&record);
+    }
   }
   report.journaled = static_cast<int>(done.size());
   if (!done.empty()) {

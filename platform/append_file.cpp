@@ -74,4 +74,17 @@ int AppendFile::Append(std::string_view bytes) {
 
 int AppendFile::CutTo(off_t length) { return sys::ftruncate(fd_.get(), length) == 0 ? 0 : errno; }
 
+int AppendFile::Size(uint64_t& bytes) const {
+  struct stat st;
+  if (::fstat(fd_.get(), &st) != 0) return errno;
+  bytes = static_cast<uint64_t>(st.st_size);
+  return 0;
+}
+
+int AppendFile::Sync() { return ::fsync(fd_.get()) == 0 ? 0 : errno; }
+
+int RenameOver(const std::string& from, const std::string& to) {
+  return sys::renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) == 0 ? 0 : errno;
+}
+
 }  // namespace flarnom

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -34,11 +35,18 @@ class AppendFile {
   int Append(std::string_view bytes);
   // Cuts it to its first `length` bytes. 0 or the reason.
   int CutTo(off_t length);
+  // Flushes what was written to the disk. 0 or the reason.
+  int Sync();
+  // Its size in bytes: 0 or the reason.
+  int Size(uint64_t& bytes) const;
   // Closes it; 0 or the reason a write failed only now.
   int Close() { return fd_.Close(); }
 
  private:
   UniqueFd fd_;
 };
+
+// Gives the file `from` the name `to`, in place of the file of that name: 0 or the reason.
+int RenameOver(const std::string& from, const std::string& to);
 
 }  // namespace flarnom

@@ -272,13 +272,24 @@ NameRules FileSystem::RulesOfPath(std::string_view path) {
   return disk ? rules_.OfPath(*disk) : NameRules{};
 }
 
+namespace {
+
+bool IsFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+}
+
+}  // namespace
+
 std::optional<std::string> FileSystem::ToDiskName(std::string_view internal) {
   auto disk = codec_.InternalToUtf8(internal);
-  if (!disk || disk->empty() || *disk == "." || *disk == ".." ||
-      disk->find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
-    return std::nullopt;
-  }
+  if (!disk || !IsFileName(*disk)) return std::nullopt;
   return disk;
+}
+
+std::optional<std::string> FileSystem::ToLegacyDiskName(std::string_view internal) {
+  if (!IsFileName(internal) || !codec_.InternalToUtf8(internal)) return std::nullopt;
+  return std::string(internal);
 }
 
 }  // namespace flarnom

@@ -108,6 +108,9 @@ class FileSystem {
   // (empty, "." or "..", holding "/" or NUL, or without a UTF-8 form). What
   // a file system refuses besides is its rules' to say.
   std::optional<std::string> ToDiskName(std::string_view internal);
+  // The same for a file whose name is GB18030 on disk (FolderEntry::legacy):
+  // the new name stays in that encoding, so the internal bytes are its form.
+  std::optional<std::string> ToLegacyDiskName(std::string_view internal);
 
  private:
   int MakeFolders(const std::string& path, int& created);

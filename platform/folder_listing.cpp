@@ -73,6 +73,11 @@ int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out
       SetKind(folderFd, name, entry.d_type, e);
       if (auto internal = codec.Utf8ToInternal(e.diskName)) {
         e.name = std::move(*internal);
+      } else if (codec.InternalToUtf8(e.diskName)) {
+        // A name written by a system of GBK or GB18030 names (a zip made on
+        // Windows): its bytes are the internal form already.
+        e.name = e.diskName;
+        e.legacy = true;
       } else {
         e.convertible = false;
       }

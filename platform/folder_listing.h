@@ -11,11 +11,14 @@ namespace flarnom {
 
 struct FolderEntry {
   std::string name;         // internal code page; empty when `convertible` is false
-  std::string diskName;     // the bytes the file system holds (UTF-8 when convertible)
+  std::string diskName;     // the bytes the file system holds (UTF-8 unless `legacy`)
   bool isFolder = false;    // a folder, or a link that leads to one
   bool isLink = false;      // a symbolic link (to whatever it leads to)
   bool isRegular = false;   // a regular file (not a link, folder, pipe or device)
-  bool convertible = true;  // false: the disk name is not valid UTF-8
+  bool convertible = true;  // false: the disk name is neither UTF-8 nor a legacy encoding's
+  // Not valid UTF-8 but valid in a legacy encoding (GB18030 unless the walk
+  // reads another): `name` is its text. New names go back in that encoding.
+  bool legacy = false;
 };
 
 class FolderLister {

@@ -6,6 +6,7 @@
 
 #include "core/step_text.h"
 #include "formats/format_operations.h"
+#include "platform/legacy_names.h"
 #include "settings/profile_file.h"
 #include "settings/profile_value.h"
 #include "settings/settings_layout.h"
@@ -22,6 +23,7 @@ constexpr std::string_view kLeftKey = "left";
 constexpr std::string_view kTopKey = "top";
 constexpr std::string_view kPinyinSeparatorKey = "pinyinSeparator";
 constexpr std::string_view kPinyinCaseKey = "pinyinCase";
+constexpr std::string_view kFixEncodingKey = "fixEncoding";
 constexpr std::string_view kStepCountKey = "stepCount";
 constexpr std::string_view kOrderKey = "numberOrder";
 constexpr std::string_view kDescendingKey = "numberDescending";
@@ -118,6 +120,10 @@ KeptChoices LoadKeptChoices(const ProfileFile& file) {
       letterCase && *letterCase >= 0 && *letterCase < kPinyinCaseCount) {
     choices.options.pinyinCase = static_cast<PinyinCase>(*letterCase);
   }
+  // An encoding this ICU does not know keeps the start value.
+  if (auto encoding = ReadText(file, kFixEncodingKey); encoding && IsKnownEncoding(*encoding)) {
+    choices.options.sourceEncoding = std::move(*encoding);
+  }
   choices.listSource = ReadText(file, kListSourceKey).value_or(std::string());
   const int count = std::min(ReadNumber(file, kUntickedCountKey).value_or(0),
                              settings_layout::kMaxHistoryEntries);
@@ -139,6 +145,7 @@ void SaveKeptChoicesInto(ProfileFile& file, const KeptChoices& choices) {
   file.WriteInteger(kSection, kFormatKey, choices.cb1);
   file.WriteString(kSection, kPinyinSeparatorKey, Quoted(choices.options.pinyinSeparator));
   file.WriteInteger(kSection, kPinyinCaseKey, static_cast<int>(choices.options.pinyinCase));
+  file.WriteString(kSection, kFixEncodingKey, Quoted(choices.options.sourceEncoding));
   file.WriteString(kSection, kListSourceKey, Quoted(choices.listSource));
   const auto count = static_cast<int>(std::min<std::size_t>(choices.untickedExtensions.size(),
                                                             settings_layout::kMaxHistoryEntries));

@@ -135,6 +135,10 @@ inline void ExpectRunAgrees(const std::string& out, std::optional<int> exitCode,
     ASSERT_TRUE(bySource.count(record.source)) << record.source;
     const JsonFile& file = *bySource[record.source];
     EXPECT_TRUE(recorded.insert(record.source).second);
+    if (record.type == RecordType::Failed) {
+      EXPECT_EQ(file.state, "failed");
+      continue;
+    }
     if (record.type == RecordType::Copy) {
       // Under its new name, or (a format operation whose name was taken) under its own.
       if (file.state == "failed") {
@@ -157,10 +161,9 @@ inline void ExpectRunAgrees(const std::string& out, std::optional<int> exitCode,
       expected.erase(from);
     }
   }
-  // Every file done that changed the disk has its record.
+  // Every file handled has its record, a failed one too (going on from a stopped run counts them).
   for (const JsonFile& file : run.files) {
-    if (file.state == "renamed" || file.state == "counter_added" ||
-        file.state == "existing_renamed") {
+    if (file.state != "left_out") {
       EXPECT_TRUE(recorded.count(Below(source, file.source))) << file.source;
     }
   }

@@ -44,5 +44,44 @@ TEST_F(CliFormatsTest, RunNamesTheCopiesByWords) {
   EXPECT_EQ(test::ReadFile(out + "/ReadMe"), "y");
 }
 
+// A tree of GBK names as `unzip -O` of a Windows zip leaves it: the dry run
+// prints the lines the run prints, folders renamed in place included, and
+// each name shows as its characters; a bad encoding is refused up front.
+TEST_F(CliFormatsTest, FixEncodingIsForeseenByTheDryRun) {
+  const std::string photos = "\xd5\xd5\xc6\xac";      // 照片
+  const std::string spring = "\xb4\xba\xbd\xda.JPG";  // 春节.JPG
+  test::WriteFile(src + "/" + photos + "/" + spring, "jpg");
+  test::WriteFile(src + "/\xce\xc4\xb5\xb5.TXT", "doc");  // 文档.TXT
+  const CliResult json = Cli({"run", "-n", "--output", "json", "--fix-encoding", src, src});
+  EXPECT_NE(json.out.find("{\"source\":\"" + src + "/照片\",\"target\":\"" + src +
+                          "/照片\",\"state\":\"renamed\",\"folder\":true}"),
+            std::string::npos)
+      << json.out;
+  for (const std::string& target : {out, src}) {
+    const CliResult planned = Cli({"run", "-n", "--fix-encoding", src, target});
+    EXPECT_EQ(planned.exitCode, 0) << planned.err;
+    const CliResult done = Cli({"run", "--fix-encoding=GB18030", src, target});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    std::vector<std::string> plannedLines = planned.OutLines(), doneLines = done.OutLines();
+    ASSERT_FALSE(plannedLines.empty());
+    ASSERT_FALSE(doneLines.empty());
+    plannedLines.pop_back();  // the summaries differ
+    doneLines.pop_back();
+    EXPECT_EQ(plannedLines, doneLines);
+    EXPECT_NE(std::find(doneLines.begin(), doneLines.end(),
+                        src + "/照片/春节.JPG -> " + target + "/照片/春节.JPG"),
+              doneLines.end());
+    EXPECT_EQ(test::ReadFile(target + "/照片/春节.JPG"), "jpg");
+    EXPECT_EQ(test::ReadFile(target + "/文档.TXT"), "doc");
+  }
+  EXPECT_FALSE(test::Exists(src + "/" + photos));  // renamed in place
+  const CliResult refused = Cli({"run", "--fix-encoding=no-such-code", src, out});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(
+      refused.err.find("option --fix-encoding takes an encoding ICU knows, not 'no-such-code'"),
+      std::string::npos)
+      << refused.err;
+}
+
 }  // namespace
 }  // namespace flarnom

@@ -81,7 +81,7 @@ TEST_F(CliSteps, MusicNamedByItsTags) {
 
 TEST_F(CliSteps, CaseInsensitiveRegexInPlaceAndUndone) {
   test::MakeFolders(src);
-  // Each name matches: one the steps leave as it is gets the counter, as with one operation.
+  // Each name matches, so each is renamed.
   for (const char* name : {"IMG_12.jpg", "img_3.JPG"}) test::WriteFile(src + "/" + name, name);
   const auto before = test::TreeContents(src);
   PreviewedRun({"run", "--rule", "regex/^img_(\\d+)$/照片$1/i", src, src});
@@ -90,6 +90,33 @@ TEST_F(CliSteps, CaseInsensitiveRegexInPlaceAndUndone) {
   const CliResult undone = Cli({"undo", "--yes"});
   EXPECT_EQ(undone.exitCode, 0) << undone.err;
   EXPECT_EQ(test::TreeContents(src), before);
+}
+
+// A pattern that does not match leaves a name as it was, and the file keeps
+// it, in a copy run and in place: no counter, no rename. The window's own
+// operation as a step still gives a name it leaves the counter, as alone.
+TEST_F(CliSteps, NamesTheStepsLeaveAreKept) {
+  for (const char* name : {"IMG_1.jpg", "notes.txt", "readme"}) {
+    test::WriteFile(src + "/" + name, name);
+  }
+  const CliResult copied = PreviewedRun({"run", "--rule", "regex/^img_/photo_/i", src, out});
+  EXPECT_EQ(test::TreeContents(out),
+            (std::map<std::string, std::string>{
+                {"notes.txt", "notes.txt"}, {"photo_1.jpg", "IMG_1.jpg"}, {"readme", "readme"}}));
+  EXPECT_EQ(copied.err, "");
+
+  const auto before = test::TreeContents(src);
+  PreviewedRun({"run", "--rule", "regex/^img_/photo_/i", src, src});
+  EXPECT_EQ(test::TreeContents(src),
+            (std::map<std::string, std::string>{
+                {"notes.txt", "notes.txt"}, {"photo_1.jpg", "IMG_1.jpg"}, {"readme", "readme"}}));
+  EXPECT_EQ(Cli({"undo", "--yes"}).exitCode, 0);
+  EXPECT_EQ(test::TreeContents(src), before);
+
+  // notes.txt, the second file, keeps its extension "txt": the counter 2 goes in.
+  const CliResult op = Cli({"run", "-n", "--ext-mode", "replace", "--ext", "txt", "--rule", "op",
+                            "--rule", "regex/^zzz//", src, tmp / "op"});
+  EXPECT_NE(op.out.find("/op/notes2.txt\n"), std::string::npos) << op.out;
 }
 
 TEST_F(CliSteps, FormatTemplateAndCounterSavedAsAPresetAndRunAgain) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cli_process.h"
+#include "platform/failure_injector.h"
 #include "temp_tree.h"
 
 namespace flarnom {
@@ -93,6 +94,33 @@ TEST_F(CliStopTest, ASignalStopsAfterTheCurrentFileWithTheSummary) {
     // Each handled file is in the target under its new name, and only those.
     EXPECT_EQ(static_cast<long>(FilesInTarget()), handled);
   }
+}
+
+// A signal while the last file is named stops nothing: the run did all it
+// had to, and exits as a whole run does.
+TEST_F(CliStopTest, ASignalDuringTheLastFileLeavesTheRunWhole) {
+  const std::string one = tmp / "one", oneTarget = tmp / "one-out";
+  test::WriteFile(one + "/only.txt", "O");
+  FailureInjector::Instance();  // takes the environment now, before it holds the fault
+  ::setenv("FLARNOM_FAULTS", "link:0:delay=1500:path=/one-out/", 1);
+  const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string outPath = tmp / "stdout";
+  const int outFd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t child = test::StartCli({"run", "--name-mode", "after", "--name", "X", one, oneTarget},
+                                     outFd, errFd, tmp / "state");
+  ::unsetenv("FLARNOM_FAULTS");
+  ::close(errFd);
+  ::close(outFd);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // into the waiting link
+  ::kill(child, SIGINT);
+  EXPECT_EQ(Wait(child), 0);
+  const std::string err = test::ReadFile(errPath);
+  EXPECT_EQ(err.find("stopped by"), std::string::npos) << err;
+  EXPECT_NE(err.find("SIGINT came after the last file"), std::string::npos) << err;
+  EXPECT_EQ(HandledIn(test::ReadFile(outPath)), 1);
+  const auto copies = test::TreeContents(oneTarget);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies.begin()->second, "O");
 }
 
 TEST_F(CliStopTest, AClosedOutputPipeStopsTheRunWithTheSummaryOnStderr) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,7 +21,9 @@
 #include <thread>
 
 #include "cli_fixture.h"
+#include "private_mounts.h"
 #include "temp_tree.h"
+#include "unprivileged.h"
 
 namespace flarnom {
 namespace {
@@ -308,7 +311,7 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", "--step=0", src, out}, "option --step takes a whole number from 1 to 100, not '0'"},
       {{"run", src, out, "--step"}, "option --step needs a value: a whole number from 1 to 100"},
       {{"name", "--counter=1.5", "a"}, "option --counter takes a whole number, not '1.5'"},
-      {{"name", "--format", "27", "a"}, "option --format takes an index from 0 to 26, not '27'"},
+      {{"name", "--format", "28", "a"}, "option --format takes an index from 0 to 27, not '28'"},
       {{"name", "--pinyin-separator=/", "a"},
        "option --pinyin-separator: the text holds \"/\", which no file name can hold"},
       {{"name", "--pinyin-case=title", "a"},
@@ -320,6 +323,8 @@ TEST_F(CliTest, UsageErrorsNameTheOptionAndWhatItTakes) {
       {{"run", "-x", src, out}, "unknown option -x"},
       {{"run", "--bogus=1", src, out}, "unknown option --bogus"},
       {{"run", "--output=xml", src, out}, "option --output takes text or json, not 'xml'"},
+      {{"run", "--skip-ext", "", src, out}, "option --skip-ext needs an extension list entry"},
+      {{"run", "--skip-ext=\t", src, out}, "option --skip-ext needs an extension list entry"},
       {{"runs", "-q"}, "unknown option -q"},
       {{"name", "--version", "a"}, "unknown option --version"},
       {{"frobnicate"}, "unknown command 'frobnicate': name, survey, run, undo, runs or presets"},
@@ -425,6 +430,91 @@ TEST_F(CliTest, QuietPrintsOnlyTheSummaryAndTheFailures) {
 // A run killed in the middle of copying a large file leaves no file that is
 // not a whole copy of its source, under any name; a run after it finishes the
 // work. Every file left in the target is compared byte for byte.
+// A target sub-folder that is a bind mount of another source folder (here
+// one walked later): the dry run and the run name it and each file not
+// copied, and neither writes into the source. Mounted in a child's own mount
+// namespace, where both commands run.
+TEST_F(CliTest, ASourceFolderMountedInTheTargetIsNeverWritten) {
+  test::WriteFile(src + "/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  test::WriteFile(src + "/zlater/d.txt", "D");
+  test::MakeFolders(out + "/sub");
+  const auto before = test::TreeContents(src);
+  const std::string shown = test::RunInChild(
+      [&]() -> std::string {
+        if (!test::UsePrivateMounts()) return "<no mount namespace>";
+        if (::mount((src + "/zlater").c_str(), (out + "/sub").c_str(), nullptr, MS_BIND, nullptr) !=
+            0) {
+          return "<no bind mount>";
+        }
+        std::string both;
+        for (const char* dryRun : {"--dry-run", "--quiet"}) {
+          const CliResult r = Cli({"run", dryRun, "--name-mode", "after", "--name", "X", src, out});
+          both += std::to_string(r.exitCode) + "\n" + r.err + "---\n";
+        }
+        return both;
+      },
+      false);
+  if (shown.starts_with("<no")) GTEST_SKIP() << shown;
+  const std::string refusal =
+      out + "/sub: not written: the target folder " + out + "/sub is a folder of the source";
+  const std::size_t between = shown.find("---\n");
+  ASSERT_NE(between, std::string::npos) << shown;
+  for (const std::string& part : {shown.substr(0, between), shown.substr(between + 4)}) {
+    EXPECT_TRUE(part.starts_with("1\n")) << part;
+    EXPECT_NE(part.find(refusal), std::string::npos) << part;
+    EXPECT_NE(part.find(src + "/sub/b.txt: not written"), std::string::npos) << part;
+  }
+  EXPECT_EQ(test::TreeContents(src), before);
+  EXPECT_EQ(test::TreeContents(out + "/sub"), (std::map<std::string, std::string>{}));
+  const auto copied = test::TreeContents(out + "/zlater");  // the folder itself is copied
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied.begin()->second, "D");
+}
+
+// A target folder that was there keeps its bits through a run, its dry run
+// and its undo, however open the source folder is (a USB stick, a share);
+// a folder the run makes takes the source folder's.
+TEST_F(CliTest, TargetFoldersThatWereThereKeepTheirBits) {
+  test::WriteFile(src + "/private/a.txt", "A");
+  test::WriteFile(src + "/made/b.txt", "B");
+  ::chmod((src + "/private").c_str(), 0777);
+  ::chmod((src + "/made").c_str(), 0750);
+  test::MakeFolders(out + "/private");
+  ::chmod((out + "/private").c_str(), 0700);
+  const auto bits = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+  };
+  EXPECT_EQ(Cli({"run", "-n", "-q", "--format", "1", src, out}).exitCode, 0);
+  EXPECT_EQ(bits(out + "/private"), 0700u);
+  EXPECT_EQ(Cli({"run", "-q", "--format", "1", src, out}).exitCode, 0);
+  EXPECT_EQ(bits(out + "/private"), 0700u);
+  EXPECT_EQ(bits(out + "/made"), 0750u);
+  EXPECT_EQ(test::ReadFile(out + "/private/A.TXT"), "A");
+  EXPECT_EQ(Cli({"undo", "-q", "--yes"}).exitCode, 0);
+  EXPECT_EQ(bits(out + "/private"), 0700u);
+  EXPECT_FALSE(test::Exists(out + "/made"));
+}
+
+// Root copying a user's tree: the user's link to a file only root may read
+// gives no copy of it (the file is reported), root's own link is copied.
+TEST_F(CliTest, AUsersLinkIsReadOnlyAsFarAsTheUserMay) {
+  ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+  test::WriteFile(tmp / "secret", "S");
+  ::chmod((tmp / "secret").c_str(), 0600);
+  test::MakeFolders(src);
+  for (const auto& [name, owner] : {std::pair{"users.txt", test::kNobody}, {"roots.txt", 0u}}) {
+    const std::string link = src + "/" + name;
+    ASSERT_EQ(::symlink((tmp / "secret").c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+  }
+  const CliResult r = Cli({"run", "-q", "--format", "1", src, out});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find(src + "/users.txt"), std::string::npos) << r.err;
+  EXPECT_EQ(test::TreeContents(out), (std::map<std::string, std::string>{{"ROOTS.TXT", "S"}}));
+}
+
 TEST_F(CliTest, KilledRunLeavesOnlyWholeCopies) {
   std::map<std::string, std::string> sources;  // relative path -> content
   uint64_t random = 11;

@@ -18,6 +18,7 @@
 
 #include "cli_fixture.h"
 #include "history/journal_decode.h"
+#include "platform/failure_injector.h"
 #include "temp_tree.h"
 
 namespace flarnom {
@@ -273,6 +274,31 @@ TEST_F(CliUndoTest, AnUndoStoppedMidwaySumsUpAndASecondDoesTheRest) {
                                                      "already")))
       << rest.err.substr(0, 2000);
   EXPECT_FALSE(test::Exists(out));
+}
+
+// A signal that comes once every step is done (here while the run's journal
+// is marked undone) stops nothing: the undo exits as a whole undo does.
+TEST_F(CliUndoTest, ASignalAfterTheLastStepLeavesTheUndoWhole) {
+  test::WriteFile(src + "/a.txt", "A");
+  ASSERT_EQ(Cli({"run", "-q", "--format", "1", src, out}).exitCode, 0);
+  const std::string runJournal = Journals().back();
+  FailureInjector::Instance();  // takes the environment now, before it holds the fault
+  const std::string fault =
+      "write:0:delay=1500:path=" + runJournal.substr(runJournal.rfind('/') + 1);
+  ::setenv("FLARNOM_FAULTS", fault.c_str(), 1);
+  const pid_t undo = Start({"undo", "-q", "--yes"});
+  ::unsetenv("FLARNOM_FAULTS");
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (test::Exists(out) && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ::kill(undo, SIGINT);  // while the mark waits
+  const CliResult r = Wait(undo);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("stopped"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.starts_with("undone: ")) << r.out;
+  EXPECT_FALSE(test::Exists(out));
+  EXPECT_NE(test::ReadFile(runJournal).find("\"op\":\"undone\""), std::string::npos);
 }
 
 // A run killed at any moment can be taken back as far as its journal was

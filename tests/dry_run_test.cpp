@@ -178,13 +178,17 @@ TEST_F(DryRunTest, ASourceFolderReachedThroughTheTargetIsNeverWritten) {
   const struct {
     const char* what;
     const char* mounted;  // the source folder mounted at out/sub
-  } cases[] = {{"the folder it mirrors", "/sub"}, {"the source's top", ""}};
+  } cases[] = {{"the folder it mirrors", "/sub"},
+               {"the source's top", ""},
+               {"a folder below the one it mirrors", "/sub/deeper"},
+               {"a sibling walked later", "/zlater"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(tmp.path());
     test::WriteFile(src + "/a.txt", "A");
     test::WriteFile(src + "/sub/b.txt", "B");
     test::WriteFile(src + "/sub/deeper/c.txt", "C");
+    test::WriteFile(src + "/zlater/d.txt", "D");
     test::MakeFolders(out + "/sub");
     const auto before = test::TreeContents(src);
     const std::string walks = test::RunInChild(
@@ -202,8 +206,10 @@ TEST_F(DryRunTest, ASourceFolderReachedThroughTheTargetIsNeverWritten) {
                                   Gb(out + "/sub") + " is a folder of the source");
     EXPECT_NE(walks.find(Gb(src + "/sub/b.txt") + ": not written"), std::string::npos) << walks;
     EXPECT_EQ(test::TreeContents(src), before);
-    EXPECT_EQ(test::TreeContents(out),
-              (std::map<std::string, std::string>{{"sub/", "<folder>"}, {"zz1.txt", "A"}}));
+    EXPECT_EQ(test::TreeContents(out), (std::map<std::string, std::string>{{"sub/", "<folder>"},
+                                                                           {"zlater/", "<folder>"},
+                                                                           {"zlater/zz4.txt", "D"},
+                                                                           {"zz1.txt", "A"}}));
   }
 }
 

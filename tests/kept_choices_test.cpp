@@ -24,6 +24,7 @@ TEST(KeptChoices, AFileWithoutTheSectionGivesTheStartValues) {
   EXPECT_EQ(start.cb1, -1);
   EXPECT_EQ(start.options.pinyinSeparator, "");
   EXPECT_EQ(start.options.pinyinCase, PinyinCase::Lower);
+  EXPECT_EQ(start.options.sourceEncoding, "GB18030");
   EXPECT_FALSE(start.position);
 }
 
@@ -36,7 +37,8 @@ TEST(KeptChoices, TextsComeBackExactly) {
   choices.options.Edit9 = "a=b;c";
   choices.options.Edit10 = Gb("學\t");
   choices.options.se1 = 100;
-  choices.cb1 = 26;  // the last of the format list
+  choices.cb1 = 27;  // the last of the format list
+  choices.options.sourceEncoding = "Shift_JIS";
   choices.options.pinyinSeparator = " ";
   choices.options.pinyinCase = PinyinCase::Capitalized;
   choices.listSource = Gb("/照片/ 2024 ");
@@ -60,6 +62,8 @@ TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
   format.cb1 = 9;
   KeptChoices upperPinyin;
   upperPinyin.options.pinyinCase = PinyinCase::Upper;
+  KeptChoices big5;
+  big5.options.sourceEncoding = "Big5";
   KeptChoices placed;
   placed.position = WindowPosition{10, 0};
   KeptChoices twoUnticked;
@@ -69,10 +73,13 @@ TEST(KeptChoices, ValuesThatAreNotWhatTheKeyNeedsReadAsStartValues) {
       {"a step above the range", "se1=101", {}},
       {"a step that is a word", "se1=two", {}},
       {"a step in hexadecimal", "se1=0x2", stepTwo},
-      {"a format past the list", "cb1=27", {}},
+      {"a format past the list", "cb1=28", {}},
       {"a pinyin case past the list", "pinyinCase=3", {}},
       {"a pinyin case", "pinyinCase=1", upperPinyin},
       {"a format below none", "cb1=-2", {}},
+      {"an encoding", "fixEncoding=\"Big5\"", big5},
+      {"an encoding ICU does not know", "fixEncoding=\"no-such-code\"", {}},
+      {"an empty encoding", "fixEncoding=\"\"", {}},
       {"a format", "cb1=9", format},
       {"a position without its top", "left=10", {}},
       {"a position", "left=10\r\ntop=0", placed},

@@ -150,6 +150,7 @@ std::vector<Case> Cases() {
       {{K::FolderTooDeepForFiles, 0, "1024", "340"},
        "not entered: it lies below 340 levels of folders, as deep as the limit of open files "
        "(1024, ulimit -n) lets a walk go"},
+      {{K::NameNotInEncoding, 0, "Big5"}, "the name is neither valid UTF-8 nor valid Big5"},
   };
 }
 

@@ -218,6 +218,9 @@ TEST(StepProgram, RefusesWhatCannotRunBeforeTheRun) {
       {"template/{n", "without its \"}\""},
       {"template/n}", "without its \"{\""},
       {"template/{audio.artist|\"x}", "a \"{\" without its \"}\""},
+      {"template/{n:abc}", "width in digits, at most 64 (as in {n:03}), not \"abc\""},
+      {"template/{size:-3}", "not \"-3\""},
+      {"template/{audio.track:65}", "not \"65\""},
   };
   for (const Row& row : table) {
     SCOPED_TRACE(row.rule);

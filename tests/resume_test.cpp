@@ -19,6 +19,7 @@
 #include "history/run_journal.h"
 #include "history/run_list.h"
 #include "history/undo_run.h"
+#include "platform/failure_injector.h"
 #include "platform/file_io.h"
 #include "resume_tree.h"
 #include "temp_tree.h"
@@ -270,6 +271,50 @@ TEST_F(ResumeTest, RefusedWhenItWouldNotGoOnFromTheSameRun) {
       EXPECT_FALSE(Pass(Request(target, true)).error);
     }
   }
+}
+
+// A file whose copy failed in the stopped run is journaled as such: when it
+// has left the source since, the file after it must not pass for one the
+// stopped run handled (it was never copied), and the resume is refused.
+TEST_F(ResumeTest, AFailedFileGoneFromTheSourceIsNoticed) {
+  const std::string target = tmp / "out";
+  MakeTarget(target);
+  {
+    InjectedFaults faults;
+    faults.Add({.call = SysCall::Open, .error = EIO, .times = kEveryCall, .path = "/src/a.txt"});
+    ASSERT_TRUE(Pass(Request(target), 5).stopped);
+  }
+  Journal journal;
+  ASSERT_FALSE(DecodeJournal(test::ReadFile(NewestJournal()), journal));
+  EXPECT_TRUE(journal.header.namesFailures);
+  const auto failed =
+      std::find_if(journal.records.begin(), journal.records.end(),
+                   [](const JournalRecord& r) { return r.type == RecordType::Failed; });
+  ASSERT_NE(failed, journal.records.end());
+  EXPECT_EQ(failed->source, "a.txt");
+  std::filesystem::rename(src + "/a.txt", tmp / "aside");
+  const Tree before = test::TreeContents(target);
+  const RunResult refused = Pass(Request(target, true));
+  ASSERT_TRUE(refused.error);
+  EXPECT_EQ(refused.error->kind, ReasonKind::ResumeTreeChanged) << EnglishReason(*refused.error);
+  EXPECT_EQ(test::TreeContents(target), before);
+  // With the file back, it is gone on from as a run never stopped; the failed file is not retried.
+  std::filesystem::rename(tmp / "aside", src + "/a.txt");
+  const RunResult resumed = Pass(Request(target, true));
+  EXPECT_FALSE(resumed.error) << EnglishReason(*resumed.error);
+  EXPECT_TRUE(resumed.failures.empty());
+  // As a run never stopped, whose copy of the file failed too, leaves its target.
+  const std::string whole = tmp / "whole";
+  MakeTarget(whole);
+  InjectedFaults faults;
+  faults.Add({.call = SysCall::Open, .error = EIO, .times = kEveryCall, .path = "/src/a.txt"});
+  const RunResult wholeRun = Pass(Request(whole));
+  EXPECT_EQ(Shown(wholeRun.failures, tmp.path()),
+            (std::multiset<std::string>{
+                "/src/a.txt: cannot open it: Input/output error",
+                "/src/b.jpg: not copied: a file of its name was in the target already "
+                "(/whole/b.jpg); that file was renamed to \"n2.jpg\" in its place"}));
+  EXPECT_EQ(test::TreeContents(target), test::TreeContents(whole));
 }
 
 TEST_F(ResumeTest, StoppedRunsThatClaimMoreFilesThanARunCountsAreRefused) {

@@ -46,7 +46,7 @@ WindowSettings Settings(std::string source, std::string root, std::string target
 const std::string kKeptDefaults =
     "[flarnom]\r\nEdit4=\"txt\"\r\nEdit5=\"txt\"\r\nEdit7=\"am\"\r\nEdit8=\"was\"\r\n"
     "Edit9=\"et\"\r\nEdit10=\"am\"\r\nse1=1\r\ncb1=-1\r\npinyinSeparator=\"\"\r\npinyinCase="
-    "0\r\nlistSource=\"\"\r\n"
+    "0\r\nfixEncoding=\"GB18030\"\r\nlistSource=\"\"\r\n"
     "untickedCount=0\r\n";
 
 TEST(SaveSettings, AFileWrittenFromNothingHoldsTheKeysInOrder) {

@@ -105,6 +105,7 @@ void Tfrmmain::ConnectHandlers() {
     if (index >= 0) cb1Click(index);
   });
   SetUpFormatMenu();
+  SetUpEncodingBox();
   // The sample follows the name and extension texts as they are typed.
   for (QLineEdit* edit : {Edit4, Edit7, Edit8, Edit5, Edit9, Edit10}) {
     connect(edit, &QLineEdit::textEdited, this, [this] { UpdatePreview(); });
@@ -240,6 +241,7 @@ void Tfrmmain::CheckBox3Click() {
   const bool f = CheckBox3->isChecked();
   cb1->setVisible(f);
   FlatButton4->setEnabled(f);
+  UpdateEncodingBox();
   CheckBox1->setChecked(!f);
   CheckBox2->setChecked(!f);
   CheckBox1->setVisible(!f);
@@ -255,6 +257,7 @@ void Tfrmmain::SetControlsEnabled(bool enabled) {
   FlatButton2->setEnabled(enabled);
   FlatButton3->setEnabled(enabled);
   cb1->setEnabled(enabled);
+  EncodingBox->setEnabled(enabled);
   FlatButton4->setEnabled(enabled);
 }
 

@@ -133,6 +133,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   QCheckBox* CheckBox3;
   QComboBox* cb1;
   FlatButton* FlatButton4;
+  QComboBox* EncodingBox;  // 修复乱码文件名's source encoding
   QMenu* PopupMenu1;
   QAction* N2;
   QAction* N3;
@@ -334,6 +335,11 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   bool OpenFormatToolsFor(const RenameOptions& options);
   bool PreviewOwnSample(FormatOperation operation, int32_t counter);
   void SetUpFormatMenu();
+  // 修复乱码文件名's source encoding (ui/main_window_encoding.cpp).
+  void SetUpEncodingBox();
+  void UpdateEncodingBox();
+  void SetSourceEncoding(const std::string& encoding);
+  std::string SourceEncoding() const;
 
   Codec codec_;
   OperationState state_;

@@ -5,6 +5,12 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/step_program.h"
 #include "platform/program_location.h"
@@ -17,9 +23,21 @@
 namespace flarnom {
 namespace {
 
-// The plan of `request`: a survey first when its list needs one. Only the
-// plan's events reach `observer`; each stage asks it whether to stop.
-RunResult PlanWithSteps(const RunStages& stages, RunRequest request, RunObserver& observer) {
+// The extension list a preview's survey made, for the previews after it while
+// the dialog is open: an edit of the steps changes no extension, and the
+// window's own list, once filled, is not surveyed again either. 开始改名 runs
+// the request as it was made, with its own survey.
+struct SurveyedList {
+  std::mutex mutex;
+  std::optional<std::pair<std::string, std::vector<std::string>>> of;  // source, unticks
+  ExtensionList list;
+};
+
+// The plan of `request`: a survey first when its list needs one and `surveyed`
+// holds none of its source. Only the plan's events reach `observer`; each
+// stage asks it whether to stop.
+RunResult PlanWithSteps(const RunStages& stages, RunRequest request, SurveyedList& surveyed,
+                        RunObserver& observer) {
   class StopOnly : public RunObserver {
    public:
     explicit StopOnly(RunObserver& asked) : asked_(asked) {}
@@ -30,11 +48,25 @@ RunResult PlanWithSteps(const RunStages& stages, RunRequest request, RunObserver
   } surveyObserver(observer);
   request.mode = RunMode::DryRun;
   request.ask = AskFirst::Never;
+  const std::pair<std::string, std::vector<std::string>> key(request.source, request.untick);
+  if (request.surveyFirst) {
+    const std::lock_guard lock(surveyed.mutex);
+    if (surveyed.of == key) {
+      request.list = surveyed.list;
+      request.surveyFirst = false;
+      request.untick.clear();
+    }
+  }
   RunFlow flow(std::move(request), stages);
   RunResult result;
   while (flow.next()) {
     const bool plan = *flow.next() == RunStage::Plan;
     result = flow.RunNext(plan ? observer : surveyObserver);
+    if (!plan && flow.Completed(result)) {
+      const std::lock_guard lock(surveyed.mutex);
+      surveyed.of = key;
+      surveyed.list = flow.list();
+    }
     flow.Finish(result, {});
   }
   return result;
@@ -81,8 +113,9 @@ void Tfrmmain::AdvancedButtonClick() {
   window.makeRequest = [this](const StepList& list, QString& why) {
     return AdvancedRequest(list, why);
   };
-  window.walk = [stages = Stages()](const RunRequest& request, RunObserver& observer) {
-    return PlanWithSteps(stages, request, observer);
+  window.walk = [stages = Stages(), surveyed = std::make_shared<SurveyedList>()](
+                    const RunRequest& request, RunObserver& observer) {
+    return PlanWithSteps(stages, request, *surveyed, observer);
   };
   window.toQt = [this](std::string_view text) { return ToQt(text); };
   window.presetFolder = PresetFolder(QueryProgramLocation(codec_), codec_);

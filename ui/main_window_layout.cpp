@@ -218,6 +218,8 @@ void Tfrmmain::CreateControls() {
   cb1->setCurrentIndex(start.cb1);
   cb1->setMaxVisibleItems(static_cast<int>(kFormatNames.size()));
   FlatButton4 = MakeFlatButton(GroupBox3, "FlatButton4", "格式化字符串", 169, 14, 83, 23);
+  // 修复乱码文件名's source encoding, beside cb1 narrowed while it is chosen.
+  EncodingBox = Place(new QComboBox(GroupBox3), "EncodingBox", 120, 16, 45, 20);
 
   PreviewAllButton = Place(new QPushButton(QStringLiteral("预览全部"), form), "PreviewAllButton",
                            456, 124, 75, 20);

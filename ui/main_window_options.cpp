@@ -74,6 +74,7 @@ std::optional<RenameOptions> Tfrmmain::ReadOptions() {
   options.se1 = CounterValue();
   options.pinyinSeparator = pinyinSeparator_;
   options.pinyinCase = pinyinCase_;
+  options.sourceEncoding = SourceEncoding();
   return options;
 }
 

@@ -58,6 +58,7 @@ void Tfrmmain::SetKeptChoices(const KeptChoices& choices) {
   se1->setValue(choices.options.se1);
   pinyinSeparator_ = choices.options.pinyinSeparator;
   pinyinCase_ = choices.options.pinyinCase;
+  SetSourceEncoding(choices.options.sourceEncoding);
   keptFormat_ = choices.cb1;
   pendingListSource_ = choices.listSource;
   pendingUnticked_ = choices.untickedExtensions;
@@ -74,6 +75,7 @@ void Tfrmmain::ApplyKeptFormat() {
   // Chosen again without its preview: that of the page title would open a dialog.
   const QSignalBlocker quiet(cb1);
   cb1->setCurrentIndex(keptFormat_);
+  UpdateEncodingBox();
 }
 
 KeptChoices Tfrmmain::CurrentKeptChoices() {
@@ -85,6 +87,7 @@ KeptChoices Tfrmmain::CurrentKeptChoices() {
   kept.cb1 = cb1->currentIndex();
   kept.options.pinyinSeparator = pinyinSeparator_;
   kept.options.pinyinCase = pinyinCase_;
+  kept.options.sourceEncoding = SourceEncoding();
   kept.advanced = advancedSteps_;
   if (clb1->count() > 0) {
     kept.listSource = listSource_;

@@ -208,6 +208,8 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
     case ReasonKind::FolderTooDeepForFiles:
       return QStringLiteral("未进入：它在 %1 层文件夹之下，超出了打开文件数上限（%2）所允许的深度")
           .arg(other(), path());
+    case ReasonKind::NameNotInEncoding:
+      return QStringLiteral("文件名不是有效的统一码，用 %1 编码也读不出").arg(path());
   }
   return system();
 }

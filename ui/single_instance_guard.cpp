@@ -17,6 +17,8 @@ namespace {
 
 // A caller has this long to say its line; one that says nothing is let go.
 constexpr std::chrono::seconds kCallerDeadline(5);
+// How often the guard looks whether its server still listens.
+constexpr std::chrono::seconds kListenCheck(1);
 
 // Whether the process at the other end runs as this user. The socket's file
 // and folder already keep others out; this holds even where they do not.
@@ -40,6 +42,10 @@ SingleInstanceGuard::SingleInstanceGuard(GuardKey key, QObject* parent)
     : QObject(parent), key_(std::move(key)), lock_(key_.lockPath) {
   server_.setSocketOptions(QLocalServer::UserAccessOption);  // only this user may ask
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::AnswerNextCaller);
+  listenCheck_.setInterval(kListenCheck);
+  connect(&listenCheck_, &QTimer::timeout, this, [this] {
+    if (!server_.isListening()) Listen();
+  });
 }
 
 bool SingleInstanceGuard::Claim() {
@@ -47,11 +53,16 @@ bool SingleInstanceGuard::Claim() {
   if (outcome == ExclusiveLockFile::Outcome::kHeldElsewhere) return false;
   // Without the lock, the socket's place is not this copy's to clear.
   if (outcome == ExclusiveLockFile::Outcome::kUnavailable) return true;
+  Listen();
+  listenCheck_.start();
+  return true;
+}
+
+void SingleInstanceGuard::Listen() {
   // Whoever listened here before is gone (it held the lock while running),
-  // so its socket file is stale.
+  // or was this copy's own server: its socket file is stale.
   QLocalServer::removeServer(key_.serverPath);
   server_.listen(key_.serverPath);
-  return true;
 }
 
 void SingleInstanceGuard::AnswerNextCaller() {

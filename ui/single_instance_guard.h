@@ -9,6 +9,7 @@
 
 #include <QLocalServer>
 #include <QObject>
+#include <QTimer>
 
 class QLocalSocket;
 
@@ -48,6 +49,7 @@ class SingleInstanceGuard : public QObject {
   void folderHandedOver(const QString& absolutePath);
 
  private:
+  void Listen();
   void AnswerNextCaller();
   void ReadRequest(QLocalSocket* caller);
   bool Say(const QByteArray& line, std::chrono::milliseconds wait);
@@ -55,6 +57,9 @@ class SingleInstanceGuard : public QObject {
   GuardKey key_;
   ExclusiveLockFile lock_;
   QLocalServer server_;
+  // Qt's server stops listening for good when it cannot take a caller (no
+  // descriptor left): this looks now and then and listens again.
+  QTimer listenCheck_;
 };
 
 }  // namespace flarnom

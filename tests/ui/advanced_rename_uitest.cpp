@@ -415,6 +415,42 @@ class AdvancedRenameTest : public QObject {
   // While the preview's plan walks, an edit is handled at once: its handling
   // returns with the walk still held, the walk is asked to stop, the note
   // says 计算中…, and the table ends with the plan of the text last typed.
+  // The window's extension list is empty: the first preview surveys the
+  // source, and a preview after an edit of the steps plans with that list,
+  // still as the command line's dry run of the new steps.
+  void anEditPlansAgainWithoutASecondSurvey() {
+    Tfrmmain& w = Open();
+    int surveys = 0;
+    const auto realSurvey = w.runSurvey;
+    w.runSurvey = [realSurvey, &surveys](std::string_view source, flarnom::ExtensionList& list,
+                                         flarnom::RunObserver& observer) {
+      ++surveys;
+      return realSurvey(source, list, observer);
+    };
+    const QList<QJsonObject> lines =
+        CliDryRun({QStringLiteral("--rule"), QStringLiteral("template/b_{n}")});
+    QVERIFY(!lines.isEmpty());
+    WithDialog(w, [&](AdvancedRenameDialog& d) {
+      [&] {
+        d.SetSteps(Steps({QStringLiteral("template/a")}));
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+        d.SetSteps(Steps({QStringLiteral("template/b_{n}")}));
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+        QCOMPARE(surveys, 1);
+        const auto* model = d.table->model();
+        QCOMPARE(model->rowCount(), lines.size());
+        for (int row = 0; row < lines.size(); ++row) {
+          QCOMPARE(
+              model
+                  ->data(model->index(row, flarnom::PlanTableModel::NewNameColumn), Qt::ToolTipRole)
+                  .toString(),
+              lines[row][QStringLiteral("target")].toString());
+        }
+      }();
+      return int(QDialog::Rejected);
+    });
+  }
+
   void typingDoesNotWaitForThePreview() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();

@@ -87,10 +87,11 @@ class ChineseFormatsTest : public QObject {
         QStringLiteral("空格替换成_"),        QStringLiteral("以网页标题为名"),
         QStringLiteral("汉字名转成小写拼音"),
     };
-    QCOMPARE(w.cb1->count(), 27);
+    QCOMPARE(w.cb1->count(), 28);
     for (int i = 0; i < first.size(); ++i) QCOMPARE(w.cb1->itemText(i), first[i]);
     QCOMPARE(w.cb1->itemText(11), QStringLiteral("繁体转简体"));
     QCOMPARE(w.cb1->itemText(26), QStringLiteral("汉字名按词转数字调拼音"));
+    QCOMPARE(w.cb1->itemText(27), QStringLiteral("修复乱码文件名"));
   }
 
   // Each new entry previews a sample that shows what it changes.

@@ -1,9 +1,16 @@
 // The start-up guard: in process for the order of its steps, and with real
 // copies of the program for the claim, a crashed copy and a start race.
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <vector>
@@ -277,6 +284,51 @@ class GuardTest : public QObject {
     QVERIFY(!ServerAnswers(key));
     SingleInstanceGuard next(key);
     QVERIFY(next.Claim());
+  }
+
+  // A caller that comes while the process has no descriptor left cannot be
+  // taken, and Qt's server stops listening: the guard listens again once
+  // descriptors are free, so that a later copy's hand-over is answered
+  // rather than falling back to the message box.
+  void theGuardListensAgainAfterDescriptorsRanOut() {
+    const GuardKey key = KeyIn(freshFolder());
+    SingleInstanceGuard running(key);
+    QVERIFY(running.Claim());
+    const QByteArray path = QFile::encodeName(key.serverPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(static_cast<std::size_t>(path.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const rlimit kept = limit;
+    limit.rlim_cur = 512;  // few enough to fill at once
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+    const int filled = errno;
+    ::close(fillers.back());
+    fillers.pop_back();
+    const int caller = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected =
+        caller >= 0 &&
+        ::connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    // The server's accept finds no descriptor: Qt closes it and removes its socket file.
+    const bool stopped = QTest::qWaitFor([&] { return !QFile::exists(key.serverPath); }, 3000);
+    for (const int fd : fillers) ::close(fd);
+    if (caller >= 0) ::close(caller);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &kept), 0);
+    QCOMPARE(filled, EMFILE);
+    QVERIFY(connected);
+    QVERIFY(stopped);
+
+    QTRY_VERIFY(ServerAnswers(key));
+    SingleInstanceGuard later(key);
+    QVERIFY(!later.Claim());
+    QSignalSpy handedOver(&running, &SingleInstanceGuard::folderHandedOver);
+    QVERIFY(later.HandOverFolder(QStringLiteral("/tmp")));
+    QCOMPARE(handedOver.count(), 1);
   }
 
   // In a folder others may write, another user may plant a link where the

@@ -265,7 +265,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.cb1->isVisible());
     QCOMPARE(w.cb1->currentIndex(), -1);
     // The first 11, then the script, width, case and word pinyin formats.
-    QCOMPARE(w.cb1->count(), 27);
+    QCOMPARE(w.cb1->count(), 28);
     QCOMPARE(w.cb1->itemText(0), QStringLiteral("整个文件名全部小写"));
     QCOMPARE(w.cb1->itemText(10), QStringLiteral("汉字名转成小写拼音"));
     // The settings' defaults, not the form's own ticks.

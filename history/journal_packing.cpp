@@ -1,0 +1,199 @@
+#include "history/journal_packing.h"
+
+#include <fcntl.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/append_file.h"
+#include "platform/file_reader.h"
+#include "platform/file_system.h"
+#include "platform/path_text.h"
+
+namespace flarnom {
+namespace {
+
+constexpr std::size_t kPiece = 64 * 1024;
+// Fast enough beside the run (the journal's lines repeat their folders and
+// keys, and pack to about a tenth even so).
+constexpr int kLevel = 1;
+
+bool StartsPacked(std::string_view text) {
+  return text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0x1f &&
+         static_cast<unsigned char>(text[1]) == 0x8b;
+}
+
+// Deflates the records' lines into a gzip stream, written to `out` a piece at a time.
+class RecordPacker {
+ public:
+  explicit RecordPacker(AppendFile& out) : out_(out) {
+    ok_ = deflateInit2(&stream_, kLevel, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~RecordPacker() {
+    if (ok_) deflateEnd(&stream_);
+  }
+  RecordPacker(const RecordPacker&) = delete;
+  RecordPacker& operator=(const RecordPacker&) = delete;
+
+  int Add(std::string_view bytes) { return Run(bytes, Z_NO_FLUSH); }
+  int End() { return Run({}, Z_FINISH); }
+
+ private:
+  int Run(std::string_view bytes, int flush) {
+    if (!ok_) return ENOMEM;
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream_.avail_in = static_cast<uInt>(bytes.size());
+    int status = Z_OK;
+    do {
+      stream_.next_out = reinterpret_cast<Bytef*>(piece_);
+      stream_.avail_out = sizeof piece_;
+      status = deflate(&stream_, flush);
+      if (status == Z_STREAM_ERROR) return EINVAL;
+      const std::size_t made = sizeof piece_ - stream_.avail_out;
+      if (made > 0) {
+        if (const int error = out_.Append(std::string_view(piece_, made))) return error;
+      }
+    } while (stream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    return 0;
+  }
+
+  AppendFile& out_;
+  z_stream stream_{};
+  bool ok_ = false;
+  char piece_[kPiece];
+};
+
+// Reads `path` a piece at a time: the header line to `out` as it is, the
+// lines after it but the last to `packer`, and the last line into `last`.
+// EINVAL when the journal does not end in a whole line after its header.
+int PackLines(FileReader& reader, std::string_view first, AppendFile& out, RecordPacker& packer,
+              std::string& last) {
+  std::vector<char> piece(kPiece);
+  std::string held(first);  // the bytes not yet passed on: the last line and what follows
+  bool inHeader = true;
+  bool bodySeen = false;  // the first bytes after the header are known
+  for (;;) {
+    if (inHeader) {
+      const std::size_t newline = held.find('\n');
+      if (newline != std::string::npos) {
+        if (const int error = out.Append(std::string_view(held).substr(0, newline + 1))) {
+          return error;
+        }
+        held.erase(0, newline + 1);
+        inHeader = false;
+      }
+    }
+    if (!inHeader && !bodySeen && held.size() >= 2) {
+      if (StartsPacked(held)) return EALREADY;  // packed before
+      bodySeen = true;
+    }
+    if (bodySeen) {
+      // All but the last whole line and what follows it goes into the stream.
+      const std::size_t lastNewline = held.rfind('\n');
+      const std::size_t before = lastNewline == std::string::npos || lastNewline == 0
+                                     ? std::string::npos
+                                     : held.rfind('\n', lastNewline - 1);
+      if (before != std::string::npos) {
+        if (const int error = packer.Add(std::string_view(held).substr(0, before + 1))) {
+          return error;
+        }
+        held.erase(0, before + 1);
+      }
+    }
+    std::size_t got = 0;
+    if (const int error = reader.Read(piece, got)) return error;
+    if (got == 0) break;
+    held.append(piece.data(), got);
+  }
+  if (inHeader || held.empty() || held.back() != '\n' || held.find('\n') + 1 != held.size()) {
+    return EINVAL;
+  }
+  last = std::move(held);
+  return 0;
+}
+
+}  // namespace
+
+int PackJournal(const std::string& folder, const std::string& name, std::size_t fromBytes) {
+  const std::string path = JoinPath(folder, name);
+  std::optional<FileReader> reader;
+  if (const int error = FileReader::OpenRegular(AT_FDCWD, path, reader)) return error;
+  if (!reader) return ENOENT;
+  // A short journal is read whole here and left as it is.
+  std::string first(std::max(fromBytes + 1, kPiece), '\0');
+  std::size_t have = 0;
+  while (have < first.size()) {
+    std::size_t got = 0;
+    if (const int error = reader->Read(std::span(first).subspan(have), got)) return error;
+    if (got == 0) break;
+    have += got;
+  }
+  first.resize(have);
+  if (have <= fromBytes) return 0;
+
+  // Not a journal's name: listings and pruning pass over it.
+  const std::string packed = JoinPath(folder, "." + name + ".packing");
+  AppendFile out;
+  if (const int error = out.CreateNew(packed)) return error;
+  std::string last;
+  int error = 0;
+  {
+    RecordPacker packer(out);
+    error = PackLines(*reader, first, out, packer, last);
+    if (!error) error = packer.End();
+  }
+  if (!error) error = out.Append("\n");
+  if (!error) error = out.Append(last);
+  if (!error) error = out.Sync();
+  if (const int closeError = out.Close(); !error) error = closeError;
+  if (!error) error = RenameOver(packed, path);
+  if (error) {
+    FileSystem fs;
+    OpenFolder open;
+    if (fs.OpenFolderDiskPath(folder, open) == 0) fs.DeleteFile(open, "." + name + ".packing");
+  }
+  return error;
+}
+
+std::optional<std::string> UnpackJournal(std::string_view packed, std::string& plain,
+                                         std::size_t maxBytes) {
+  plain.clear();
+  const std::size_t headerEnd = packed.find('\n');
+  if (headerEnd == std::string::npos || !StartsPacked(packed.substr(headerEnd + 1))) {
+    return std::nullopt;
+  }
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) return "its packed records cannot be read";
+  plain.assign(packed.substr(0, headerEnd + 1));
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + headerEnd + 1));
+  stream.avail_in = static_cast<uInt>(packed.size() - headerEnd - 1);
+  char piece[kPiece];
+  int status = Z_OK;
+  while (status == Z_OK && plain.size() <= maxBytes) {
+    stream.next_out = reinterpret_cast<Bytef*>(piece);
+    stream.avail_out = sizeof piece;
+    status = inflate(&stream, Z_NO_FLUSH);
+    plain.append(piece, sizeof piece - stream.avail_out);
+  }
+  const std::size_t after = packed.size() - stream.avail_in;
+  inflateEnd(&stream);
+  std::optional<std::string> damage;
+  if (plain.size() > maxBytes) {
+    damage = "it is too large";
+  } else if (status != Z_STREAM_END) {
+    damage = "its packed records are damaged";
+  } else if (after >= packed.size() || packed[after] != '\n') {
+    damage = "its packed records are not followed by their end";
+  } else {
+    plain.append(packed.substr(after + 1));
+    return std::nullopt;
+  }
+  plain.clear();
+  return damage;
+}
+
+}  // namespace flarnom

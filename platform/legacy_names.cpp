@@ -1,0 +1,66 @@
+#include "platform/legacy_names.h"
+
+#include "platform/charset_converter.h"
+#include "platform/codec.h"
+#include "platform/utf8_text.h"
+
+namespace flarnom {
+
+bool IsKnownEncoding(const std::string& charset) {
+  return !charset.empty() && CharsetConverter::Open(charset) != nullptr;
+}
+
+namespace {
+
+// A control character or one of the private use area: what a converter gives
+// for bytes the encoding leaves unassigned (ICU's Big5 maps 0xFF there), no
+// character a name was written with.
+bool IsStandIn(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xF0000;
+}
+
+// The code point of the valid UTF-8 character of `length` bytes at text[pos].
+char32_t CodePointAt(std::string_view text, std::size_t pos, std::size_t length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<unsigned char>(text[pos]) & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i) {
+    c = (c << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  }
+  return c;
+}
+
+bool HoldsStandIns(std::string_view internal, Codec& codec) {
+  const std::optional<std::string> utf8 = codec.InternalToUtf8(internal);
+  if (!utf8) return true;
+  for (std::size_t i = 0; i < utf8->size();) {
+    const std::size_t length = Utf8CharLength(*utf8, i);
+    if (length == 0 || IsStandIn(CodePointAt(*utf8, i, length))) return true;
+    i += length;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeLegacyName(std::string_view bytes, const std::string& charset) {
+  // A converter is spent by a failure, and such names are few: one a name.
+  const std::unique_ptr<CharsetConverter> converter = CharsetConverter::Open(charset);
+  std::string out;
+  if (!converter || !converter->Convert(bytes, true, out) || out.empty()) return std::nullopt;
+  Codec codec;
+  if (HoldsStandIns(out, codec)) return std::nullopt;
+  return out;
+}
+
+void RereadLegacyNames(std::vector<FolderEntry>& entries, const std::string& charset) {
+  for (FolderEntry& e : entries) {
+    if (e.convertible && !e.legacy) continue;  // UTF-8
+    std::optional<std::string> text = DecodeLegacyName(e.diskName, charset);
+    // A text holding "/" would name a path, not a file.
+    const bool usable = text && text->find('/') == std::string::npos;
+    e.convertible = e.legacy = usable;
+    e.name = usable ? std::move(*text) : std::string();
+  }
+}
+
+}  // namespace flarnom
