@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/file.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 
+#include "platform/case_rename.h"
 #include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
@@ -22,6 +24,28 @@ int ToStat(const struct stat& st, FolderStat& out) {
   out.id = FolderId{st.st_dev, st.st_ino};
   out.mode = st.st_mode & 07777;
   return 0;
+}
+
+// Whether the folder `diskName` holds an entry: a driver may refuse to remove
+// a folder that is not empty with another error (fusefat: EPERM).
+bool HoldsEntries(int parentFd, const std::string& diskName) {
+  const int fd = ::openat(parentFd, diskName.c_str(), kOpenFolderFlags | O_NOFOLLOW);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);  // the stream owns the descriptor from here
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool holds = false;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name != "." && name != "..") {
+      holds = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return holds;
 }
 
 }  // namespace
@@ -128,7 +152,10 @@ int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskN
 
 int FileSystem::RemoveEmptyFolder(const OpenFolder& parent, const std::string& diskName) {
   if (!parent.valid()) return ENOENT;
-  return ::unlinkat(parent.fd(), diskName.c_str(), AT_REMOVEDIR) == 0 ? 0 : errno;
+  if (::unlinkat(parent.fd(), diskName.c_str(), AT_REMOVEDIR) == 0) return 0;
+  const int error = errno;
+  if (error == ENOTEMPTY || error == EEXIST || error == ENOENT) return error;
+  return HoldsEntries(parent.fd(), diskName) ? ENOTEMPTY : error;
 }
 
 int FileSystem::SetFolderMode(const OpenFolder& folder, mode_t mode) {
@@ -218,10 +245,15 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
   }
   // Where the file system finds a name by its other cases, a change of case
   // alone would find the file itself "taken"; and nothing else can have the
-  // name. Renamed straight, without a look at the new name first (a FUSE
-  // driver may hang on a rename between two names it was asked about).
-  if (SameNameButForCase(from, to) && rules_.Of(fd).foldsOnLookup) {
-    return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
+  // name. Renamed straight, without a look at the new name first, or through
+  // a free name where the driver would take the new name for another file.
+  if (SameNameButForCase(from, to)) {
+    const NameRules rules = rules_.Of(fd);
+    if (rules.renamesCaseThroughFreeName) {
+      return RenameCaseThroughFreeName(rename_, fd, from.c_str(), to.c_str());
+    }
+    if (rules.foldsOnLookup)
+      return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;
   }
   return rename_(fd, from.c_str(), to.c_str());
 }

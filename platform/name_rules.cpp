@@ -22,6 +22,7 @@
 namespace flarnom {
 namespace {
 
+constexpr long kFuseMagic = 0x65735546;  // every FUSE driver's
 constexpr std::string_view kWindowsRefused = "<>:\"\\|?*";
 
 // File systems whose names follow Linux's rules (255 bytes, any byte but "/"
@@ -107,6 +108,7 @@ class Probe {
     UniqueFd fd(::openat(folder_, name.c_str(),
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
     if (!fd.valid()) return errno;
+    fd.Close();  // FUSE would keep an open file under a hidden name of its own
     ::unlinkat(folder_, name.c_str(), 0);
     return 0;
   }
@@ -117,7 +119,7 @@ class Probe {
 };
 
 // What the probe finds, or false when no file can be made in the folder.
-bool ProbeRules(int folderFd, NameRules& rules) {
+bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
   Probe probe(folderFd);
   const std::string& base = probe.base();
   UniqueFd held(::openat(folderFd, base.c_str(),
@@ -134,6 +136,20 @@ bool ProbeRules(int folderFd, NameRules& rules) {
   // as it meets names (exFAT's and FAT's), and gives new ones after a remount.
   found.stableIds =
       !found.foldsOnLookup || (::fstat(held.get(), &own) == 0 && own.st_ino == st.st_ino);
+  // A second name of the file under another number: the driver numbers names,
+  // not files (sshfs), so a rename by link and unlink or a remount gives a new
+  // one. A FUSE driver's numbers are trusted only once a link shows them kept:
+  // most number files as they meet them, anew after each mount.
+  const std::string linked = base + "l";
+  bool linkKeepsNumber = false;
+  if (::linkat(folderFd, base.c_str(), folderFd, linked.c_str(), 0) == 0) {
+    struct stat second;
+    linkKeepsNumber = ::fstatat(folderFd, linked.c_str(), &second, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      ::fstat(held.get(), &own) == 0 && second.st_ino == own.st_ino;
+    if (!linkKeepsNumber) found.stableIds = false;
+    ::unlinkat(folderFd, linked.c_str(), 0);
+  }
+  if (fuse && !linkKeepsNumber) found.stableIds = false;
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
   bool windowsVolume = false;
@@ -147,6 +163,7 @@ bool ProbeRules(int folderFd, NameRules& rules) {
     for (int i = 0; i < 92; ++i) wide += "\xe4\xb8\xad";
     found.lengthInUtf16 = probe.Make(wide) == 0;
   }
+  held.Close();
   ::unlinkat(folderFd, base.c_str(), 0);
   if (windowsVolume) {
     // A volume made for Windows (FAT, exFAT, NTFS) gets the names Windows can
@@ -175,7 +192,10 @@ NameRules RulesOfType(int folderFd, long type) {
     return rules;
   }
   NameRules probed;
-  if (ProbeRules(folderFd, probed)) return probed;
+  if (ProbeRules(folderFd, type == kFuseMagic, probed)) {
+    probed.renamesCaseThroughFreeName = probed.foldsOnLookup && type == kFuseMagic;
+    return probed;
+  }
   return IsShare(type) ? WindowsNameRules() : NameRules{};
 }
 

@@ -32,6 +32,9 @@ struct NameRules {
   // A file keeps its inode number while it lives: false where a driver numbers
   // files as it meets them (FAT, exFAT), so that a rename or a remount gives a new one.
   bool stableIds = true;
+  // A change of case alone goes through a free name: a FUSE driver that finds
+  // names by their other cases is never asked to rename over the file itself.
+  bool renamesCaseThroughFreeName = false;
 
   // 0 when the name can be made there, else why not: ENAMETOOLONG or a code
   // of platform/fs_error.h (a refused character, a device name, a trailing dot or blank).

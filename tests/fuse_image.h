@@ -7,10 +7,13 @@
 //   test::FuseImage ntfs(test::ImageFs::Ntfs);
 //   if (!ntfs.Mounted()) GTEST_SKIP() << ntfs.SkipReason();
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +28,9 @@
 
 namespace flarnom::test {
 
-enum class ImageFs { Ntfs, Exfat, Fat32 };
+// Sshfs: a folder served by OpenSSH's sftp-server, talked to straight through
+// its pipes (no ssh server); SshfsNoLinks: the same without hard links.
+enum class ImageFs { Ntfs, Exfat, Fat32, Sshfs, SshfsNoLinks };
 
 class FuseImage {
  public:
@@ -42,6 +47,13 @@ class FuseImage {
   // Unmounts and mounts the image again, as a stick unplugged and plugged in:
   // false when it did not come back.
   bool Remount();
+  // Unmounts the image and checks it with its file system's checker, which
+  // changes nothing: what the checker found wrong, or "" for a sound volume
+  // (and for a served folder, which has no volume of its own).
+  std::string DamageFound();
+  // Gives up a driver that hangs: aborts its connection, ends the driver and
+  // unmounts lazily, so that nothing waits on it any more.
+  void Abandon();
 
  private:
   struct Tools {
@@ -50,17 +62,21 @@ class FuseImage {
     std::vector<std::string> mount;  // + the image (or its loop device) and the mount point
     bool needsBlockDevice;           // its FUSE driver mounts only a block device
     const char* packages;
+    std::vector<std::string> check;  // + the image; changes nothing
   };
   static constexpr off_t kImageBytes = 64 << 20;  // FAT32 needs 65525 clusters at least
   static Tools ToolsFor(ImageFs fs);
   bool Mount(const Tools& tools);
   bool MountImage();
+  bool ServeFolder();
+  static constexpr const char* kSftpServer = "/usr/lib/openssh/sftp-server";
   bool Refuse(const std::string& reason);
   // Runs a program, found on PATH or in the system folders; its exit code, its
   // output and errors in `output`. A daemon it leaves behind is not waited for.
   int Run(std::vector<std::string> args, std::string& output) const;
   static std::string FindProgram(const std::string& name);
   bool RootIsMounted() const;
+  pid_t DriverPid() const;
   void Unmount();
 
   TempTree tmp_;
@@ -68,6 +84,7 @@ class FuseImage {
   std::string device_;
   std::string loopDevice_;
   bool mounted_ = false;
+  dev_t mountDevice_ = 0;  // the FUSE connection's, noted while the driver answers
   std::string skipReason_;
 };
 
@@ -78,15 +95,21 @@ inline FuseImage::Tools FuseImage::ToolsFor(ImageFs fs) {
               {"mkntfs", "-F", "-f", "-Q"},
               {"ntfs-3g", "-o", "windows_names"},
               false,
-              "ntfs-3g"};
+              "ntfs-3g",
+              {"ntfsfix", "-n"}};
     case ImageFs::Exfat:
-      return {"exFAT", {"mkfs.exfat"}, {"mount.exfat-fuse"}, true, "exfatprogs, exfat-fuse"};
+      return {"exFAT", {"mkfs.exfat"},           {"mount.exfat-fuse"},
+              true,    "exfatprogs, exfat-fuse", {"fsck.exfat", "-n"}};
+    case ImageFs::Sshfs:
+    case ImageFs::SshfsNoLinks: {
+      Tools sshfs{"sshfs", {}, {"sshfs", "-o", ""}, false, "sshfs, openssh-sftp-server", {}};
+      if (fs == ImageFs::SshfsNoLinks)
+        sshfs.mount.insert(sshfs.mount.end(), {"-o", "disable_hardlink"});
+      return sshfs;
+    }
     case ImageFs::Fat32:
-      return {"FAT32",
-              {"mkfs.vfat", "-F", "32"},
-              {"fusefat", "-o", "rw+"},
-              false,
-              "dosfstools, fusefat"};
+      return {"FAT32", {"mkfs.vfat", "-F", "32"}, {"fusefat", "-s", "-o", "rw+"},
+              false,   "dosfstools, fusefat",     {"fsck.vfat", "-n"}};
   }
   return {};
 }
@@ -112,9 +135,11 @@ inline bool FuseImage::Refuse(const std::string& reason) {
 
 inline bool FuseImage::Mount(const Tools& tools) {
   const std::string what = std::string("no ") + tools.name + " image here: ";
-  for (const auto* program : {&tools.make[0], &tools.mount[0]}) {
-    if (FindProgram(*program).empty()) {
-      return Refuse(what + *program + " is missing (Debian packages " + tools.packages + ")");
+  std::vector<std::string> programs = {tools.mount[0]};
+  if (!tools.make.empty()) programs.push_back(tools.make[0]);
+  for (const std::string& program : programs) {
+    if (FindProgram(program).empty()) {
+      return Refuse(what + program + " is missing (Debian packages " + tools.packages + ")");
     }
   }
   const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
@@ -123,6 +148,7 @@ inline bool FuseImage::Mount(const Tools& tools) {
 
   const std::string image = tmp_ / "fs.img";
   MakeFolders(Root());
+  if (tools.make.empty()) return ServeFolder();
   const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
   if (fd >= 0) ::close(fd);
@@ -143,6 +169,22 @@ inline bool FuseImage::Mount(const Tools& tools) {
   return MountImage();
 }
 
+// sshfs runs its "ssh command" with the arguments for ssh; a script that
+// drops them starts the SFTP server on the pipes instead, as sshd would.
+inline bool FuseImage::ServeFolder() {
+  const std::string what = "no sshfs folder here: ";
+  if (::access(kSftpServer, X_OK) != 0) {
+    return Refuse(what + kSftpServer + " is missing (Debian package openssh-sftp-server)");
+  }
+  const std::string served = tmp_ / "served", script = tmp_ / "sftp";
+  MakeFolders(served);
+  WriteFile(script, std::string("#!/bin/sh\nexec ") + kSftpServer + "\n");
+  if (::chmod(script.c_str(), 0700) != 0) return Refuse(what + "cannot make " + script);
+  tools_.mount[2] = "ssh_command=" + script;
+  device_ = "localhost:" + served;
+  return MountImage();
+}
+
 inline bool FuseImage::MountImage() {
   const std::string what = std::string("no ") + tools_.name + " image here: ";
   std::string output;
@@ -154,7 +196,52 @@ inline bool FuseImage::MountImage() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (!RootIsMounted()) return Refuse(what + tools_.mount[0] + " mounted nothing: " + output);
+  struct stat root {};
+  if (::stat(Root().c_str(), &root) == 0) mountDevice_ = root.st_dev;
   return true;
+}
+
+inline std::string FuseImage::DamageFound() {
+  if (!mounted_ || tools_.check.empty()) return {};
+  Unmount();
+  mounted_ = false;
+  std::string output;
+  std::vector<std::string> check = tools_.check;
+  check.push_back(tmp_ / "fs.img");
+  return Run(check, output) == 0 ? std::string() : tools_.check[0] + ": " + output;
+}
+
+inline void FuseImage::Abandon() {
+  if (!mounted_) return;
+  mounted_ = false;
+  const std::string abort =
+      "/sys/fs/fuse/connections/" + std::to_string(minor(mountDevice_)) + "/abort";
+  const int fd = ::open(abort.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t written = ::write(fd, "1", 1);
+    ::close(fd);
+  }
+  if (const pid_t driver = DriverPid(); driver > 0) ::kill(driver, SIGKILL);
+  ::umount2(Root().c_str(), MNT_DETACH);
+}
+
+// The driver serving this image: the process whose arguments name the image
+// (or its loop device), which lives in this test's own temporary folder.
+inline pid_t FuseImage::DriverPid() const {
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return -1;
+  pid_t found = -1;
+  while (const dirent* entry = ::readdir(proc)) {
+    const pid_t pid = std::atoi(entry->d_name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    const std::string arguments = ReadFile("/proc/" + std::string(entry->d_name) + "/cmdline");
+    if (arguments.find(std::string(1, '\0') + device_ + '\0') != std::string::npos) {
+      found = pid;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return found;
 }
 
 inline int FuseImage::Run(std::vector<std::string> args, std::string& output) const {
@@ -217,6 +304,7 @@ inline void FuseImage::Unmount() {
   }
   if (RootIsMounted()) ::umount2(Root().c_str(), MNT_DETACH);
   if (!loopDevice_.empty()) Run({"losetup", "--detach", loopDevice_}, output);
+  loopDevice_.clear();  // its number may be another image's next
 }
 
 }  // namespace flarnom::test

@@ -135,6 +135,26 @@ class ReasonTextTest : public QObject {
     QCOMPARE(ChineseSystemError(kUnconvertibleName), QStringLiteral("文件名不是有效的 UTF-8 编码"));
   }
 
+  // What a target's file system refuses, as the window names it, also inside
+  // a whole reason: the character itself, a name too long, a device name.
+  void namesAFileSystemRefusesAreNamed() {
+    const std::pair<int, QString> cases[] = {
+        {RefusedChar(':'), QStringLiteral("目标文件系统不允许文件名中有 ':'")},
+        {RefusedChar('|'), QStringLiteral("目标文件系统不允许文件名中有 '|'")},
+        {RefusedChar(0x01), QStringLiteral("目标文件系统不允许文件名中有控制字符")},
+        {ENAMETOOLONG, QStringLiteral("文件名太长")},
+        {kTrailingDotOrBlank, QStringLiteral("目标文件系统不允许文件名以点或空格结尾")},
+        {kNotAsciiName, QStringLiteral("目标文件系统只接受由 ASCII 字符组成的文件名")},
+    };
+    for (const auto& [error, text] : cases) QCOMPARE(ChineseSystemError(error), text);
+    QVERIFY(ChineseSystemError(kDeviceName).contains(QStringLiteral("CON")));
+    Codec codec;
+    const Reason reason{ReasonKind::RenameFailedCopyDeleted, RefusedChar('*'), "/o/a*b.txt"};
+    QVERIFY2(
+        ChineseReason(reason, codec).contains(QStringLiteral("目标文件系统不允许文件名中有 '*'")),
+        qPrintable(ChineseReason(reason, codec)));
+  }
+
   // The full preview's state column: the foreseen failure's reason in Chinese too.
   void previewRowsShowReasonsInChinese() {
     PlanRows rows;
