@@ -211,7 +211,8 @@ inline constexpr std::array<OptionSpec, 33> kOptionTable = {{
      .help = "format mode with the format that repairs garbled names: a\n"
              "name that is not UTF-8 is read in ENCODING (GB18030, Big5,\n"
              "Shift_JIS or any other ICU knows; default: GB18030) and\n"
-             "written in UTF-8, folders too",
+             "written in UTF-8, folders too; GB18030:IBM437 also repairs\n"
+             "the UTF-8 names unzip makes of GBK ones (IN:MISREAD)",
      .doc = "format mode with the format that repairs garbled names (the format list's last "
             "entry): a name "
             "that is not valid UTF-8, as a zip made on Windows leaves it, is read in ENCODING "

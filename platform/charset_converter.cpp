@@ -4,10 +4,11 @@
 
 namespace flarnom {
 
-std::unique_ptr<CharsetConverter> CharsetConverter::Open(const std::string& charset) {
+std::unique_ptr<CharsetConverter> CharsetConverter::Open(const std::string& charset,
+                                                         const char* into) {
   ConverterPtr from = OpenStrictConverter(charset.c_str());
   if (!from) return nullptr;
-  ConverterPtr to = OpenStrictConverter("gb18030");
+  ConverterPtr to = OpenStrictConverter(into);
   if (!to) return nullptr;
   return std::unique_ptr<CharsetConverter>(new CharsetConverter(std::move(from), std::move(to)));
 }

@@ -15,8 +15,10 @@ namespace flarnom {
 
 class CharsetConverter {
  public:
-  // Null when ICU knows no character set by that name.
-  static std::unique_ptr<CharsetConverter> Open(const std::string& charset);
+  // Null when ICU knows no character set by that name. `into`: the set the
+  // text is converted into, the internal code page unless named.
+  static std::unique_ptr<CharsetConverter> Open(const std::string& charset,
+                                                const char* into = "gb18030");
   ~CharsetConverter();
   CharsetConverter(const CharsetConverter&) = delete;
   CharsetConverter& operator=(const CharsetConverter&) = delete;

@@ -1,13 +1,47 @@
 #include "platform/legacy_names.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/charset_converter.h"
 #include "platform/codec.h"
 #include "platform/utf8_text.h"
 
 namespace flarnom {
 
-bool IsKnownEncoding(const std::string& charset) {
+namespace {
+
+bool IsOneKnownEncoding(const std::string& charset) {
   return !charset.empty() && CharsetConverter::Open(charset) != nullptr;
+}
+
+// The encoding names are in, and the one a program misread them in ("" for none).
+std::pair<std::string, std::string> SplitEncodings(const std::string& charset) {
+  const std::size_t at = charset.find(kMisreadSeparator);
+  if (at == std::string::npos) return {charset, {}};
+  return {charset.substr(0, at), charset.substr(at + 1)};
+}
+
+// The bytes a misreading program took `utf8` for: each of its characters in
+// `misread`; nullopt when one has none there, or when all are ASCII (nothing
+// was misread then).
+std::optional<std::string> MisreadBytes(std::string_view utf8, const std::string& misread) {
+  const std::unique_ptr<CharsetConverter> converter =
+      CharsetConverter::Open("UTF-8", misread.c_str());
+  std::string bytes;
+  if (!converter || !converter->Convert(utf8, true, bytes)) return std::nullopt;
+  const bool beyondAscii = std::any_of(
+      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (!beyondAscii) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+bool IsKnownEncoding(const std::string& charset) {
+  const auto [in, misread] = SplitEncodings(charset);
+  if (charset.find(kMisreadSeparator) == std::string::npos) return IsOneKnownEncoding(in);
+  return IsOneKnownEncoding(in) && IsOneKnownEncoding(misread);
 }
 
 namespace {
@@ -53,9 +87,18 @@ std::optional<std::string> DecodeLegacyName(std::string_view bytes, const std::s
 }
 
 void RereadLegacyNames(std::vector<FolderEntry>& entries, const std::string& charset) {
+  const auto [in, misread] = SplitEncodings(charset);
   for (FolderEntry& e : entries) {
-    if (e.convertible && !e.legacy) continue;  // UTF-8
-    std::optional<std::string> text = DecodeLegacyName(e.diskName, charset);
+    if (e.convertible && !e.legacy) {  // UTF-8
+      if (misread.empty()) continue;
+      const std::optional<std::string> bytes = MisreadBytes(e.diskName, misread);
+      std::optional<std::string> text = bytes ? DecodeLegacyName(*bytes, in) : std::nullopt;
+      if (!text || text->find('/') != std::string::npos) continue;
+      e.legacy = true;
+      e.name = std::move(*text);
+      continue;
+    }
+    std::optional<std::string> text = DecodeLegacyName(e.diskName, in);
     // A text holding "/" would name a path, not a file.
     const bool usable = text && text->find('/') == std::string::npos;
     e.convertible = e.legacy = usable;

@@ -83,5 +83,35 @@ TEST_F(CliFormatsTest, FixEncodingIsForeseenByTheDryRun) {
       << refused.err;
 }
 
+// A zip made on Chinese Windows, unpacked by unzip: the GBK bytes of each
+// name read as IBM437 and written in UTF-8. Repaired in place, folders too,
+// as the dry run foresaw, and undone to the names unzip left.
+TEST_F(CliFormatsTest, NamesUnzipMisreadAreRepairedAndUndone) {
+  test::WriteFile(src + "/╫╩┴╧/╒╒╞¼/║╧╙░.JPG", "jpg");  // 资料/照片/合影.JPG
+  test::WriteFile(src + "/╦╡├≈.txt", "txt");            // 说明.txt
+  test::WriteFile(src + "/readme.txt", "readme");
+  const auto before = test::TreeContents(src);
+  const std::string pair = "--fix-encoding=GB18030:IBM437";
+  const CliResult planned = Cli({"run", "-n", pair, src, src});
+  EXPECT_EQ(planned.exitCode, 0) << planned.err;
+  const CliResult done = Cli({"run", pair, src, src});
+  EXPECT_EQ(done.exitCode, 0) << done.err;
+  std::vector<std::string> plannedLines = planned.OutLines(), doneLines = done.OutLines();
+  ASSERT_FALSE(plannedLines.empty());
+  ASSERT_FALSE(doneLines.empty());
+  plannedLines.pop_back();  // the summaries differ
+  doneLines.pop_back();
+  EXPECT_EQ(plannedLines, doneLines);
+  EXPECT_EQ(test::TreeContents(src),
+            (std::map<std::string, std::string>{{"readme.txt", "readme"},
+                                                {"说明.txt", "txt"},
+                                                {"资料/", "<folder>"},
+                                                {"资料/照片/", "<folder>"},
+                                                {"资料/照片/合影.JPG", "jpg"}}));
+  const CliResult undone = Cli({"undo", "--yes"});
+  EXPECT_EQ(undone.exitCode, 0) << undone.err;
+  EXPECT_EQ(test::TreeContents(src), before);
+}
+
 }  // namespace
 }  // namespace flarnom

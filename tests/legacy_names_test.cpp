@@ -67,6 +67,17 @@ TEST(LegacyNames, ListingReadsNamesThatAreNotUtf8InTheirEncoding) {
       {"a GBK name not valid Big5", Gbk("照片"), "Big5", false, false, ""},
       {"bytes valid in no encoding", "bad\xff\xfe.txt", "", false, false, ""},
       {"a byte Big5 leaves unassigned", "bad\xff.txt", "Big5", false, false, ""},
+      // What unzip makes of 说明.txt from a zip of Chinese Windows: its GBK
+      // bytes read as IBM437 and written in UTF-8.
+      {"a GBK name unzip read as IBM437", "╦╡├≈.txt", "GB18030:IBM437", true, true, "说明.txt"},
+      {"a GBK name read as windows-1252", "ÕÕÆ¬.jpg", "GB18030:windows-1252", true, true,
+       "照片.jpg"},
+      {"raw GBK beside misread names", Gbk("照片.jpg"), "GB18030:IBM437", true, true, "照片.jpg"},
+      {"an ASCII name was misread as nothing", "readme.txt", "GB18030:IBM437", true, false,
+       "readme.txt"},
+      {"a character IBM437 has not", "中文.txt", "GB18030:IBM437", true, false, "中文.txt"},
+      {"IBM437 bytes that are no GBK", "é.txt", "GB18030:IBM437", true, false, "é.txt"},
+      {"a pair read without it", "╦╡├≈.txt", "", true, false, "╦╡├≈.txt"},
   };
   FileSystem fs;
   for (const auto& c : cases) {
@@ -89,6 +100,10 @@ TEST(LegacyNames, KnowsTheEncodingsIcuKnows) {
   for (const char* known : {"GB18030", "Big5", "Shift_JIS", "EUC-KR", "windows-1252"}) {
     EXPECT_TRUE(IsKnownEncoding(known)) << known;
   }
+  EXPECT_TRUE(IsKnownEncoding("GB18030:IBM437"));
+  EXPECT_FALSE(IsKnownEncoding("GB18030:no-such-code"));
+  EXPECT_FALSE(IsKnownEncoding("GB18030:"));
+  EXPECT_FALSE(IsKnownEncoding(":IBM437"));
   EXPECT_FALSE(IsKnownEncoding("no-such-code"));
   EXPECT_FALSE(IsKnownEncoding(""));
 }

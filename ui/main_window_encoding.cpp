@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QStyledItemDelegate>
 
 #include "ui/main_window.h"
 
@@ -27,10 +28,24 @@ constexpr KnownEncoding kEncodings[] = {
     {"EUC-JP", "EUC-JP", "EUC-JP：日本的 Unix"},
     {"EUC-KR", "EUC-KR", "EUC-KR：韩国"},
     {"windows-1252", "1252", "windows-1252：西欧的 Windows"},
+    {"GB18030:IBM437", "ZIP", "GBK，被 unzip 当作 IBM437 读成的乱码（╦╡├≈.txt）"},
+};
+
+// The open list shows each entry's whole text, the closed list its short label.
+class WholeTextDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QString whole = index.data(Qt::ToolTipRole).toString();
+    if (!whole.isEmpty()) option->text = whole;
+  }
 };
 constexpr int kCb1Width = 157;
 constexpr int kCb1NarrowWidth = 110;  // EncodingBox stands at 120
-constexpr int kOpenListWidth = 230;   // wide enough for each entry's whole text
+constexpr int kOpenListWidth = 330;   // wide enough for each entry's whole text
 
 }  // namespace
 
@@ -41,6 +56,7 @@ void Tfrmmain::SetUpEncodingBox() {
   }
   EncodingBox->setToolTip(QStringLiteral("乱码文件名原来的编码"));
   EncodingBox->view()->setMinimumWidth(kOpenListWidth);
+  EncodingBox->view()->setItemDelegate(new WholeTextDelegate(EncodingBox->view()));
   // The short label in a smaller type, so that cb1 beside it still shows its entry whole.
   QFont small = EncodingBox->font();
   small.setPointSizeF(small.pointSizeF() * 0.72);
