@@ -51,6 +51,25 @@ class CliTest : public ::testing::Test {
     return result;
   }
 
+  // The dry run of `args` (a run command), then the run: both done, with the
+  // same lines but the summaries, whose words differ. The run's result.
+  CliResult PlannedThenDone(const std::vector<std::string>& args) {
+    std::vector<std::string> dry = args;
+    dry.insert(dry.begin() + 1, "-n");
+    const CliResult planned = Cli(dry);
+    EXPECT_EQ(planned.exitCode, 0) << planned.err;
+    const CliResult done = Cli(args);
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    std::vector<std::string> a = planned.OutLines(), b = done.OutLines();
+    EXPECT_FALSE(a.empty());
+    if (!a.empty() && !b.empty()) {
+      a.pop_back();
+      b.pop_back();
+    }
+    EXPECT_EQ(a, b);
+    return done;
+  }
+
   test::TempTree tmp;
   std::string src = tmp / "src", out = tmp / "out", state = tmp / "state";
   std::string workingFolder;  // where flarnom-cli starts; empty: the test's own

@@ -58,16 +58,8 @@ TEST_F(CliFormatsTest, FixEncodingIsForeseenByTheDryRun) {
             std::string::npos)
       << json.out;
   for (const std::string& target : {out, src}) {
-    const CliResult planned = Cli({"run", "-n", "--fix-encoding", src, target});
-    EXPECT_EQ(planned.exitCode, 0) << planned.err;
-    const CliResult done = Cli({"run", "--fix-encoding=GB18030", src, target});
-    EXPECT_EQ(done.exitCode, 0) << done.err;
-    std::vector<std::string> plannedLines = planned.OutLines(), doneLines = done.OutLines();
-    ASSERT_FALSE(plannedLines.empty());
-    ASSERT_FALSE(doneLines.empty());
-    plannedLines.pop_back();  // the summaries differ
-    doneLines.pop_back();
-    EXPECT_EQ(plannedLines, doneLines);
+    const std::vector<std::string> doneLines =
+        PlannedThenDone({"run", "--fix-encoding=GB18030", src, target}).OutLines();
     EXPECT_NE(std::find(doneLines.begin(), doneLines.end(),
                         src + "/照片/春节.JPG -> " + target + "/照片/春节.JPG"),
               doneLines.end());
@@ -91,17 +83,7 @@ TEST_F(CliFormatsTest, NamesUnzipMisreadAreRepairedAndUndone) {
   test::WriteFile(src + "/╦╡├≈.txt", "txt");            // 说明.txt
   test::WriteFile(src + "/readme.txt", "readme");
   const auto before = test::TreeContents(src);
-  const std::string pair = "--fix-encoding=GB18030:IBM437";
-  const CliResult planned = Cli({"run", "-n", pair, src, src});
-  EXPECT_EQ(planned.exitCode, 0) << planned.err;
-  const CliResult done = Cli({"run", pair, src, src});
-  EXPECT_EQ(done.exitCode, 0) << done.err;
-  std::vector<std::string> plannedLines = planned.OutLines(), doneLines = done.OutLines();
-  ASSERT_FALSE(plannedLines.empty());
-  ASSERT_FALSE(doneLines.empty());
-  plannedLines.pop_back();  // the summaries differ
-  doneLines.pop_back();
-  EXPECT_EQ(plannedLines, doneLines);
+  PlannedThenDone({"run", "--fix-encoding=GB18030:IBM437", src, src});
   EXPECT_EQ(test::TreeContents(src),
             (std::map<std::string, std::string>{{"readme.txt", "readme"},
                                                 {"说明.txt", "txt"},

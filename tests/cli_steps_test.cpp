@@ -18,24 +18,6 @@ class CliSteps : public CliTest {
  protected:
   void SetUp() override { ::setenv("XDG_CONFIG_HOME", (tmp / "config").c_str(), 1); }
   void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
-
-  // The dry run's lines, then the run's: the same, file by file; the run done.
-  CliResult PreviewedRun(std::vector<std::string> args) {
-    std::vector<std::string> dry = args;
-    dry.insert(dry.begin() + 1, "-n");
-    const CliResult planned = Cli(dry);
-    EXPECT_EQ(planned.exitCode, 0) << planned.err;
-    const CliResult done = Cli(args);
-    EXPECT_EQ(done.exitCode, 0) << done.err;
-    std::vector<std::string> a = planned.OutLines(), b = done.OutLines();
-    EXPECT_FALSE(a.empty());
-    if (!a.empty() && !b.empty()) {
-      a.pop_back();  // the summaries differ in their words
-      b.pop_back();
-    }
-    EXPECT_EQ(a, b);
-    return done;
-  }
 };
 
 TEST_F(CliSteps, PhotosNumberedInTheOrderTheyWereTaken) {
@@ -52,8 +34,8 @@ TEST_F(CliSteps, PhotosNumberedInTheOrderTheyWereTaken) {
     byDate.emplace_back(date, name);
   }
   std::sort(byDate.begin(), byDate.end());
-  PreviewedRun({"run", "--order", "exif", "--rule", "template/旅行_{n:03}", "--rule",
-                "regex/jpg/jpg/ie", src, out});
+  PlannedThenDone({"run", "--order", "exif", "--rule", "template/旅行_{n:03}", "--rule",
+                   "regex/jpg/jpg/ie", src, out});
   for (int k = 0; k < kPhotos; ++k) {
     char name[32];
     std::snprintf(name, sizeof name, "/旅行_%03d.jpg", k + 1);
@@ -69,7 +51,7 @@ TEST_F(CliSteps, MusicNamedByItsTags) {
   test::MakeMp3(src + "/a.mp3", "", "Intro", 1);
   test::MakeMp3(src + "/b.mp3", "", "第二首", 12);
   test::WriteFile(src + "/cover.mp3", "no tags");
-  const CliResult done = PreviewedRun(
+  const CliResult done = PlannedThenDone(
       {"run", "--rule", "template/{audio.track:02} - {audio.title|\"未知\"}", src, out});
   EXPECT_TRUE(test::Exists(out + "/01 - Intro.mp3"));
   EXPECT_TRUE(test::Exists(out + "/12 - 第二首.mp3"));
@@ -84,7 +66,7 @@ TEST_F(CliSteps, CaseInsensitiveRegexInPlaceAndUndone) {
   // Each name matches, so each is renamed.
   for (const char* name : {"IMG_12.jpg", "img_3.JPG"}) test::WriteFile(src + "/" + name, name);
   const auto before = test::TreeContents(src);
-  PreviewedRun({"run", "--rule", "regex/^img_(\\d+)$/照片$1/i", src, src});
+  PlannedThenDone({"run", "--rule", "regex/^img_(\\d+)$/照片$1/i", src, src});
   EXPECT_EQ(test::ReadFile(src + "/照片12.jpg"), "IMG_12.jpg");
   EXPECT_EQ(test::ReadFile(src + "/照片3.JPG"), "img_3.JPG");
   const CliResult undone = Cli({"undo", "--yes"});
@@ -99,14 +81,14 @@ TEST_F(CliSteps, NamesTheStepsLeaveAreKept) {
   for (const char* name : {"IMG_1.jpg", "notes.txt", "readme"}) {
     test::WriteFile(src + "/" + name, name);
   }
-  const CliResult copied = PreviewedRun({"run", "--rule", "regex/^img_/photo_/i", src, out});
+  const CliResult copied = PlannedThenDone({"run", "--rule", "regex/^img_/photo_/i", src, out});
   EXPECT_EQ(test::TreeContents(out),
             (std::map<std::string, std::string>{
                 {"notes.txt", "notes.txt"}, {"photo_1.jpg", "IMG_1.jpg"}, {"readme", "readme"}}));
   EXPECT_EQ(copied.err, "");
 
   const auto before = test::TreeContents(src);
-  PreviewedRun({"run", "--rule", "regex/^img_/photo_/i", src, src});
+  PlannedThenDone({"run", "--rule", "regex/^img_/photo_/i", src, src});
   EXPECT_EQ(test::TreeContents(src),
             (std::map<std::string, std::string>{
                 {"notes.txt", "notes.txt"}, {"photo_1.jpg", "IMG_1.jpg"}, {"readme", "readme"}}));
@@ -137,7 +119,7 @@ TEST_F(CliSteps, FormatTemplateAndCounterSavedAsAPresetAndRunAgain) {
   std::vector<std::string> first = {"run", "--save-preset", "简体编号"};
   first.insert(first.end(), rules.begin(), rules.end());
   first.insert(first.end(), {src, out});
-  PreviewedRun(first);
+  PlannedThenDone(first);
   const auto made = test::TreeContents(out);
   EXPECT_EQ(test::ReadFile(out + "/第2集 运动会_01.txt"), "a");
   EXPECT_EQ(test::ReadFile(out + "/第10集 运动会_02.txt"), "b");
@@ -152,7 +134,7 @@ TEST_F(CliSteps, FormatTemplateAndCounterSavedAsAPresetAndRunAgain) {
       << shown.out;
 
   const std::string again = tmp / "again";
-  PreviewedRun({"run", "--preset", "简体编号", src, again});
+  PlannedThenDone({"run", "--preset", "简体编号", src, again});
   EXPECT_EQ(test::TreeContents(again), made);
 }
 
