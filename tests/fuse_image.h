@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -160,9 +161,14 @@ inline bool FuseImage::Mount(const Tools& tools) {
 
   std::string device = image;
   if (tools.needsBlockDevice) {
-    if (Run({"losetup", "--find", "--show", image}, output) != 0) {
-      return Refuse(what + "no loop device for the image: " + output);
-    }
+    // Two tests that look for a free loop device at once may be given the
+    // same one, and the first to end would take the other's image away:
+    // looking and attaching go under one lock for every test process.
+    const int lock = ::open("/tmp/flarnom-test-loop.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0) ::flock(lock, LOCK_EX);
+    const int attached = Run({"losetup", "--find", "--show", image}, output);
+    if (lock >= 0) ::close(lock);
+    if (attached != 0) return Refuse(what + "no loop device for the image: " + output);
     loopDevice_ = device = output.substr(0, output.find('\n'));
   }
   device_ = device;
@@ -296,6 +302,9 @@ inline bool FuseImage::RootIsMounted() const {
 // into the image; lazily as a last resort, so that no mount outlives the test.
 inline void FuseImage::Unmount() {
   std::string output;
+  // The driver writes its last blocks (FAT's clean bit) as it ends, after the
+  // unmount returns: the image is whole only once it has ended.
+  const pid_t driver = RootIsMounted() ? DriverPid() : -1;
   for (int tries = 0; tries < 20 && RootIsMounted(); ++tries) {
     if (::umount2(Root().c_str(), 0) == 0) break;
     if (Run({"fusermount3", "-u", Root()}, output) == 0) break;
@@ -303,7 +312,19 @@ inline void FuseImage::Unmount() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // busy for a moment
   }
   if (RootIsMounted()) ::umount2(Root().c_str(), MNT_DETACH);
-  if (!loopDevice_.empty()) Run({"losetup", "--detach", loopDevice_}, output);
+  for (int tries = 0; driver > 0 && tries < 100; ++tries) {
+    // Gone, or ended and left unreaped (a zombie, state Z) by a parent that never waits.
+    const std::string stat = ReadFile("/proc/" + std::to_string(driver) + "/stat");
+    const std::size_t after = stat.rfind(')');
+    if (after == std::string::npos || stat.compare(after, 3, ") Z") == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Only while it still holds this test's image: a number freed may be another's now.
+  if (!loopDevice_.empty() &&
+      Run({"losetup", "--noheadings", "--output", "BACK-FILE", loopDevice_}, output) == 0 &&
+      output.find(tmp_ / "fs.img") != std::string::npos) {
+    Run({"losetup", "--detach", loopDevice_}, output);
+  }
   loopDevice_.clear();  // its number may be another image's next
 }
 
