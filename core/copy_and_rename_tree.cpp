@@ -22,8 +22,10 @@ bool IsSelected(const ExtensionList& list, std::string_view name) {
 // The name on disk of the target folder that mirrors the source folder
 // `entry`: its own, or its repaired name when the run repairs it.
 std::string TargetFolderName(PassContext& ctx, const FolderEntry& entry) {
-  if (!entry.legacy || ctx.walk.legacyCharset.empty()) return entry.diskName;
-  return ctx.walk.fs.ToDiskName(entry.name).value_or(entry.diskName);
+  if ((!entry.legacy && entry.repairedName.empty()) || ctx.walk.legacyCharset.empty()) {
+    return entry.diskName;
+  }
+  return ctx.walk.fs.ToDiskName(entry.TextToRename()).value_or(entry.diskName);
 }
 
 // The target sub-folder: made (or by a dry run, found or foreseen as made)
@@ -98,7 +100,8 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const std::
 // repaired name `to` once its contents are done, replacing nothing; the event
 // tells the journal, which undo reads.
 void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
-                          const std::string& to, const std::string& path) {
+                          const std::string& to, const std::string& path,
+                          const std::string& newPath) {
   int error = parent.names.rules.Refusal(to);
   if (!error && parent.names.KindOf(to) != EntryKind::None) error = EEXIST;
   DiskChange change;
@@ -113,9 +116,9 @@ void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const Fold
   }
   FileEvent event{0,
                   path,
-                  path,
+                  newPath,
                   true,
-                  FileRecord{path, error ? "" : std::string_view(path),
+                  FileRecord{path, error ? "" : std::string_view(newPath),
                              error ? &ctx.walk.result.failures.back().reason : nullptr,
                              error ? FileOutcome::Failed : FileOutcome::Renamed},
                   change.to.empty() ? nullptr : &change};
@@ -131,7 +134,7 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   JudgeSubFolder(ctx.walk, listed.openError, sub, sourcePath, ctx.target);
   if (sub.verdict == SubFolderVerdict::Skipped) return;
 
-  const std::string targetPath = ChildPath(parent.targetPath, entry.name);
+  const std::string targetPath = ChildPath(parent.targetPath, entry.TextToRename());
   // A copy run mirrors a folder whose name is repaired under its new name; in
   // place it is renamed once its contents are done.
   const std::string targetDisk = TargetFolderName(ctx, entry);
@@ -167,7 +170,7 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
                            entries);
     }
     if (parent.inPlace && targetDisk != entry.diskName && !ctx.walk.ended) {
-      RenameRepairedFolder(ctx, parent, entry, targetDisk, sourcePath);
+      RenameRepairedFolder(ctx, parent, entry, targetDisk, sourcePath, targetPath);
     }
   }
   // Even when the run has ended early: a folder the run made gets its final

@@ -83,7 +83,7 @@ std::optional<std::string> NewDiskName(const PlanInputs& ctx, const FolderEntry&
 std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
                       std::string& missing) {
   StepFile in;
-  in.name = file.name;
+  in.name = file.TextToRename();
   in.diskName = file.diskName;
   in.folder = FileFolderRef(folders, file);
   in.counter = ctx.NameCounter;
@@ -127,8 +127,8 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
     plan.newName = ctx.steps ? StepsName(ctx, folders, file, plan.missingFields)
-                             : TransformName(ctx.options, ctx.state, file.name, ctx.NameCounter,
-                                             FileFolderRef(folders, file));
+                             : TransformName(ctx.options, ctx.state, file.TextToRename(),
+                                             ctx.NameCounter, FileFolderRef(folders, file));
   } catch (const PageReadError& error) {
     plan.unreadablePage = Reason{ReasonKind::PageUnreadableKeepsName, error.error(), error.path()};
   }

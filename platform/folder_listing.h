@@ -19,6 +19,12 @@ struct FolderEntry {
   // Not valid UTF-8 but valid in a legacy encoding (GB18030 unless the walk
   // reads another): `name` is its text. New names go back in that encoding.
   bool legacy = false;
+  // A UTF-8 name that a program made of a misread legacy one, as a repair
+  // that undoes the misreading reads it (platform/legacy_names.h); empty
+  // otherwise. `name` stays the text the disk shows.
+  std::string repairedName;
+  // The text the name's operations start from.
+  const std::string& TextToRename() const { return repairedName.empty() ? name : repairedName; }
 };
 
 class FolderLister {

@@ -94,8 +94,7 @@ void RereadLegacyNames(std::vector<FolderEntry>& entries, const std::string& cha
       const std::optional<std::string> bytes = MisreadBytes(e.diskName, misread);
       std::optional<std::string> text = bytes ? DecodeLegacyName(*bytes, in) : std::nullopt;
       if (!text || text->find('/') != std::string::npos) continue;
-      e.legacy = true;
-      e.name = std::move(*text);
+      e.repairedName = std::move(*text);
       continue;
     }
     std::optional<std::string> text = DecodeLegacyName(e.diskName, in);

@@ -50,7 +50,8 @@ TEST(LegacyNames, ListingReadsNamesThatAreNotUtf8InTheirEncoding) {
     std::string disk;
     std::string charset;
     bool convertible, legacy;
-    std::string shown;  // UTF-8
+    std::string shown;          // UTF-8
+    std::string repaired = {};  // UTF-8: a repair's text for a misread name, "" for none
   } cases[] = {
       {"a UTF-8 name", "中文.txt", "", true, false, "中文.txt"},
       {"a GBK name", Gbk("春节照片.JPG"), "", true, true, "春节照片.JPG"},
@@ -69,9 +70,10 @@ TEST(LegacyNames, ListingReadsNamesThatAreNotUtf8InTheirEncoding) {
       {"a byte Big5 leaves unassigned", "bad\xff.txt", "Big5", false, false, ""},
       // What unzip makes of 说明.txt from a zip of Chinese Windows: its GBK
       // bytes read as IBM437 and written in UTF-8.
-      {"a GBK name unzip read as IBM437", "╦╡├≈.txt", "GB18030:IBM437", true, true, "说明.txt"},
-      {"a GBK name read as windows-1252", "ÕÕÆ¬.jpg", "GB18030:windows-1252", true, true,
-       "照片.jpg"},
+      {"a GBK name unzip read as IBM437", "╦╡├≈.txt", "GB18030:IBM437", true, false, "╦╡├≈.txt",
+       "说明.txt"},
+      {"a GBK name read as windows-1252", "ÕÕÆ¬.jpg", "GB18030:windows-1252", true, false,
+       "ÕÕÆ¬.jpg", "照片.jpg"},
       {"raw GBK beside misread names", Gbk("照片.jpg"), "GB18030:IBM437", true, true, "照片.jpg"},
       {"an ASCII name was misread as nothing", "readme.txt", "GB18030:IBM437", true, false,
        "readme.txt"},
@@ -93,6 +95,7 @@ TEST(LegacyNames, ListingReadsNamesThatAreNotUtf8InTheirEncoding) {
     EXPECT_EQ(entries[0].convertible, c.convertible) << c.what;
     EXPECT_EQ(entries[0].legacy, c.legacy) << c.what;
     EXPECT_EQ(test::Utf8(entries[0].name), c.shown) << c.what;
+    EXPECT_EQ(test::Utf8(entries[0].repairedName), c.repaired) << c.what;
   }
 }
 
