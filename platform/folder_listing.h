@@ -19,6 +19,9 @@ struct FolderEntry {
   // Not valid UTF-8 but valid in a legacy encoding (GB18030 unless the walk
   // reads another): `name` is its text. New names go back in that encoding.
   bool legacy = false;
+  // The listing read it as GB18030, so `diskName` is that text: what the
+  // survey lists it by, even when a walk reads it again in another encoding.
+  bool listedAsGb18030 = false;
 };
 
 class FolderLister {
