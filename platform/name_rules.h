@@ -33,8 +33,9 @@ struct NameRules {
   // files as it meets them (FAT, exFAT), so that a rename or a remount gives a new one.
   bool stableIds = true;
 
-  // 0 when the name can be made there, else why not: ENAMETOOLONG or a code
-  // of platform/fs_error.h (a refused character, a device name, a trailing dot or blank).
+  // 0 when the name can be made there, else why not: ENAMETOOLONG, EILSEQ
+  // (no UTF-8 where names are UTF-16) or a code of platform/fs_error.h (a refused character, a
+  // device name, a trailing dot or blank).
   int Refusal(std::string_view diskName) const;
   // The key under which the file system finds the name: the name itself, or
   // its case folded where case does not tell names apart.
