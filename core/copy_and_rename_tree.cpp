@@ -43,17 +43,18 @@ int RepairedFolderRefusal(const FolderPair& parent, const FolderEntry& entry,
   return taken ? EEXIST : 0;
 }
 
-// A failure of a folder's new name, as an event of its own: the previews list it.
-void ReportFolderKeepsName(PassContext& ctx, const FolderEntry& entry, const std::string& path,
-                           int error) {
+// A failure of a folder's new name at `path` (the target's folder), as an
+// event of its own for the source folder `sourcePath`: the previews list it.
+void ReportFolderKeepsName(PassContext& ctx, const FolderEntry& entry,
+                           const std::string& sourcePath, const std::string& path, int error) {
   ctx.walk.Report(FileOperation::Rename, path,
                   Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
   FileEvent event{
       0,
-      path,
+      sourcePath,
       path,
       true,
-      FileRecord{path, "", &ctx.walk.result.failures.back().reason, FileOutcome::Failed},
+      FileRecord{sourcePath, "", &ctx.walk.result.failures.back().reason, FileOutcome::Failed},
       nullptr};
   event.folder = true;
   ctx.walk.observer.FileFinished(event);
@@ -63,11 +64,11 @@ void ReportFolderKeepsName(PassContext& ctx, const FolderEntry& entry, const std
 // refused; then the folder keeps its own name, as a file's copy does.
 std::string MirroredFolderName(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                                const std::vector<FolderEntry>& siblings,
-                               const std::string& targetPath) {
+                               const std::string& sourcePath, const std::string& targetPath) {
   std::string name = TargetFolderName(ctx, entry);
   if (name == entry.diskName || !parent.names.usable) return name;
   if (const int error = RepairedFolderRefusal(parent, entry, name, siblings)) {
-    ReportFolderKeepsName(ctx, entry, targetPath, error);
+    ReportFolderKeepsName(ctx, entry, sourcePath, targetPath, error);
     return entry.diskName;
   }
   return name;
@@ -140,7 +141,7 @@ void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const Fold
   DiskChange change;
   if (!error) error = ctx.exec.RenameFolder(parent, entry.diskName, to, change);
   if (error) {
-    ReportFolderKeepsName(ctx, entry, path, error);
+    ReportFolderKeepsName(ctx, entry, path, path, error);
     return;
   }
   parent.names.Erase(entry.diskName);
@@ -167,9 +168,9 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   const std::string targetPath = ChildPath(parent.targetPath, entry.name);
   // A copy run mirrors a folder whose name is repaired under its new name; in
   // place it is renamed once its contents are done.
-  const std::string targetDisk = parent.inPlace
-                                     ? TargetFolderName(ctx, entry)
-                                     : MirroredFolderName(ctx, parent, entry, siblings, targetPath);
+  const std::string targetDisk =
+      parent.inPlace ? TargetFolderName(ctx, entry)
+                     : MirroredFolderName(ctx, parent, entry, siblings, sourcePath, targetPath);
   const std::string belowTop =
       JoinPath(parent.targetBelowTop, parent.inPlace ? entry.diskName : targetDisk);
   OpenFolder made;

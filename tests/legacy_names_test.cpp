@@ -372,6 +372,10 @@ TEST_F(LegacyTreeTest, ACopyRunKeepsAFolderNameItCannotRepair) {
     EXPECT_EQ(result.failures[0].reason,
               (Reason{ReasonKind::RenameFailedKeepsName, c.error, c.folder}))
         << c.what;
+    // The previews list the source folder as failed.
+    EXPECT_TRUE(std::any_of(done.records.begin(), done.records.end(), [&](const auto& r) {
+      return r.sourcePath == Gb(src) + "/" + c.folder && r.outcome == FileOutcome::Failed;
+    })) << c.what;
     ASSERT_EQ(planned.records.size(), done.records.size()) << c.what;
     for (std::size_t i = 0; i < planned.records.size(); ++i) {
       EXPECT_EQ(planned.records[i].targetPath, done.records[i].targetPath) << c.what << i;
