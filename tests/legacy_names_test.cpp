@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -410,6 +412,32 @@ TEST_F(LegacyTreeTest, AKeptEncodingThatWouldReadAsOtherCharactersGivesWayToUtf8
     ASSERT_EQ(Undo().Failures(), 0);
     EXPECT_EQ(test::TreeContents(src), (Tree{{Gbk("我的图片.jpg"), "jpg"}}));
   }
+}
+
+// Undo that cannot give a folder its old name (a new folder has it) says so
+// of everything the run renamed in it, rather than take it for done; once
+// the name is free, undo again gives every name back.
+TEST_F(LegacyTreeTest, UndoBelowAFolderThatKeepsItsNewNameSaysSo) {
+  const Tree before = WithoutJournals(test::TreeContents(tmp.path()));
+  Format(kRepair);
+  Pass(src);
+  test::MakeFolders(src + "/" + Gbk("照片"));
+  const UndoReport report = Undo();
+  ASSERT_FALSE(report.refused) << *report.refused;
+  std::vector<std::string> keptBelow;
+  for (const UndoStep& step : report.steps) {
+    EXPECT_NE(step.outcome, UndoOutcome::NotThere) << step.path;
+    if (step.reason && step.reason->kind == ReasonKind::UndoFolderKeptName) {
+      EXPECT_EQ(step.outcome, UndoOutcome::Failed);
+      EXPECT_EQ(step.reason->path, Gb("照片"));
+      keptBelow.push_back(step.path);
+    }
+  }
+  // 旅行, 春节.JPG and 长城 1.png
+  EXPECT_EQ(keptBelow.size(), 3u);
+  ASSERT_EQ(::rmdir((src + "/" + Gbk("照片")).c_str()), 0);
+  EXPECT_EQ(Undo().Failures(), 0);
+  EXPECT_EQ(WithoutJournals(test::TreeContents(tmp.path())), before);
 }
 
 // 修复乱码文件名 as a step: the steps after it work on the repaired name, which
