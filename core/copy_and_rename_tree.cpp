@@ -12,8 +12,10 @@ namespace {
 
 // A file is handled when its key's entry is ticked. Files without an
 // extension go by the 无扩展名 entry, and are handled when the list has none.
-bool IsSelected(const ExtensionList& list, std::string_view name) {
-  const std::string key = ExtensionKey(name);
+// The key is the one the survey listed, which read names in GB18030.
+bool IsSelected(const ExtensionList& list, const FolderEntry& entry) {
+  const std::string key =
+      ExtensionKey(entry.listedAsGb18030 ? std::string_view(entry.diskName) : entry.name);
   const long i = list.Find(key.empty() ? kNoExtensionText : std::string_view(key));
   if (i >= 0) return list.at(static_cast<std::size_t>(i)).ticked;
   return key.empty() || list.ticksUnlisted();
@@ -26,6 +28,52 @@ std::string TargetFolderName(PassContext& ctx, const FolderEntry& entry) {
     return entry.diskName;
   }
   return ctx.walk.fs.ToDiskName(entry.TextToRename()).value_or(entry.diskName);
+}
+
+// Why a copy run cannot mirror `entry`, one of `siblings`, under its repaired
+// name `repaired`: the target's file system refuses it, a file has it, or
+// another entry of the source folder goes there (their contents would mix).
+// A folder that was there takes the copies, as with any folder.
+int RepairedFolderRefusal(const FolderPair& parent, const FolderEntry& entry,
+                          const std::string& repaired, const std::vector<FolderEntry>& siblings) {
+  if (const int refusal = parent.names.rules.Refusal(repaired)) return refusal;
+  const EntryKind there = parent.names.KindOf(repaired);
+  if (there != EntryKind::None && there != EntryKind::Folder) return EEXIST;
+  const bool taken = std::any_of(siblings.begin(), siblings.end(), [&](const FolderEntry& e) {
+    return &e != &entry && parent.names.rules.SameName(e.diskName, repaired);
+  });
+  return taken ? EEXIST : 0;
+}
+
+// A failure of a folder's new name at `path` (the target's folder), as an
+// event of its own for the source folder `sourcePath`: the previews list it.
+void ReportFolderKeepsName(PassContext& ctx, const FolderEntry& entry,
+                           const std::string& sourcePath, const std::string& path, int error) {
+  ctx.walk.Report(FileOperation::Rename, path,
+                  Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
+  FileEvent event{
+      0,
+      sourcePath,
+      path,
+      true,
+      FileRecord{sourcePath, "", &ctx.walk.result.failures.back().reason, FileOutcome::Failed},
+      nullptr};
+  event.folder = true;
+  ctx.walk.observer.FileFinished(event);
+}
+
+// The target folder's name in a copy run: the repaired one unless it is
+// refused; then the folder keeps its own name, as a file's copy does.
+std::string MirroredFolderName(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
+                               const std::vector<FolderEntry>& siblings,
+                               const std::string& sourcePath, const std::string& targetPath) {
+  std::string name = TargetFolderName(ctx, entry);
+  if (name == entry.diskName || !parent.names.usable) return name;
+  if (const int error = RepairedFolderRefusal(parent, entry, name, siblings)) {
+    ReportFolderKeepsName(ctx, entry, sourcePath, targetPath, error);
+    return entry.diskName;
+  }
+  return name;
 }
 
 // The target sub-folder: made (or by a dry run, found or foreseen as made)
@@ -107,20 +155,17 @@ void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const Fold
   DiskChange change;
   if (!error) error = ctx.exec.RenameFolder(parent, entry.diskName, to, change);
   if (error) {
-    ctx.walk.Report(FileOperation::Rename, path,
-                    Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
-  } else {
-    parent.names.Erase(entry.diskName);
-    parent.names.Set(to, EntryKind::Folder);
-    change.sourceName = entry.diskName;
+    ReportFolderKeepsName(ctx, entry, path, path, error);
+    return;
   }
+  parent.names.Erase(entry.diskName);
+  parent.names.Set(to, EntryKind::Folder);
+  change.sourceName = entry.diskName;
   FileEvent event{0,
                   path,
                   newPath,
                   true,
-                  FileRecord{path, error ? "" : std::string_view(newPath),
-                             error ? &ctx.walk.result.failures.back().reason : nullptr,
-                             error ? FileOutcome::Failed : FileOutcome::Renamed},
+                  FileRecord{path, newPath, nullptr, FileOutcome::Renamed},
                   change.to.empty() ? nullptr : &change};
   event.folder = true;
   ctx.walk.observer.FileFinished(event);
@@ -128,7 +173,7 @@ void RenameRepairedFolder(PassContext& ctx, const FolderPair& parent, const Fold
 
 // `listed` is the sub-folder `entry` as the workers opened and listed it.
 void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
-                            ListedSubFolder& listed) {
+                            const std::vector<FolderEntry>& siblings, ListedSubFolder& listed) {
   const std::string sourcePath = ChildPath(parent.sourcePath, entry.name);
   SubFolder& sub = listed.sub;
   JudgeSubFolder(ctx.walk, listed.openError, sub, sourcePath, ctx.target);
@@ -137,7 +182,9 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
   const std::string targetPath = ChildPath(parent.targetPath, entry.TextToRename());
   // A copy run mirrors a folder whose name is repaired under its new name; in
   // place it is renamed once its contents are done.
-  const std::string targetDisk = TargetFolderName(ctx, entry);
+  const std::string targetDisk =
+      parent.inPlace ? TargetFolderName(ctx, entry)
+                     : MirroredFolderName(ctx, parent, entry, siblings, sourcePath, targetPath);
   const std::string belowTop =
       JoinPath(parent.targetBelowTop, parent.inPlace ? entry.diskName : targetDisk);
   OpenFolder made;
@@ -279,10 +326,10 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                               ctx.walk.fs, ctx.steps, &ctx.stepIndex,  &folderIndex};
   // The numbering's order: the listing's, or the folder's files sorted, then its sub-folders.
   const std::vector<std::size_t> order =
-      ctx.steps ? HandlingOrder(entries, ctx.steps->program().list().numbering, folders.source.fd(),
-                                ctx.steps,
-                                [&](const FolderEntry& e) { return IsSelected(ctx.list, e.name); })
-                : std::vector<std::size_t>();
+      ctx.steps
+          ? HandlingOrder(entries, ctx.steps->program().list().numbering, folders.source.fd(),
+                          ctx.steps, [&](const FolderEntry& e) { return IsSelected(ctx.list, e); })
+          : std::vector<std::size_t>();
   const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder.
@@ -291,7 +338,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
     for (; end < entries.size(); ++end) {
       const FolderEntry& entry = entries[at(end)];
       if (entry.convertible && entry.isFolder) break;
-      if (!entry.convertible || !IsSelected(ctx.list, entry.name)) continue;
+      if (!entry.convertible || !IsSelected(ctx.list, entry)) continue;
       const auto& asked = folders.readRefusals;
       plans.push_back(PlanFile(planInputs, folders, entry,
                                asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)])));
@@ -329,7 +376,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
     if (folder.isLink) {
       ReportFolderLink(ctx.walk, folders.sourcePath, folder);
     } else {
-      CopyAndRenameSubFolder(ctx, folders, folder, subFolders.Take(ctx.walk.fs));
+      CopyAndRenameSubFolder(ctx, folders, folder, entries, subFolders.Take(ctx.walk.fs));
       subFolders.Next();
     }
   }

@@ -62,6 +62,7 @@ enum class ReasonKind : uint8_t {
   UndoFolderNotEmpty,          // the folder holds files the run did not make
   UndoFolderNotEmptyCutShort,  // the same, or files made after the journal's last record
   UndoOldNameTaken,            // the old name `path` is taken
+  UndoFolderKeptName,          // its folder `path` (below the target) keeps its new name
   // Of undo: why nothing was done.
   UndoJournalNotOurs,     // the run's journal `path` is another user's, or others may write it
   UndoJournalInUse,       // its run or another undo holds the journal `path`

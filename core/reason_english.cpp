@@ -100,6 +100,8 @@ std::string EnglishReason(const Reason& r) {
       return "it is not empty: it holds files the run did not make or made after its journal's "
              "last record; it is kept";
     case ReasonKind::UndoOldNameTaken: return "its old name " + Quoted(path) + " is taken";
+    case ReasonKind::UndoFolderKeptName:
+      return "its folder " + Quoted(path) + " keeps its new name, so it is not reached";
     case ReasonKind::UndoJournalNotOurs:
       return "the journal " + path +
              " belongs to another user or others may write it; only your own journals are taken "

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "core/reason_english.h"
 #include "history/copy_identity.h"
@@ -124,8 +126,23 @@ class Undoer {
     }
   }
 
+  // Whether `path` lies in a folder whose old name this undo could not give
+  // back (it went before): what the journal holds below its old name is
+  // below its new one, and is not undone.
+  const std::string* InKeptFolder(std::string_view path) const {
+    for (const auto& [old, now] : keptFolders_) {
+      if (path == old || (path.starts_with(old) && path[old.size()] == '/')) return &now;
+    }
+    return nullptr;
+  }
+
   void RenameBack(const JournalRecord& r) {
     const std::string current = JoinPath(r.path, r.to);
+    if (const std::string* kept = InKeptFolder(r.path)) {
+      Step(UndoOutcome::Failed, current,
+           Reason{ReasonKind::UndoFolderKeptName, 0, InternalOf(codec_, *kept)});
+      return;
+    }
     const OpenFolder* folder = nullptr;
     if (const int error = tree_.Reach(r.path, folder)) {
       // A folder gone (after an undo stopped midway) took the file with it.
@@ -157,6 +174,7 @@ class Undoer {
       return;
     }
     const int error = fs_.RenameFile(*folder, r.to, r.from);
+    if (error && r.isFolder) keptFolders_.emplace_back(JoinPath(r.path, r.from), current);
     if (error == EEXIST) {
       Step(UndoOutcome::NameTaken, current,
            Reason{ReasonKind::UndoOldNameTaken, 0, InternalOf(codec_, r.from)}, r.from);
@@ -328,6 +346,8 @@ class Undoer {
   UndoReport& report_;
   Codec& codec_;
   const CopyIdentity& identity_;
+  // Below the target: each by its old name, and by the name it kept.
+  std::vector<std::pair<std::string, std::string>> keptFolders_;
 };
 
 // The run's journal, checked whole and locked against a second undo. Sets

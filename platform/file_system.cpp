@@ -289,6 +289,10 @@ std::optional<std::string> FileSystem::ToDiskName(std::string_view internal) {
 
 std::optional<std::string> FileSystem::ToLegacyDiskName(std::string_view internal) {
   if (!IsFileName(internal) || !codec_.InternalToUtf8(internal)) return std::nullopt;
+  // Bytes that are valid UTF-8 are read as UTF-8 (图片 in GBK reads "ͼƬ"):
+  // such a name keeps its characters only in UTF-8.
+  const std::optional<std::string> readBack = codec_.Utf8ToInternal(internal);
+  if (readBack && *readBack != internal) return ToDiskName(internal);
   return std::string(internal);
 }
 

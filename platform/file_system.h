@@ -109,7 +109,8 @@ class FileSystem {
   // a file system refuses besides is its rules' to say.
   std::optional<std::string> ToDiskName(std::string_view internal);
   // The same for a file whose name is GB18030 on disk (FolderEntry::legacy):
-  // the new name stays in that encoding, so the internal bytes are its form.
+  // the new name stays in that encoding, so the internal bytes are its form,
+  // unless those bytes would be read back as other characters in UTF-8.
   std::optional<std::string> ToLegacyDiskName(std::string_view internal);
 
  private:

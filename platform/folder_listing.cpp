@@ -77,7 +77,7 @@ int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out
         // A name written by a system of GBK or GB18030 names (a zip made on
         // Windows): its bytes are the internal form already.
         e.name = e.diskName;
-        e.legacy = true;
+        e.legacy = e.listedAsGb18030 = true;
       } else {
         e.convertible = false;
       }

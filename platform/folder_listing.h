@@ -25,6 +25,9 @@ struct FolderEntry {
   std::string repairedName;
   // The text the name's operations start from.
   const std::string& TextToRename() const { return repairedName.empty() ? name : repairedName; }
+  // The listing read it as GB18030, so `diskName` is that text: what the
+  // survey lists it by, even when a walk reads it again in another encoding.
+  bool listedAsGb18030 = false;
 };
 
 class FolderLister {

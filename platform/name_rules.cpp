@@ -18,6 +18,7 @@
 #include "platform/fs_error.h"
 #include "platform/ntfs_upcase.h"
 #include "platform/unique_fd.h"
+#include "platform/utf8_text.h"
 
 namespace flarnom {
 namespace {
@@ -226,6 +227,8 @@ int NameRules::Refusal(std::string_view name) const {
     if (c >= 0x80 && asciiOnly) return kNotAsciiName;
   }
   if (length > longestName) return ENAMETOOLONG;
+  // A file system of UTF-16 names holds no name that is not UTF-8 (a GBK one).
+  if (lengthInUtf16 && !IsValidUtf8(name)) return EILSEQ;
   if (refusesTrailingDotOrBlank && !name.empty() && (name.back() == '.' || name.back() == ' ')) {
     return kTrailingDotOrBlank;
   }

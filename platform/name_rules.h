@@ -36,8 +36,9 @@ struct NameRules {
   // names by their other cases is never asked to rename over the file itself.
   bool renamesCaseThroughFreeName = false;
 
-  // 0 when the name can be made there, else why not: ENAMETOOLONG or a code
-  // of platform/fs_error.h (a refused character, a device name, a trailing dot or blank).
+  // 0 when the name can be made there, else why not: ENAMETOOLONG, EILSEQ
+  // (no UTF-8 where names are UTF-16) or a code of platform/fs_error.h (a refused character, a
+  // device name, a trailing dot or blank).
   int Refusal(std::string_view diskName) const;
   // The key under which the file system finds the name: the name itself, or
   // its case folded where case does not tell names apart.

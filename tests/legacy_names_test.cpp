@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -234,10 +236,13 @@ TEST_F(LegacyTreeTest, RepairInPlaceAndInACopyRunThenUndoGiveEveryNameBack) {
 TEST_F(LegacyTreeTest, RepairReadsTheEncodingAskedFor) {
   src = tmp / "big5";
   test::WriteFile(src + "/" + kBig5Folder + "/" + kBig5File, "big5");
+  // Its extension is valid GB18030 too: the survey lists it so, and the pass takes it.
+  test::WriteFile(src + "/" + kBig5Folder + "/a." + kBig5Folder, "ext");
   test::WriteFile(src + "/" + Gbk("照片") + "/" + Gbk("春节.JPG"), "jpg");
   Format(kRepair, "Big5");
   const RunResult result = Pass(src);
   EXPECT_EQ(test::TreeContents(src), (Tree{{"繁體/", "<folder>"},
+                                           {"繁體/a.繁體", "ext"},
                                            {"繁體/檔案.txt", "big5"},
                                            {Gbk("照片") + "/", "<folder>"},
                                            {Gbk("照片") + "/" + Gbk("春节.JPG"), "jpg"}}));
@@ -352,6 +357,105 @@ TEST_F(LegacyTreeTest, AFolderWhoseRepairedNameIsTakenKeepsItsName) {
   EXPECT_EQ(std::count_if(planned.records.begin(), planned.records.end(),
                           [](const auto& r) { return r.outcome == FileOutcome::Failed; }),
             2);  // the folder and the name valid in no encoding
+}
+
+// A copy run mirrors a repaired folder under its own name where the repaired
+// one cannot be had: the contents of two source folders never mix, and a
+// folder's files are copied all the same. The dry run foresees it.
+TEST_F(LegacyTreeTest, ACopyRunKeepsAFolderNameItCannotRepair) {
+  std::string tooLong;  // 200 bytes in GBK, 300 in UTF-8
+  for (int i = 0; i < 100; ++i) tooLong += "资";
+  const struct {
+    const char* what;
+    std::string folder;    // GBK, holding a.txt
+    std::string inTheWay;  // below the source, UTF-8: what has its repaired name
+    int error;
+  } cases[] = {
+      {"a folder of the repaired name", Gbk("资料"), "资料/a.txt", EEXIST},
+      {"a file of the repaired name", Gbk("备份"), "备份", EEXIST},
+      {"a repaired name too long", Gbk(tooLong), "", ENAMETOOLONG},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    src = tmp / ("mixed" + std::to_string(n));
+    out = tmp / ("out" + std::to_string(n++));
+    test::WriteFile(src + "/" + c.folder + "/a.txt", "gbk");
+    if (!c.inTheWay.empty()) test::WriteFile(src + "/" + c.inTheWay, "utf8");
+    Format(kRepair);
+    list = ExtensionList();
+    test::RecordingSink planned, done;
+    Plan(out, planned);
+    const RunResult result = Pass(out, &done);
+    EXPECT_EQ(test::TreeContents(out), test::TreeContents(src)) << c.what;
+    ASSERT_EQ(result.failures.size(), 1u) << c.what;
+    EXPECT_EQ(result.failures[0].operation, FileOperation::Rename) << c.what;
+    EXPECT_EQ(result.failures[0].reason,
+              (Reason{ReasonKind::RenameFailedKeepsName, c.error, c.folder}))
+        << c.what;
+    // The previews list the source folder as failed.
+    EXPECT_TRUE(std::any_of(done.records.begin(), done.records.end(), [&](const auto& r) {
+      return r.sourcePath == Gb(src) + "/" + c.folder && r.outcome == FileOutcome::Failed;
+    })) << c.what;
+    ASSERT_EQ(planned.records.size(), done.records.size()) << c.what;
+    for (std::size_t i = 0; i < planned.records.size(); ++i) {
+      EXPECT_EQ(planned.records[i].targetPath, done.records[i].targetPath) << c.what << i;
+      EXPECT_EQ(planned.records[i].outcome, done.records[i].outcome) << c.what << i;
+    }
+    ASSERT_EQ(Undo().Failures(), 0) << c.what;
+    EXPECT_FALSE(test::Exists(out)) << c.what;
+  }
+}
+
+// A name kept in GBK whose new bytes are valid UTF-8 would read as other
+// characters (图片 in GBK reads "ͼƬ"): it goes to the disk in UTF-8.
+TEST_F(LegacyTreeTest, AKeptEncodingThatWouldReadAsOtherCharactersGivesWayToUtf8) {
+  const struct {
+    const char* find;
+    std::string name;  // on disk after the run
+  } cases[] = {
+      {"我的", "图片.jpg"}, {"图片", Gbk("我的.jpg")},  // GBK bytes that are no UTF-8
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    src = tmp / ("pictures" + std::to_string(n++));
+    test::WriteFile(src + "/" + Gbk("我的图片.jpg"), "jpg");
+    options.CheckBox1 = true;
+    options.RadioButton1 = false;
+    options.RadioButton7 = true;  // a find-and-replace inside the name
+    options.Edit7 = Gb(c.find);
+    options.Edit8 = "";
+    list = ExtensionList();
+    Pass(src);
+    EXPECT_EQ(test::TreeContents(src), (Tree{{c.name, "jpg"}})) << c.find;
+    ASSERT_EQ(Undo().Failures(), 0);
+    EXPECT_EQ(test::TreeContents(src), (Tree{{Gbk("我的图片.jpg"), "jpg"}}));
+  }
+}
+
+// Undo that cannot give a folder its old name (a new folder has it) says so
+// of everything the run renamed in it, rather than take it for done; once
+// the name is free, undo again gives every name back.
+TEST_F(LegacyTreeTest, UndoBelowAFolderThatKeepsItsNewNameSaysSo) {
+  const Tree before = WithoutJournals(test::TreeContents(tmp.path()));
+  Format(kRepair);
+  Pass(src);
+  test::MakeFolders(src + "/" + Gbk("照片"));
+  const UndoReport report = Undo();
+  ASSERT_FALSE(report.refused) << *report.refused;
+  std::vector<std::string> keptBelow;
+  for (const UndoStep& step : report.steps) {
+    EXPECT_NE(step.outcome, UndoOutcome::NotThere) << step.path;
+    if (step.reason && step.reason->kind == ReasonKind::UndoFolderKeptName) {
+      EXPECT_EQ(step.outcome, UndoOutcome::Failed);
+      EXPECT_EQ(step.reason->path, Gb("照片"));
+      keptBelow.push_back(step.path);
+    }
+  }
+  // 旅行, 春节.JPG and 长城 1.png
+  EXPECT_EQ(keptBelow.size(), 3u);
+  ASSERT_EQ(::rmdir((src + "/" + Gbk("照片")).c_str()), 0);
+  EXPECT_EQ(Undo().Failures(), 0);
+  EXPECT_EQ(WithoutJournals(test::TreeContents(tmp.path())), before);
 }
 
 // 修复乱码文件名 as a step: the steps after it work on the repaired name, which

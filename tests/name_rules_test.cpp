@@ -39,8 +39,9 @@ TEST(NameRules, RefusesWhatWindowsRefusesAndCountsUtf16Units) {
       {"end.", kTrailingDotOrBlank, kTrailingDotOrBlank, 0},
       {"end ", kTrailingDotOrBlank, kTrailingDotOrBlank, 0},
       {"中文.txt", 0, kNotAsciiName, 0},
-      {Han(85), 0, kNotAsciiName, 0},             // 255 bytes
-      {Han(86), 0, kNotAsciiName, ENAMETOOLONG},  // 258 bytes, 86 units
+      {"\xd6\xd0\xce\xc4.txt", EILSEQ, kNotAsciiName, 0},  // 中文 in GBK: no UTF-16 name
+      {Han(85), 0, kNotAsciiName, 0},                      // 255 bytes
+      {Han(86), 0, kNotAsciiName, ENAMETOOLONG},           // 258 bytes, 86 units
       {Han(255), 0, kNotAsciiName, ENAMETOOLONG},
       {Han(256), ENAMETOOLONG, kNotAsciiName, ENAMETOOLONG},
       {std::string(256, 'a'), ENAMETOOLONG, ENAMETOOLONG, ENAMETOOLONG},

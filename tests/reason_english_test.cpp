@@ -82,6 +82,8 @@ std::vector<Case> Cases() {
        "it is not empty: it holds files the run did not make or made after its journal's last "
        "record; it is kept"},
       {{K::UndoOldNameTaken, 0, "a.txt"}, "its old name \"a.txt\" is taken"},
+      {{K::UndoFolderKeptName, 0, "x/资料"},
+       "its folder \"x/资料\" keeps its new name, so it is not reached"},
       {{K::UndoJournalNotOurs, 0, "/j/r.json"},
        "the journal /j/r.json belongs to another user or others may write it; only your own "
        "journals are taken back; nothing was undone"},

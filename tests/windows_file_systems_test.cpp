@@ -62,6 +62,35 @@ TEST_P(WindowsFileSystemsTest, ACopyRunMeetsWhatItsPlanForesawAndIsUndone) {
   });
 }
 
+// A name that is not UTF-8 (GBK) has no form among UTF-16 names: the plan
+// foresees the refusal the run meets; 修复乱码文件名 takes the names there.
+TEST_P(WindowsFileSystemsTest, GbkNamesAreRefusedThereAndTakenOnceRepaired) {
+  Guarded([&] {
+    const bool fat = GetParam() == ImageFs::Fat32;  // its driver here takes ASCII names only
+    const std::string report = "\xb1\xa8\xb8\xe6.TXT", folder = "\xd7\xca\xc1\xcf";  // 报告, 资料
+    test::WriteFile(src + "/" + report, "report");
+    test::WriteFile(src + "/" + folder + "/a.txt", "in");
+    const std::string target = image.Root() + "/out";
+    Format(kLowerWholeName);
+    std::set<std::pair<ReasonKind, int>> kinds;
+    for (const Reason& r : PlanThenRun(src, target)) kinds.emplace(r.kind, r.error);
+    const int refusal = fat ? kNotAsciiName : EILSEQ;
+    EXPECT_EQ(kinds, (std::set<std::pair<ReasonKind, int>>{
+                         {ReasonKind::RenameFailedCopyDeleted, refusal},
+                         {ReasonKind::SystemError, refusal},    // the folder
+                         {ReasonKind::TargetFolderNotMade, 0},  // and the file in it
+                     }));
+    ExpectUndoneTo({}, image.Root(), false);  // no copy was made
+    if (fat) return;
+
+    Format(static_cast<int>(FormatOperation::RepairNameEncoding));
+    EXPECT_TRUE(PlanThenRun(src, target).empty());
+    EXPECT_EQ(test::TreeContents(target),
+              (Tree{{"报告.TXT", "report"}, {"资料/", "<folder>"}, {"资料/a.txt", "in"}}));
+    ExpectUndoneTo({}, image.Root());
+  });
+}
+
 // Where case does not tell names apart, a name taken but for its case gets
 // the counter, and a change of case alone renames a file in place.
 TEST_P(WindowsFileSystemsTest, CaseIsOneNameThere) {

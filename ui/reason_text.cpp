@@ -159,6 +159,8 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
           "文件夹不是空的：其中有不是这次改名创建的文件，或是在操作记录的最后一条之后创建的文件；"
           "保留它");
     case ReasonKind::UndoOldNameTaken: return QStringLiteral("原名“%1”已被占用").arg(path());
+    case ReasonKind::UndoFolderKeptName:
+      return QStringLiteral("所在文件夹“%1”仍是新名，找不到它").arg(path());
     case ReasonKind::UndoJournalNotOurs:
       return QStringLiteral("操作记录 %1 属于别的用户，或别人也能写它；只撤销你自己的操作记录")
           .arg(path());
