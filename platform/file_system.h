@@ -118,6 +118,7 @@ class FileSystem {
   static bool IsFolderPath(const std::string& diskPath);
   static int ForeseeFolders(const std::string& path);
   int OpenBeneath(int parentFd, const char* name);
+  bool IsOwnPrivateFolder(const OpenFolder& folder);
 
   Codec codec_;
   FolderLister lister_;
