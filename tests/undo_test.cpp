@@ -199,6 +199,30 @@ TEST_F(UndoTest, ACopyChangedAfterTheRunIsKept) {
   }
 }
 
+// An undo killed between moving a copy to its private name and removing it
+// leaves the copy there: the next undo finds it by its identity and removes
+// it. A file of such a name that is not the copy stays.
+TEST_F(UndoTest, ACopyAKilledUndoLeftUnderItsPrivateNameIsTakenBackByTheNext) {
+  test::WriteFile(src + "/sub/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  Format(kUpperWholeName);
+  Pass(out);
+  const std::string killed = out + "/sub/.flarnom-undo-0123456789abcdef";
+  const std::string other = out + "/sub/.flarnom-undo-fedcba9876543210";
+  ASSERT_EQ(::rename((out + "/sub/A.TXT").c_str(), killed.c_str()), 0);
+  ASSERT_EQ(::unlink((out + "/sub/B.TXT").c_str()), 0);
+  test::WriteFile(other, "B");
+
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_FALSE(test::Exists(killed));
+  EXPECT_EQ(test::ReadFile(other), "B");
+  const auto outcomes = Outcomes(report);
+  EXPECT_TRUE(outcomes.contains({UndoOutcome::DeletedCopy, "out/sub/A.TXT"}));
+  EXPECT_TRUE(outcomes.contains({UndoOutcome::NotThere, "out/sub/B.TXT"}));
+  EXPECT_TRUE(outcomes.contains({UndoOutcome::NotEmpty, "out/sub"}));
+}
+
 TEST_F(UndoTest, ANameTakenMeanwhileIsReportedAndTheFileKeepsItsNewName) {
   test::WriteFile(src + "/a.txt", "mine");
   test::WriteFile(src + "/b.txt", "b");
