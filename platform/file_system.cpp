@@ -127,19 +127,18 @@ int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskN
   if (const int error = OpenSubFolder(parent, diskName, out)) return error;
   // Whoever may write `parent` can swap a folder of their own in for the one
   // just made before it is opened; the run's copies would be theirs to read.
-  if (made && !IsOwnPrivateFolder(out)) {
+  if (made && !IsOwnFolder(out, /*ownerOnly=*/true)) {
     out = OpenFolder();
     return kNotOurs;
   }
   return 0;
 }
 
-// A folder made owner-only by this process still is, where the file system keeps owners and bits.
-bool FileSystem::IsOwnPrivateFolder(const OpenFolder& folder) {
+bool FileSystem::IsOwnFolder(const OpenFolder& folder, bool ownerOnly) {
   if (!rules_.Of(folder.fd()).keepsOwnAccess) return true;
   struct stat st;
   return ::fstat(folder.fd(), &st) == 0 && st.st_uid == ::geteuid() &&
-         (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+         (!ownerOnly || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0);
 }
 
 int FileSystem::RemoveEmptyFolder(const OpenFolder& parent, const std::string& diskName) {
