@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 
+#include "history/journal_decode.h"
+#include "platform/append_file.h"
 #include "platform/file_system.h"
 #include "platform/fs_error.h"
 #include "platform/path_text.h"
@@ -181,6 +184,36 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
   return 0;
 }
 
+namespace {
+
+// The journals that a kept one goes on from, along each chain of resumes:
+// going on from a resumed run, or undoing it whole, needs every part of it.
+// A kept undo's run is followed too: the parts before it are still to undo.
+std::set<std::string> ResumedByKept(const std::string& diskFolder,
+                                    const std::vector<JournalEntry>& entries,
+                                    std::size_t firstKept) {
+  std::set<std::string> resumed, undone;
+  // Each names an earlier one, so the newest first finds whole chains.
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const JournalEntry& entry = entries[i];
+    const bool looked =
+        i >= firstKept || resumed.contains(entry.name) || undone.contains(entry.name);
+    if (entry.failed || !looked) continue;
+    AppendFile journal;
+    std::string line;
+    JournalHeader header;
+    if (journal.OpenExisting(JoinPath(diskFolder, entry.name)) != 0 ||
+        journal.ReadFirstLine(line, kMaxJournalLineBytes) != 0 || DecodeHeaderLine(line, header)) {
+      continue;
+    }
+    if (!header.resumes.empty()) resumed.insert(header.resumes);
+    if (!header.undoes.empty()) undone.insert(header.undoes);
+  }
+  return resumed;
+}
+
+}  // namespace
+
 void PruneJournals(const std::string& folder) {
   FileSystem fs;
   OpenFolder open;
@@ -189,8 +222,11 @@ void PruneJournals(const std::string& folder) {
   if (entries.size() <= kJournalsKept) return;
   const auto diskFolder = Codec().InternalToUtf8(folder);
   if (!diskFolder) return;
-  for (std::size_t i = 0; i < entries.size() - kJournalsKept; ++i) {
+  const std::size_t firstKept = entries.size() - kJournalsKept;
+  const std::set<std::string> resumed = ResumedByKept(*diskFolder, entries, firstKept);
+  for (std::size_t i = 0; i < firstKept; ++i) {
     const std::string& name = entries[i].name;
+    if (resumed.contains(name)) continue;
     if (!entries[i].failed) {
       // A journal whose run (or undo) is still going holds its lock: it stays.
       AppendFile journal;

@@ -72,8 +72,9 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
                      std::string_view header, bool markFailure, AppendFile& out, std::string& name);
 
 // Removes the oldest journals and markers of `folder` beyond the newest
-// kJournalsKept, but no journal that a run or undo still holds; files of other
-// names are never touched.
+// kJournalsKept, but no journal that a run or undo still holds, nor one that a
+// kept journal goes on from (along its chain); files of other names are never
+// touched.
 void PruneJournals(const std::string& folder);
 
 }  // namespace flarnom

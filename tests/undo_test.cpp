@@ -19,6 +19,7 @@
 #include "core/pass.h"
 #include "core/survey.h"
 #include "history/journal_decode.h"
+#include "history/journal_encode.h"
 #include "history/journal_folder.h"
 #include "history/run_journal.h"
 #include "history/run_list.h"
@@ -593,6 +594,44 @@ TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
   EXPECT_EQ(ListJournalFiles(folder), kept);
   EXPECT_TRUE(test::Exists(folder + "/notes.txt"));
   EXPECT_TRUE(test::Exists(folder + "/19990101-000000-000000-00.jsonl.bak"));
+}
+
+// A chain of stopped runs and resumes longer than the journals kept keeps
+// each of its parts, also while it is undone from the newest part on: each
+// is gone on from, and undone, through all.
+TEST(JournalFolder, TheJournalsAKeptOneGoesOnFromStay) {
+  test::TempTree tmp;
+  Codec codec;
+  const std::string folder = tmp / "runs";
+  JournalTime time = JournalTimeNow();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kJournalsKept + 3; ++i) {
+    time.stamp = "20250101-000000-0000" + std::to_string(10 + i);
+    AppendFile file;
+    std::string name;
+    ASSERT_EQ(CreateJournalFile(folder, time, codec, file, name), 0);
+    // The second goes on from the first, the third from the second, and the
+    // fourth, the oldest kept, undid the third.
+    JournalHeader header;
+    header.program = "flarnom-test";
+    header.started = "2025-01-01T00:00:00.000000Z";
+    header.source = "/src";
+    header.target = "/out";
+    header.targetId = {1, 2};
+    if (i == 1 || i == 2) header.resumes = names[i - 1];
+    if (i == 3) {
+      header.kind = JournalKind::Undo;
+      header.undoes = names[2];
+    }
+    std::string line;
+    AppendHeader(line, header);
+    ASSERT_EQ(file.Append(line), 0);
+    names.push_back(name);
+  }
+  PruneJournals(folder);
+  std::vector<std::string> kept(names.end() - kJournalsKept, names.end());
+  kept.insert(kept.begin(), {names[0], names[1]});
+  EXPECT_EQ(ListJournalFiles(folder), kept);
 }
 
 // A journal folder that takes no more bytes (here: a file size limit of 0)
