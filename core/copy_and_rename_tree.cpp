@@ -6,6 +6,7 @@
 #include "core/sub_folder_feed.h"
 #include "core/texts.h"
 #include "platform/file_name_parts.h"
+#include "platform/fs_error.h"
 
 namespace flarnom {
 namespace {
@@ -135,9 +136,17 @@ void MakeTargetSubFolder(PassContext& ctx, const FolderPair& parent, const std::
     names.inSource = true;
     return;
   }
+  made = created || (ctx.resume && ctx.resume->MadeFolder(belowTop));
+  // One the stopped run made may have been swapped since by whoever may
+  // write the target: another user's is not the run's to fill.
+  if (!created && made && !ctx.walk.fs.IsOwnFolder(target)) {
+    ctx.walk.ReportError(FileOperation::CreateFolder, targetPath, kNotOurs);
+    target = OpenFolder();
+    made = false;
+    return;
+  }
   names.usable = true;
   if (created && target.valid()) ctx.walk.observer.FolderMade(belowTop);
-  made = created || (ctx.resume && ctx.resume->MadeFolder(belowTop));
   // A folder made takes its parent's rules; one that was there may be
   // another file system's, or fold case where its parent does not.
   names.rules = created ? parent.names.rules : ctx.walk.fs.RulesOf(target);

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 
+#include "history/journal_decode.h"
+#include "platform/append_file.h"
 #include "platform/file_system.h"
 #include "platform/fs_error.h"
 #include "platform/path_text.h"
@@ -181,6 +184,36 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
   return 0;
 }
 
+namespace {
+
+// The journals that a kept one goes on from, along each chain of resumes:
+// going on from a resumed run, or undoing it whole, needs every part of it.
+// A kept undo's run is followed too: the parts before it are still to undo.
+std::set<std::string> ResumedByKept(const std::string& diskFolder,
+                                    const std::vector<JournalEntry>& entries,
+                                    std::size_t firstKept) {
+  std::set<std::string> resumed, undone;
+  // Each names an earlier one, so the newest first finds whole chains.
+  for (std::size_t i = entries.size(); i-- > 0;) {
+    const JournalEntry& entry = entries[i];
+    const bool looked =
+        i >= firstKept || resumed.contains(entry.name) || undone.contains(entry.name);
+    if (entry.failed || !looked) continue;
+    AppendFile journal;
+    std::string line;
+    JournalHeader header;
+    if (journal.OpenExisting(JoinPath(diskFolder, entry.name)) != 0 ||
+        journal.ReadFirstLine(line, kMaxJournalLineBytes) != 0 || DecodeHeaderLine(line, header)) {
+      continue;
+    }
+    if (!header.resumes.empty()) resumed.insert(header.resumes);
+    if (!header.undoes.empty()) undone.insert(header.undoes);
+  }
+  return resumed;
+}
+
+}  // namespace
+
 void PruneJournals(const std::string& folder, std::size_t count, uint64_t bytes) {
   FileSystem fs;
   OpenFolder open;
@@ -188,6 +221,8 @@ void PruneJournals(const std::string& folder, std::size_t count, uint64_t bytes)
   const std::vector<JournalEntry> entries = EntriesIn(fs, open);
   const auto diskFolder = Codec().InternalToUtf8(folder);
   if (!diskFolder) return;
+  const std::size_t firstKept = entries.size() > count ? entries.size() - count : 0;
+  const std::set<std::string> resumed = ResumedByKept(*diskFolder, entries, firstKept);
   // Newest first: the sizes of the journals newer than each add up on the way.
   uint64_t newer = 0;
   for (std::size_t back = 0; back < entries.size(); ++back) {
@@ -201,8 +236,9 @@ void PruneJournals(const std::string& folder, std::size_t count, uint64_t bytes)
     uint64_t size = 0;
     if (journal.OpenExisting(JoinPath(*diskFolder, entry.name)) != 0) continue;
     const bool sized = journal.Size(size) == 0;
-    // A journal whose run (or undo) is still going holds its lock: it stays.
-    const bool pruned = beyondCount || newer >= bytes;
+    // A journal whose run (or undo) is still going holds its lock: it stays,
+    // and so does one a kept journal goes on from.
+    const bool pruned = (beyondCount || newer >= bytes) && !resumed.contains(entry.name);
     const bool unused = journal.Lock() == 0;
     if (pruned && unused) {
       fs.DeleteFile(open, entry.name);

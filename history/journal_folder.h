@@ -76,8 +76,8 @@ int StartJournalFile(const std::string& folder, const JournalTime& time, Codec& 
 
 // Removes the oldest journals and markers of `folder` beyond the newest
 // `count`, and the journals older than those that take `bytes` together, but
-// no journal that a run or undo still holds; files of other names are never
-// touched.
+// no journal that a run or undo still holds, nor one that a kept journal goes
+// on from (along its chain); files of other names are never touched.
 void PruneJournals(const std::string& folder, std::size_t count = kJournalsKept,
                    uint64_t bytes = kJournalBytesKept);
 

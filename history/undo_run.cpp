@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <random>
 #include <utility>
+#include <string_view>
 #include <vector>
 
 #include "core/reason_english.h"
@@ -49,11 +52,14 @@ std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+constexpr std::string_view kPrivatePrefix = ".flarnom-undo-";
+
 // A name no one else knows, for a copy while it is checked and deleted.
 std::string PrivateName() {
   std::random_device random;
   char name[64];
-  std::snprintf(name, sizeof name, ".flarnom-undo-%08x%08x", random(), random());
+  std::snprintf(name, sizeof name, "%.*s%08x%08x", static_cast<int>(kPrivatePrefix.size()),
+                kPrivatePrefix.data(), random(), random());
   return name;
 }
 
@@ -203,6 +209,10 @@ class Undoer {
     FileStamp now;
     if (const int error = StampEntry(folder->fd(), diskName.c_str(), now)) {
       if (error == ENOENT) {
+        if (auto hidden = HiddenCopy(*folder, folderPath, r)) {
+          DeleteCheckedCopy(*folder, *hidden, r);
+          return;
+        }
         Step(UndoOutcome::NotThere, r.path, Reason{ReasonKind::UndoCopyGone});
       } else {
         Step(UndoOutcome::Failed, r.path, Why(error));
@@ -221,6 +231,33 @@ class Undoer {
       return;
     }
     DeleteCheckedCopy(*folder, diskName, r);
+  }
+
+  // The private name under which an undo killed between moving the copy of
+  // `r` and removing it left the copy, found by the copy's identity; each
+  // folder is listed once.
+  std::optional<std::string> HiddenCopy(const OpenFolder& folder, std::string_view folderPath,
+                                        const JournalRecord& r) {
+    auto [at, listed] = hiddenNames_.try_emplace(std::string(folderPath));
+    if (listed) {
+      std::vector<FolderEntry> entries;
+      fs_.List(folder, entries);
+      for (const FolderEntry& entry : entries) {
+        if (entry.diskName.starts_with(kPrivatePrefix)) at->second.push_back(entry.diskName);
+      }
+    }
+    if (identity_.Unsure(r.stamp)) return std::nullopt;  // as its own name would be kept
+    std::vector<std::string>& names = at->second;
+    for (auto name = names.begin(); name != names.end(); ++name) {
+      FileStamp stamp;
+      if (StampEntry(folder.fd(), name->c_str(), stamp) == 0 && stamp.type == S_IFREG &&
+          identity_.SameAfterRename(stamp, r.stamp)) {
+        std::string found = std::move(*name);
+        names.erase(name);
+        return found;
+      }
+    }
+    return std::nullopt;
   }
 
   // Deletes the copy by a name only this undo knows: moved there by a rename
@@ -348,6 +385,8 @@ class Undoer {
   const CopyIdentity& identity_;
   // Below the target: each by its old name, and by the name it kept.
   std::vector<std::pair<std::string, std::string>> keptFolders_;
+  // Below each folder path looked in: the private names of earlier undos not yet matched.
+  std::map<std::string, std::vector<std::string>> hiddenNames_;
 };
 
 // The run's journal, checked whole and locked against a second undo. Sets

@@ -67,6 +67,24 @@ int AppendFile::ReadAll(std::string& out, std::size_t maxBytes) {
   }
 }
 
+int AppendFile::ReadFirstLine(std::string& out, std::size_t maxBytes) {
+  out.clear();
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = sys::pread(fd_.get(), buffer, sizeof buffer, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    const std::string_view read(buffer, static_cast<std::size_t>(n));
+    const std::size_t end = read.find('\n');
+    out.append(read.substr(0, end));
+    if (out.size() > maxBytes) return EFBIG;
+    if (n == 0 || end != std::string_view::npos) return 0;
+    at += n;
+  }
+}
+
 int AppendFile::Append(std::string_view bytes) {
   if (!fd_.valid()) return EBADF;
   return WriteAll(fd_.get(), bytes) ? 0 : errno;

@@ -31,6 +31,9 @@ class AppendFile {
   int Lock();
   // All of it when it holds at most `maxBytes` bytes: 0, EFBIG, or the reason.
   int ReadAll(std::string& out, std::size_t maxBytes);
+  // Its first line, without its newline (all of it when it has none), when
+  // that is at most `maxBytes` long: 0, EFBIG, or the reason.
+  int ReadFirstLine(std::string& out, std::size_t maxBytes);
   // Writes all of `bytes` at the end. 0 or the reason.
   int Append(std::string_view bytes);
   // Cuts it to its first `length` bytes. 0 or the reason.

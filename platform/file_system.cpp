@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "platform/case_rename.h"
+#include "platform/fs_error.h"
 #include "platform/sys_calls.h"
 #include "platform/unique_fd.h"
 
@@ -84,7 +85,7 @@ int FileSystem::OpenBeneath(int parentFd, const char* name) {
     struct open_how how = {};
     how.flags = kOpenFolderFlags;
     how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
-    const long fd = ::syscall(SYS_openat2, parentFd, name, &how, sizeof how);
+    const long fd = sys::openat2(parentFd, name, &how);
     if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
     openat2Refused_ = true;
   }
@@ -147,7 +148,21 @@ int FileSystem::MakeSubFolder(const OpenFolder& parent, const std::string& diskN
   if (!made && errno != EEXIST) return errno;
   if (created) *created = made;
   // Opening tells a folder that was there already from a file of that name.
-  return OpenSubFolder(parent, diskName, out);
+  if (const int error = OpenSubFolder(parent, diskName, out)) return error;
+  // Whoever may write `parent` can swap a folder of their own in for the one
+  // just made before it is opened; the run's copies would be theirs to read.
+  if (made && !IsOwnFolder(out, /*ownerOnly=*/true)) {
+    out = OpenFolder();
+    return kNotOurs;
+  }
+  return 0;
+}
+
+bool FileSystem::IsOwnFolder(const OpenFolder& folder, bool ownerOnly) {
+  if (!rules_.Of(folder.fd()).keepsOwnAccess) return true;
+  struct stat st;
+  return ::fstat(folder.fd(), &st) == 0 && st.st_uid == ::geteuid() &&
+         (!ownerOnly || (st.st_mode & (S_IRWXG | S_IRWXO)) == 0);
 }
 
 int FileSystem::RemoveEmptyFolder(const OpenFolder& parent, const std::string& diskName) {

@@ -44,6 +44,9 @@ class FileSystem {
   int OpenFolderDiskPath(const std::string& diskPath, OpenFolder& out);
   int OpenSubFolder(const OpenFolder& parent, const std::string& diskName, OpenFolder& out);
   int StatFolder(const OpenFolder& folder, FolderStat& out);
+  // Whether `folder` is this process's own (and, with `ownerOnly`, open to no
+  // one else), where the file system keeps owners and bits; elsewhere true.
+  bool IsOwnFolder(const OpenFolder& folder, bool ownerOnly = false);
   // Of an entry that may not be enterable; a link is not followed.
   int StatEntry(const OpenFolder& parent, const std::string& diskName, FolderStat& out);
   // Creates the folder with every missing parent, one level at a time; 0 when it exists.

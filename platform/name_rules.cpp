@@ -153,6 +153,9 @@ bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
   if (fuse && !linkKeepsNumber) found.stableIds = false;
   const int chmodError = ::fchmod(held.get(), 0640) == 0 ? 0 : errno;
   found.keepsPermissions = chmodError != ENOSYS && chmodError != EOPNOTSUPP && chmodError != EPERM;
+  struct stat after;
+  found.keepsOwnAccess = chmodError == 0 && ::fstat(held.get(), &after) == 0 &&
+                         after.st_uid == ::geteuid() && (after.st_mode & 07777) == 0640;
   bool windowsVolume = false;
   for (char c : kWindowsRefused) {
     if (probe.Make(base + c + "x") != 0) windowsVolume = true;
@@ -172,6 +175,7 @@ bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
     NameRules windows = WindowsNameRules();
     windows.foldsOnLookup = found.foldsOnLookup;
     windows.keepsPermissions = found.keepsPermissions;
+    windows.keepsOwnAccess = found.keepsOwnAccess;
     windows.stableIds = found.stableIds;
     windows.asciiOnly = found.asciiOnly;
     windows.lengthInUtf16 = found.lengthInUtf16 || found.asciiOnly;
@@ -188,8 +192,9 @@ NameRules RulesOfType(int folderFd, long type) {
     NameRules rules = WindowsNameRules();
     const bool fat = type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
     rules.keepsPermissions = !fat;
-    rules.foldsOnLookup = fat;  // ntfs3 tells case apart unless mounted "nocase"
-    rules.stableIds = !fat;     // FAT keeps no inode numbers: the kernel makes them up
+    rules.keepsOwnAccess = false;  // owner and bits come from the mount
+    rules.foldsOnLookup = fat;     // ntfs3 tells case apart unless mounted "nocase"
+    rules.stableIds = !fat;        // FAT keeps no inode numbers: the kernel makes them up
     return rules;
   }
   NameRules probed;

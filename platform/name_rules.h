@@ -29,6 +29,9 @@ struct NameRules {
   bool lengthInUtf16 = false;              // the longest name counts UTF-16 units, else bytes
   int longestName = 255;
   bool keepsPermissions = true;  // false: permission bits cannot be set (and need not be)
+  // A file made here is its maker's, with the bits it was given: false where a
+  // driver shows every file as its mount's (FUSE NTFS, exFAT), or NFS as nobody's.
+  bool keepsOwnAccess = true;
   // A file keeps its inode number while it lives: false where a driver numbers
   // files as it meets them (FAT, exFAT), so that a rename or a remount gives a new one.
   bool stableIds = true;

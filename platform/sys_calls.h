@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace flarnom {
 
 // The system calls behind the seam.
 enum class SysCall {
-  Open,       // open, openat
+  Open,       // open, openat, openat2
   Read,       // read, pread
   Write,      // write, pwrite
   CopyRange,  // copy_file_range
@@ -81,6 +82,12 @@ inline int open(const char* path, int flags, mode_t mode = 0) {
 inline int openat(int dir, const char* name, int flags, mode_t mode = 0) {
   return Seam(SysCall::Open, {dir, name, -1, nullptr, flags}, -1,
               [&](std::size_t) { return ::openat(dir, name, flags, mode); });
+}
+// openat2: `how` as the kernel takes it (linux/openat2.h).
+template <typename How>
+inline long openat2(int dir, const char* name, How* how) {
+  return Seam(SysCall::Open, {dir, name, -1, nullptr, static_cast<int>(how->flags)}, -1L,
+              [&](std::size_t) { return ::syscall(SYS_openat2, dir, name, how, sizeof *how); });
 }
 inline ssize_t read(int fd, void* buffer, std::size_t count) {
   return Seam(SysCall::Read, {fd}, ssize_t{-1},

@@ -331,6 +331,47 @@ TEST_F(PassFaultTest, ASourceCutWhileItIsCopiedFailsItsCopy) {
   }
 }
 
+// Someone who may write the target swaps the folder the run just made for one
+// of their own before the run opens it: the run must not take that one for
+// its own and copy into it, where its owner, or everyone, may read the copies.
+TEST_F(PassFaultTest, AFolderSwappedInForOneTheRunMadeGetsNoCopies) {
+  const struct {
+    const char* what;
+    mode_t mode;
+    uid_t owner;  // 0: the test's own user
+  } cases[] = {{"open to others", 0777, 0}, {"another user's", 0700, 65534}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != 0 && ::geteuid() != 0) continue;  // only root can give it away
+    test::RemoveBelow(AT_FDCWD, src.c_str());
+    test::RemoveBelow(AT_FDCWD, out.c_str());
+    test::RemoveBelow(AT_FDCWD, runs.c_str());
+    test::WriteFile(src + "/sub/secret.txt", "private");
+    ASSERT_EQ(::mkdir(out.c_str(), 0755), 0);
+    const std::string made = out + "/sub", theirs = tmp / "theirs";
+    ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(theirs.c_str(), c.mode), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+    InjectedFaults faults;
+    faults.Add({.call = SysCall::Open, .path = "/out/sub", .delay = milliseconds(500)});
+    std::thread swap([&] {
+      struct stat st;
+      for (int i = 0; i < 400 && ::stat(made.c_str(), &st) != 0; ++i) {
+        std::this_thread::sleep_for(milliseconds(1));
+      }
+      ::rename(made.c_str(), (out + "/moved").c_str());
+      ::rename(theirs.c_str(), made.c_str());
+    });
+    const RunResult result = RunThePass(src, out, runs, UpperCase());
+    swap.join();
+    EXPECT_EQ(Report(result, tmp.path()),
+              "failure 2 ~/out/sub: " + FsReason(kNotOurs) +
+                  "\nfailure 3 ~/src/sub/secret.txt: not copied: its target folder ~/out/sub "
+                  "could not be made\n");
+    EXPECT_EQ(Copies(out, src), "moved/\nsub/\n");
+  }
+}
+
 // 2. The journal that cannot be made: a note in the run's report, the run
 // itself goes on, and no journal (not even an empty one) is left.
 TEST_F(PassFaultTest, AJournalThatCannotBeMadeIsANoteAndTheRunGoesOn) {

@@ -21,6 +21,7 @@
 #include "history/undo_run.h"
 #include "platform/failure_injector.h"
 #include "platform/file_io.h"
+#include "platform/fs_error.h"
 #include "resume_tree.h"
 #include "temp_tree.h"
 #include "test_support.h"
@@ -315,6 +316,38 @@ TEST_F(ResumeTest, AFailedFileGoneFromTheSourceIsNoticed) {
                 "/src/b.jpg: not copied: a file of its name was in the target already "
                 "(/whole/b.jpg); that file was renamed to \"n2.jpg\" in its place"}));
   EXPECT_EQ(test::TreeContents(target), test::TreeContents(whole));
+}
+
+// Between the stop and the resume, someone who may write the target puts a
+// folder of their own, holding the names the stopped run left there, in the
+// place of one the run made: the resume copies nothing into it.
+TEST_F(ResumeTest, AFolderOfAnotherUserInThePlaceOfOneTheRunMadeGetsNoCopies) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+  const std::string target = tmp / "out", theirs = tmp / "theirs";
+  // The stop that leaves one copy in "new", a folder the run makes.
+  std::string left;
+  for (int stop = 1; stop < 10 && left.empty(); ++stop) {
+    std::filesystem::remove_all(runs);
+    MakeTarget(target);
+    ASSERT_TRUE(Pass(Request(target), stop).stopped);
+    Journal journal;
+    ASSERT_FALSE(DecodeJournal(test::ReadFile(NewestJournal()), journal));
+    for (const JournalRecord& r : journal.records) {
+      if (r.type == RecordType::Copy && r.path.starts_with("new/")) left = r.path;
+    }
+  }
+  ASSERT_FALSE(left.empty());
+  std::filesystem::rename(target + "/new", tmp / "aside");
+  test::WriteFile(theirs + "/" + left.substr(4), "theirs");
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+  std::filesystem::rename(theirs, target + "/new");
+  const Tree before = test::TreeContents(target + "/new");
+
+  const RunResult resumed = Pass(Request(target, true));
+  EXPECT_EQ(test::TreeContents(target + "/new"), before);
+  EXPECT_TRUE(std::any_of(resumed.failures.begin(), resumed.failures.end(), [](const Failure& f) {
+    return f.operation == FileOperation::CreateFolder && f.reason.error == kNotOurs;
+  })) << testing::PrintToString(Shown(resumed.failures, tmp.path()));
 }
 
 TEST_F(ResumeTest, StoppedRunsThatClaimMoreFilesThanARunCountsAreRefused) {

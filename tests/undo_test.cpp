@@ -19,6 +19,7 @@
 #include "core/pass.h"
 #include "core/survey.h"
 #include "history/journal_decode.h"
+#include "history/journal_encode.h"
 #include "history/journal_folder.h"
 #include "history/run_journal.h"
 #include "history/run_list.h"
@@ -197,6 +198,30 @@ TEST_F(UndoTest, ACopyChangedAfterTheRunIsKept) {
     EXPECT_EQ(test::TreeContents(out), (Tree{{"A.TXT", changed.at("A.TXT")}})) << c.label;
     EXPECT_EQ(test::ReadFile(src + "/a.txt"), "A") << c.label;
   }
+}
+
+// An undo killed between moving a copy to its private name and removing it
+// leaves the copy there: the next undo finds it by its identity and removes
+// it. A file of such a name that is not the copy stays.
+TEST_F(UndoTest, ACopyAKilledUndoLeftUnderItsPrivateNameIsTakenBackByTheNext) {
+  test::WriteFile(src + "/sub/a.txt", "A");
+  test::WriteFile(src + "/sub/b.txt", "B");
+  Format(kUpperWholeName);
+  Pass(out);
+  const std::string killed = out + "/sub/.flarnom-undo-0123456789abcdef";
+  const std::string other = out + "/sub/.flarnom-undo-fedcba9876543210";
+  ASSERT_EQ(::rename((out + "/sub/A.TXT").c_str(), killed.c_str()), 0);
+  ASSERT_EQ(::unlink((out + "/sub/B.TXT").c_str()), 0);
+  test::WriteFile(other, "B");
+
+  const UndoReport report = Undo(journalPath);
+  ASSERT_FALSE(report.refused) << *report.refused;
+  EXPECT_FALSE(test::Exists(killed));
+  EXPECT_EQ(test::ReadFile(other), "B");
+  const auto outcomes = Outcomes(report);
+  EXPECT_TRUE(outcomes.contains({UndoOutcome::DeletedCopy, "out/sub/A.TXT"}));
+  EXPECT_TRUE(outcomes.contains({UndoOutcome::NotThere, "out/sub/B.TXT"}));
+  EXPECT_TRUE(outcomes.contains({UndoOutcome::NotEmpty, "out/sub"}));
 }
 
 TEST_F(UndoTest, ANameTakenMeanwhileIsReportedAndTheFileKeepsItsNewName) {
@@ -569,6 +594,44 @@ TEST(JournalFolder, KeepsTheLastFiftyJournalsAndNothingElseGoes) {
   EXPECT_EQ(ListJournalFiles(folder), kept);
   EXPECT_TRUE(test::Exists(folder + "/notes.txt"));
   EXPECT_TRUE(test::Exists(folder + "/19990101-000000-000000-00.jsonl.bak"));
+}
+
+// A chain of stopped runs and resumes longer than the journals kept keeps
+// each of its parts, also while it is undone from the newest part on: each
+// is gone on from, and undone, through all.
+TEST(JournalFolder, TheJournalsAKeptOneGoesOnFromStay) {
+  test::TempTree tmp;
+  Codec codec;
+  const std::string folder = tmp / "runs";
+  JournalTime time = JournalTimeNow();
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kJournalsKept + 3; ++i) {
+    time.stamp = "20250101-000000-0000" + std::to_string(10 + i);
+    AppendFile file;
+    std::string name;
+    ASSERT_EQ(CreateJournalFile(folder, time, codec, file, name), 0);
+    // The second goes on from the first, the third from the second, and the
+    // fourth, the oldest kept, undid the third.
+    JournalHeader header;
+    header.program = "flarnom-test";
+    header.started = "2025-01-01T00:00:00.000000Z";
+    header.source = "/src";
+    header.target = "/out";
+    header.targetId = {1, 2};
+    if (i == 1 || i == 2) header.resumes = names[i - 1];
+    if (i == 3) {
+      header.kind = JournalKind::Undo;
+      header.undoes = names[2];
+    }
+    std::string line;
+    AppendHeader(line, header);
+    ASSERT_EQ(file.Append(line), 0);
+    names.push_back(name);
+  }
+  PruneJournals(folder);
+  std::vector<std::string> kept(names.end() - kJournalsKept, names.end());
+  kept.insert(kept.begin(), {names[0], names[1]});
+  EXPECT_EQ(ListJournalFiles(folder), kept);
 }
 
 // A journal folder that takes no more bytes (here: a file size limit of 0)
