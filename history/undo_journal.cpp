@@ -39,7 +39,8 @@ std::optional<Reason> UndoJournal::Open(Codec& codec, const std::string& path,
   if (error == EFBIG) return refuse(ReasonKind::UndoJournalTooLarge);
   std::optional<std::string> damage;
   if (!error) error = Unpack(scratchFolder, damage);
-  if (!error && !damage) error = Check(damage);
+  if (!error && !packed_) error = Check();
+  if (!error && !damage) damage = scan_.End();
   if (!error && !damage && journal().lastLineCut) error = FindCut();
   if (error) return refuse(ReasonKind::UndoJournalUnreadable, error);
   if (damage) return refuse(ReasonKind::UndoJournalDamaged, 0, InternalOf(codec, *damage));
@@ -49,8 +50,8 @@ std::optional<Reason> UndoJournal::Open(Codec& codec, const std::string& path,
   }
   backward_.emplace([this](uint64_t offset, std::span<char> room,
                            std::size_t& got) { return ReadText(offset, room, got); },
-                    recordsBegin_, recordsEnd_);
-  nextLine_ = records_ + 1;
+                    scan_.recordsBegin(), scan_.recordsEnd());
+  nextLine_ = scan_.records() + 1;
   codec_ = &codec;
   return std::nullopt;
 }
@@ -65,7 +66,12 @@ int UndoJournal::Unpack(const std::string& scratchFolder, std::optional<std::str
   };
   if (!scratchFolder.empty() && scratch_.CreateScratch(scratchFolder) == 0) {
     const UnpackResult result = UnpackJournalStream(
-        raw, [this](std::string_view bytes) { return scratch_.Append(bytes); }, kMaxJournalBytes);
+        raw,
+        [this](std::string_view bytes) {
+          scan_.Feed(bytes);
+          return scratch_.Append(bytes);
+        },
+        kMaxJournalBytes);
     if (readError) return readError;
     if (!result.error) {
       packed_ = result.packed;
@@ -76,10 +82,11 @@ int UndoJournal::Unpack(const std::string& scratchFolder, std::optional<std::str
     scratch_.Close();  // the scratch file could not take it all: memory must do
   }
   at = 0;
-  unpacked_.clear();
+  scan_ = JournalScan();
   const UnpackResult result = UnpackJournalStream(
       raw,
       [this](std::string_view bytes) {
+        scan_.Feed(bytes);
         unpacked_.append(bytes);
         return 0;
       },
@@ -99,47 +106,16 @@ int UndoJournal::ReadText(uint64_t offset, std::span<char> room, std::size_t& go
   return 0;
 }
 
-int UndoJournal::Check(std::optional<std::string>& damage) {
+// A plain journal's lines, from the file itself.
+int UndoJournal::Check() {
   std::vector<char> room(kBlock);
-  std::string line;  // the line in hand, as far as a line may be long and one byte more
-  bool inLine = false;
-  for (uint64_t offset = 0; !checker_.headerOnly();) {
+  for (uint64_t offset = 0;;) {
     std::size_t got = 0;
-    if (const int error = ReadText(offset, room, got)) return error;
-    if (got == 0) break;
-    const std::string_view chunk(room.data(), got);
-    for (std::size_t start = 0; start < chunk.size() && !checker_.headerOnly();) {
-      const std::size_t newline = chunk.find('\n', start);
-      const std::string_view piece = chunk.substr(start, newline - start);
-      inLine = true;
-      if (line.size() <= kMaxJournalLineBytes) {
-        line.append(piece.substr(0, kMaxJournalLineBytes + 1 - line.size()));
-      }
-      if (newline == std::string_view::npos) break;
-      start = newline + 1;
-      const uint64_t lineEnd = offset + start;
-      JournalRecord* record = nullptr;
-      damage = checker_.Line(line, record);
-      if (damage) return 0;
-      line.clear();
-      inLine = false;
-      if (checker_.lines() == 1) recordsBegin_ = recordsEnd_ = lineEnd;
-      if (record) {
-        ++records_;
-        recordsEnd_ = lineEnd;
-        if (record->type == RecordType::Copy || record->type == RecordType::Rename) ++files_;
-        // A folder it was about to copy into, or a file it failed, is no operation.
-        if (record->type != RecordType::CopiesInto && record->type != RecordType::Failed) {
-          ++operations_;
-          lastOperation_ = std::move(*record);
-        }
-      }
-    }
+    if (const int error = file_.ReadAt(offset, room, got)) return error;
+    if (got == 0) return 0;
+    scan_.Feed(std::string_view(room.data(), got));
     offset += got;
   }
-  if (inLine && !checker_.headerOnly()) damage = checker_.CutLine();
-  if (!damage) damage = checker_.Finish();
-  return 0;
 }
 
 int UndoJournal::FindCut() {
@@ -158,16 +134,6 @@ int UndoJournal::FindCut() {
   }
   cutAt_ = 0;
   return 0;
-}
-
-PastRun UndoJournal::Run(const std::string& path) const {
-  Journal summary;
-  summary.header = journal().header;
-  summary.end = journal().end;
-  summary.undone = journal().undone;
-  PastRun run = RunOfJournal(path, summary);
-  if (!summary.end) run.files = files_;
-  return run;
 }
 
 std::optional<Reason> UndoJournal::Previous(JournalRecord& record, bool& got) {

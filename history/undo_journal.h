@@ -12,8 +12,8 @@
 
 #include "core/reason.h"
 #include "history/backward_lines.h"
-#include "history/journal_decode.h"
 #include "history/journal_records.h"
+#include "history/journal_scan.h"
 #include "history/run_list.h"
 #include "platform/append_file.h"
 
@@ -30,14 +30,9 @@ class UndoJournal {
                              const std::string& scratchFolder);
 
   // Its header, end and undone records, and whether its last line was cut; no records.
-  const Journal& journal() const { return checker_.journal(); }
-  // The run's records (all but end and undone).
-  std::size_t records() const { return records_; }
-  // Of them the operations (no copies-into and no failed records), and the last one.
-  int operations() const { return operations_; }
-  const std::optional<JournalRecord>& lastOperation() const { return lastOperation_; }
-  // The run, as the list of runs tells of it.
-  PastRun Run(const std::string& path) const;
+  const Journal& journal() const { return scan_.journal(); }
+  // What the check found of its records.
+  const JournalScan& scan() const { return scan_; }
 
   // The record before the one given last, newest first: nullopt with `got`
   // false when none is left, or what went wrong reading it again.
@@ -49,7 +44,7 @@ class UndoJournal {
 
  private:
   int Unpack(const std::string& scratchFolder, std::optional<std::string>& damage);
-  int Check(std::optional<std::string>& damage);
+  int Check();
   int FindCut();
   int ReadText(uint64_t offset, std::span<char> room, std::size_t& got) const;
 
@@ -60,12 +55,7 @@ class UndoJournal {
   AppendFile scratch_;
   std::string unpacked_;
   bool packed_ = false;
-  JournalChecker checker_;
-  std::size_t records_ = 0;
-  int operations_ = 0;
-  int files_ = 0;  // copies and renames
-  std::optional<JournalRecord> lastOperation_;
-  uint64_t recordsBegin_ = 0, recordsEnd_ = 0;
+  JournalScan scan_;
   uint64_t cutAt_ = 0;
   std::optional<BackwardLines> backward_;
   std::size_t nextLine_ = 0;  // the line number of the record Previous reads next

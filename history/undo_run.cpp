@@ -73,7 +73,7 @@ class Undoer {
 
   void Run(const UndoRequest& request) {
     onStep_ = request.onStep;
-    const std::size_t records = records_.records();
+    const std::size_t records = records_.scan().records();
     for (std::size_t done = 0; done < records; ++done) {
       if ((request.goOn && !request.goOn(done, records)) ||
           (request.stopRequested && request.stopRequested())) {
@@ -420,7 +420,7 @@ UndoReport UndoRun(const UndoRequest& request) {
   OpenFolder top;
   CopyIdentity identity;
   if (!OpenTarget(fs, codec, journal.header, top, identity, report)) return report;
-  if (request.confirm && !request.confirm(runJournal.Run(request.journal))) {
+  if (request.confirm && !request.confirm(runJournal.scan().Run(request.journal))) {
     report.declined = true;
     return report;
   }
@@ -465,8 +465,8 @@ UndoReport UndoRun(const UndoRequest& request) {
   }
 
   report.cutShort = !journal.end;
-  report.journaled = runJournal.operations();
-  if (const auto& last = runJournal.lastOperation()) {
+  report.journaled = runJournal.scan().operations();
+  if (const auto& last = runJournal.scan().lastOperation()) {
     const std::string below =
         last->type == RecordType::Rename ? JoinPath(last->path, last->to) : last->path;
     report.lastJournaled = JoinPath(journal.header.target, below);
