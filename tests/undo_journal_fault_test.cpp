@@ -1,7 +1,7 @@
-// A packed journal is unpacked for its undo into a file of the journal folder
-// that no one else can open: unnamed, else named and removed at once, else
-// into memory; the undo is the same each way and leaves nothing beside the
-// journals.
+// Undo's reading of its journal when the system refuses: a packed journal is
+// unpacked into a file of the journal folder that no one else can open
+// (unnamed, else named and removed at once, else into memory), and a journal
+// that cannot be read again after its check leaves the run to be undone.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 namespace flarnom {
 namespace {
 
-TEST(UndoScratchFault, APackedJournalIsUndoneWhereverItCanBeUnpacked) {
+TEST(UndoJournalFault, APackedJournalIsUndoneWhereverItCanBeUnpacked) {
   struct Case {
     const char* what;
     bool unnamedRefused, namedRefused;
@@ -53,6 +53,33 @@ TEST(UndoScratchFault, APackedJournalIsUndoneWhereverItCanBeUnpacked) {
       EXPECT_TRUE(entry.path().extension() == ".jsonl") << entry.path();
     }
   }
+}
+
+// The records are read again, newest first, once the journal is checked
+// whole: a read that fails then ends the undo there, says so, and leaves the
+// run to be undone again.
+TEST(UndoJournalFault, AJournalThatCannotBeReadAgainLeavesTheRunToBeUndone) {
+  test::TempTree tmp;
+  const std::string out = tmp / "out", runs = tmp / "runs";
+  const std::string journal = test::FlatCopyRun(tmp / "src", out, runs, 3);
+  {
+    InjectedFaults faults;
+    // Its header's look for a packed form, the check's two reads, then the first read back.
+    const int read = faults.Add({.call = SysCall::Read, .error = EIO, .nth = 4});
+    const UndoReport report = UndoRun({test::Gb(journal), test::Gb(runs), "flarnom-test"});
+    ASSERT_FALSE(report.refused) << test::English(report.refused);
+    EXPECT_EQ(faults.Hits(read), 1);
+    EXPECT_TRUE(report.steps.empty());
+    EXPECT_EQ(report.Failures(), 1);
+    ASSERT_TRUE(report.journalProblem);
+    EXPECT_EQ(report.journalProblem->kind, ReasonKind::UndoJournalUnreadable);
+    EXPECT_EQ(report.journalProblem->error, EIO);
+    EXPECT_EQ(test::TreeContents(out).size(), 3u);
+  }
+  const UndoReport again = UndoRun({test::Gb(journal), test::Gb(runs), "flarnom-test"});
+  ASSERT_FALSE(again.refused) << test::English(again.refused);
+  EXPECT_EQ(again.Reversed(), 3);
+  EXPECT_TRUE(test::TreeContents(out).empty());
 }
 
 }  // namespace
