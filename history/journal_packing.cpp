@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/journal_decode.h"
 #include "platform/append_file.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
@@ -184,9 +185,15 @@ UnpackResult UnpackJournalStream(const JournalByteReader& read, const JournalByt
   std::vector<char> in(kPiece);
   std::string header;  // the header line and the bytes read after it
   std::size_t headerEnd = std::string::npos;
+  std::size_t searched = 0;
   for (;;) {
-    if (headerEnd == std::string::npos) headerEnd = header.find('\n');
+    if (headerEnd == std::string::npos) {
+      headerEnd = header.find('\n', searched);
+      searched = header.size();
+    }
     if (headerEnd != std::string::npos && header.size() >= headerEnd + 3) break;
+    // A header longer than any line is no journal's, and need not be held whole.
+    if (headerEnd == std::string::npos && header.size() > kMaxJournalLineBytes) return result;
     std::size_t got = 0;
     if ((result.error = read(in, got))) return result;
     if (got == 0) break;
