@@ -48,7 +48,9 @@ struct UndoReport {
   std::optional<Reason> refused;
   // In the order done, unless the request's onStep took them as they came.
   std::vector<UndoStep> steps;
-  // The steps reversed, and those that took nothing back (IsUndoFailure).
+  // The steps reversed, and those that took nothing back (IsUndoFailure; one
+  // more when the journal could not be read again after its check, which
+  // journalProblem then names: the undo ended there).
   int reversedSteps = 0;
   int failedSteps = 0;
   std::string journalName;  // the undo's own journal
