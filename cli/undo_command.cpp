@@ -112,14 +112,24 @@ int RunUndoCommand(const Args& args) {
 
   const bool yes = parsed.Has(Option("--yes").longName);
   bool noTerminal = false;
+  const bool quiet = parsed.Has(kQuietOption.longName);
+  int foundDone = 0;
   const StopSignals stopSignals;
+  // Each step's line as it is done.
   const UndoReport report =
       UndoRun({journal,
                folder,
                VersionText(),
                {},
                [&](const PastRun& run) { return Confirm(codec, run, yes, noTerminal); },
-               [] { return StopSignals::Received() != 0; }});
+               [] { return StopSignals::Received() != 0; },
+               [&](const UndoStep& step) {
+                 if (FoundDone(step)) {
+                   ++foundDone;  // one line for all: after a stopped undo there may be thousands
+                 } else {
+                   PrintStep(codec, step, quiet);
+                 }
+               }});
   if (report.refused) {
     std::cerr << "flarnom-cli undo: " << ShowText(codec, EnglishReason(*report.refused)) << "\n";
     return kExitFailures;
@@ -127,15 +137,6 @@ int RunUndoCommand(const Args& args) {
   if (report.declined) {
     if (!noTerminal) std::cerr << "flarnom-cli undo: nothing was undone\n";
     return noTerminal ? kExitUsage : kExitFailures;
-  }
-  const bool quiet = parsed.Has(kQuietOption.longName);
-  int foundDone = 0;
-  for (const UndoStep& step : report.steps) {
-    if (FoundDone(step)) {
-      ++foundDone;  // one line for all: after a stopped undo there may be thousands
-    } else {
-      PrintStep(codec, step, quiet);
-    }
   }
   if (foundDone > 0) {
     std::cerr << "flarnom-cli undo: note: " << foundDone

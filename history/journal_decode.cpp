@@ -231,43 +231,63 @@ std::optional<std::string> DecodeRecordLine(std::string_view line, JournalRecord
   return f.error();
 }
 
+std::optional<std::string> JournalChecker::Line(std::string_view line, JournalRecord*& record) {
+  record = nullptr;
+  ++number_;
+  if (line.empty()) return AtLine(number_, "an empty line");
+  Journal& out = journal_;
+  if (number_ == 1) {
+    if (auto error = DecodeHeaderLine(line, out.header)) return AtLine(1, *error);
+    headerOnly_ = out.header.kind == JournalKind::Undo;
+    return std::nullopt;
+  }
+  if (auto error = DecodeRecordLine(line, record_)) return AtLine(number_, *error);
+  if (out.undone) return AtLine(number_, "a record after the run was undone");
+  if (record_.type == RecordType::Undone) {
+    out.undone = std::move(record_);
+  } else if (out.end) {
+    return AtLine(number_, "a record after the end of the run");
+  } else if (record_.type == RecordType::End) {
+    out.end = std::move(record_);
+  } else if (out.header.inPlace &&
+             (record_.type == RecordType::Folder || record_.type == RecordType::Copy ||
+              record_.type == RecordType::CopiesInto || record_.type == RecordType::Failed)) {
+    return AtLine(number_, "a run in place makes no folders and no copies");
+  } else {
+    record = &record_;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> JournalChecker::CutLine() {
+  if (number_ == 0) return AtLine(1, "the header is incomplete");
+  journal_.lastLineCut = true;  // a write cut short: as if never made
+  return std::nullopt;
+}
+
+std::optional<std::string> JournalChecker::Finish() const {
+  if (number_ == 0 && !journal_.lastLineCut) return std::string("the journal is empty");
+  return std::nullopt;
+}
+
 std::optional<std::string> DecodeJournal(std::string_view text, Journal& out) {
   out = Journal();
-  std::size_t number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    ++number;
+  JournalChecker checker;
+  for (std::size_t start = 0; start < text.size() && !checker.headerOnly();) {
     const std::size_t newline = text.find('\n', start);
-    const std::string_view line = text.substr(start, newline - start);
     if (newline == std::string_view::npos) {
-      if (number == 1) return AtLine(1, "the header is incomplete");
-      out.lastLineCut = true;  // a write cut short: as if never made
+      if (auto error = checker.CutLine()) return error;
       break;
     }
+    JournalRecord* record = nullptr;
+    if (auto error = checker.Line(text.substr(start, newline - start), record)) return error;
+    if (record) out.records.push_back(std::move(*record));
     start = newline + 1;
-    if (line.empty()) return AtLine(number, "an empty line");
-    if (number == 1) {
-      if (auto error = DecodeHeaderLine(line, out.header)) return AtLine(1, *error);
-      if (out.header.kind == JournalKind::Undo) return std::nullopt;
-      continue;
-    }
-    JournalRecord record;
-    if (auto error = DecodeRecordLine(line, record)) return AtLine(number, *error);
-    if (out.undone) return AtLine(number, "a record after the run was undone");
-    if (record.type == RecordType::Undone) {
-      out.undone = std::move(record);
-    } else if (out.end) {
-      return AtLine(number, "a record after the end of the run");
-    } else if (record.type == RecordType::End) {
-      out.end = std::move(record);
-    } else if (out.header.inPlace &&
-               (record.type == RecordType::Folder || record.type == RecordType::Copy ||
-                record.type == RecordType::CopiesInto || record.type == RecordType::Failed)) {
-      return AtLine(number, "a run in place makes no folders and no copies");
-    } else {
-      out.records.push_back(std::move(record));
-    }
   }
-  if (number == 0) return std::string("the journal is empty");
+  if (auto error = checker.Finish()) return error;
+  auto records = std::move(out.records);
+  out = std::move(checker.journal());
+  out.records = std::move(records);
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "history/journal_decode.h"
 #include "platform/append_file.h"
 #include "platform/file_reader.h"
 #include "platform/file_system.h"
@@ -170,38 +171,102 @@ int PackJournal(const std::string& folder, const std::string& name, std::size_t 
 std::optional<std::string> UnpackJournal(std::string_view packed, std::string& plain,
                                          std::size_t maxBytes) {
   plain.clear();
-  const std::size_t headerEnd = packed.find('\n');
-  if (headerEnd == std::string::npos || !StartsPacked(packed.substr(headerEnd + 1))) {
-    return std::nullopt;
+  std::size_t at = 0;
+  const auto read = [&](std::span<char> room, std::size_t& got) {
+    got = std::min(room.size(), packed.size() - at);
+    std::copy_n(packed.data() + at, got, room.data());
+    at += got;
+    return 0;
+  };
+  const auto write = [&](std::string_view bytes) {
+    plain.append(bytes);
+    return 0;
+  };
+  const UnpackResult result = UnpackJournalStream(read, write, maxBytes);
+  if (!result.packed || result.damage) plain.clear();
+  return result.damage;
+}
+
+UnpackResult UnpackJournalStream(const JournalByteReader& read, const JournalByteWriter& write,
+                                 std::size_t maxBytes) {
+  UnpackResult result;
+  std::vector<char> in(kPiece);
+  std::string header;  // the header line and the bytes read after it
+  std::size_t headerEnd = std::string::npos;
+  std::size_t searched = 0;
+  for (;;) {
+    if (headerEnd == std::string::npos) {
+      headerEnd = header.find('\n', searched);
+      searched = header.size();
+    }
+    if (headerEnd != std::string::npos && header.size() >= headerEnd + 3) break;
+    // A header longer than any line is no journal's, and need not be held whole.
+    if (headerEnd == std::string::npos && header.size() > kMaxJournalLineBytes) return result;
+    std::size_t got = 0;
+    if ((result.error = read(in, got))) return result;
+    if (got == 0) break;
+    header.append(in.data(), got);
   }
+  if (headerEnd == std::string::npos ||
+      !StartsPacked(std::string_view(header).substr(headerEnd + 1))) {
+    return result;
+  }
+  result.packed = true;
+  const auto fail = [&](std::string what) {
+    result.damage = std::move(what);
+    return result;
+  };
   z_stream stream{};
-  if (inflateInit2(&stream, 15 + 16) != Z_OK) return "its packed records cannot be read";
-  plain.assign(packed.substr(0, headerEnd + 1));
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + headerEnd + 1));
-  stream.avail_in = static_cast<uInt>(packed.size() - headerEnd - 1);
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) return fail("its packed records cannot be read");
+  const auto end = [&](UnpackResult done) {
+    inflateEnd(&stream);
+    return done;
+  };
+  if ((result.error = write(std::string_view(header).substr(0, headerEnd + 1)))) return end(result);
+  std::size_t made = headerEnd + 1;
+  std::string pending = header.substr(headerEnd + 1);  // read, not yet inflated
+  stream.next_in = reinterpret_cast<Bytef*>(pending.data());
+  stream.avail_in = static_cast<uInt>(pending.size());
   char piece[kPiece];
   int status = Z_OK;
-  while (status == Z_OK && plain.size() <= maxBytes) {
+  while (status == Z_OK || status == Z_BUF_ERROR) {
+    if (stream.avail_in == 0) {
+      std::size_t got = 0;
+      if ((result.error = read(in, got))) return end(result);
+      if (got == 0) break;  // the stream has no end
+      pending.assign(in.data(), got);
+      stream.next_in = reinterpret_cast<Bytef*>(pending.data());
+      stream.avail_in = static_cast<uInt>(got);
+    }
     stream.next_out = reinterpret_cast<Bytef*>(piece);
     stream.avail_out = sizeof piece;
     status = inflate(&stream, Z_NO_FLUSH);
-    plain.append(piece, sizeof piece - stream.avail_out);
+    const std::size_t out = sizeof piece - stream.avail_out;
+    made += out;
+    if (made > maxBytes) return end(fail("it is too large"));
+    if ((result.error = write(std::string_view(piece, out)))) return end(result);
+    if (status == Z_BUF_ERROR && stream.avail_in != 0) break;
   }
-  const std::size_t after = packed.size() - stream.avail_in;
+  // What follows the stream: its newline, then the lines written after it.
+  std::string after(reinterpret_cast<const char*>(stream.next_in), stream.avail_in);
   inflateEnd(&stream);
-  std::optional<std::string> damage;
-  if (plain.size() > maxBytes) {
-    damage = "it is too large";
-  } else if (status != Z_STREAM_END) {
-    damage = "its packed records are damaged";
-  } else if (after >= packed.size() || packed[after] != '\n') {
-    damage = "its packed records are not followed by their end";
-  } else {
-    plain.append(packed.substr(after + 1));
-    return std::nullopt;
+  if (status != Z_STREAM_END) return fail("its packed records are damaged");
+  for (;;) {
+    if (!after.empty()) break;
+    std::size_t got = 0;
+    if ((result.error = read(in, got))) return result;
+    if (got == 0) break;
+    after.assign(in.data(), got);
   }
-  plain.clear();
-  return damage;
+  if (after.empty() || after[0] != '\n')
+    return fail("its packed records are not followed by their end");
+  if ((result.error = write(std::string_view(after).substr(1)))) return result;
+  for (;;) {
+    std::size_t got = 0;
+    if ((result.error = read(in, got))) return result;
+    if (got == 0) return result;
+    if ((result.error = write(std::string_view(in.data(), got)))) return result;
+  }
 }
 
 }  // namespace flarnom

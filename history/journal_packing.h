@@ -8,8 +8,11 @@
 // the readers take either. Paths are in the file system's form.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace flarnom {
 
@@ -30,6 +33,22 @@ int PackJournal(const std::string& folder, const std::string& name,
 // text, to be read as it is. nullopt, or the damage.
 std::optional<std::string> UnpackJournal(std::string_view packed, std::string& plain,
                                          std::size_t maxBytes);
+
+// A journal's bytes read on from where the last read ended (0 at its end),
+// and its lines as unpacked written on: 0 or the reason.
+using JournalByteReader = std::function<int(std::span<char> room, std::size_t& got)>;
+using JournalByteWriter = std::function<int(std::string_view bytes)>;
+
+struct UnpackResult {
+  bool packed = false;                // plain text when not: nothing was written
+  std::optional<std::string> damage;  // what is wrong with its packed form
+  int error = 0;                      // a read or write failed: its reason
+};
+
+// UnpackJournal a piece at a time: the journal's lines as written go to
+// `write`, of which at most `maxBytes` bytes before those after the stream.
+UnpackResult UnpackJournalStream(const JournalByteReader& read, const JournalByteWriter& write,
+                                 std::size_t maxBytes);
 
 // The lines of the journal whose bytes are `bytes`: `bytes` itself, or
 // `room` once unpacked into it.

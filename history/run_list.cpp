@@ -1,14 +1,18 @@
 #include "history/run_list.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 #include <ctime>
 
 #include "history/journal_decode.h"
 #include "history/journal_folder.h"
 #include "history/journal_packing.h"
+#include "history/journal_scan.h"
 #include "platform/append_file.h"
 #include "platform/codec.h"
 #include "platform/file_io.h"
+#include "platform/file_reader.h"
 #include "platform/fs_error.h"
 #include "platform/path_text.h"
 
@@ -17,6 +21,7 @@ namespace {
 
 // Enough for the last two lines when they are the end and undone records.
 constexpr std::size_t kEndBytes = 4096;
+constexpr std::size_t kPiece = 64 * 1024;
 
 // The complete lines of a tail read from the middle of a file: its first
 // line may be a part of one, and a cut last line is left out.
@@ -77,22 +82,46 @@ std::optional<PastRun> Summarize(Codec& codec, const std::string& folder, const 
   run.inPlace = header.inPlace;
   const bool whole = ends.tail.empty();
   if (!whole && FillFromLastLines(CompleteLines(ends.tail, true), run)) return run;
-  // Short, or cut short: read whole, which also finds any damage.
-  Journal journal;
-  const BoundedRead all = whole ? BoundedRead{ReadStatus::Read, ends.head, 0}
-                                : ReadWholeFileBounded(*disk, kMaxJournalBytes);
-  if (all.status != ReadStatus::Read) {
-    run.damaged = "cannot be read whole: " +
-                  (all.status == ReadStatus::TooLarge ? "it is too large" : FsReason(all.error));
-  } else {
-    std::string unpacked;
-    auto damage = UnpackJournal(all.bytes, unpacked, kMaxJournalBytes);
-    if (!damage) damage = DecodeJournal(JournalLines(all.bytes, unpacked), journal);
-    if (damage) {
-      run.damaged = *damage;
-    } else {
-      run = RunOfJournal(run.journal, journal);
+  // Short, or cut short: read whole, which also finds any damage, a piece at a time.
+  std::optional<FileReader> reader;
+  int readError = FileReader::OpenRegular(AT_FDCWD, *disk, reader);
+  if (!readError && !reader) readError = ENOENT;
+  std::size_t read = 0;
+  bool tooLarge = false;
+  const JournalByteReader raw = [&](std::span<char> room, std::size_t& got) {
+    got = 0;
+    if (readError || tooLarge) return readError;
+    readError = reader->Read(room, got);
+    read += got;
+    if (read > kMaxJournalBytes) tooLarge = true;
+    return readError;
+  };
+  JournalScan scan;
+  const JournalByteWriter lines = [&](std::string_view bytes) {
+    scan.Feed(bytes);
+    return 0;
+  };
+  std::optional<std::string> damage;
+  if (!readError) {
+    const UnpackResult unpacked = UnpackJournalStream(raw, lines, kMaxJournalBytes);
+    damage = unpacked.damage;
+    if (!unpacked.packed && !readError) {
+      // Plain text: its lines are the bytes themselves.
+      readError = reader->Rewind();
+      read = 0;
+      std::vector<char> room(kPiece);
+      for (std::size_t got = 1; got > 0 && !readError && !tooLarge;) {
+        raw(room, got);
+        lines(std::string_view(room.data(), got));
+      }
     }
+  }
+  if (readError || tooLarge) {
+    run.damaged = "cannot be read whole: " + (tooLarge ? "it is too large" : FsReason(readError));
+  } else if (!damage && !(damage = scan.End())) {
+    run = scan.Run(run.journal);
+  } else {
+    run.damaged = *damage;
   }
   return run;
 }

@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 #include <random>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/reason_english.h"
@@ -21,6 +21,7 @@
 #include "history/journal_writer.h"
 #include "history/relative_path.h"
 #include "history/target_tree.h"
+#include "history/undo_journal.h"
 #include "platform/append_file.h"
 #include "platform/codec.h"
 #include "platform/file_stamp.h"
@@ -67,9 +68,10 @@ std::string PrivateName() {
 // and logs each step.
 class Undoer {
  public:
-  Undoer(const Journal& journal, FileSystem& fs, TargetTree& tree, JournalWriter& log,
+  Undoer(UndoJournal& records, FileSystem& fs, TargetTree& tree, JournalWriter& log,
          UndoReport& report, Codec& codec, const CopyIdentity& identity)
-      : journal_(journal),
+      : records_(records),
+        journal_(records.journal()),
         fs_(fs),
         tree_(tree),
         log_(log),
@@ -78,28 +80,46 @@ class Undoer {
         identity_(identity) {}
 
   void Run(const UndoRequest& request) {
-    for (auto it = journal_.records.rbegin(); it != journal_.records.rend(); ++it) {
-      const auto done = static_cast<std::size_t>(it - journal_.records.rbegin());
-      if ((request.goOn && !request.goOn(done, journal_.records.size())) ||
+    onStep_ = request.onStep;
+    const std::size_t records = records_.scan().records();
+    for (std::size_t done = 0; done < records; ++done) {
+      if ((request.goOn && !request.goOn(done, records)) ||
           (request.stopRequested && request.stopRequested())) {
         report_.stopped = true;
         return;  // the folders made stay: files the undo did not reach are in them
       }
-      switch (it->type) {
-        case RecordType::Rename: RenameBack(*it); break;
-        case RecordType::Copy: DeleteCopy(*it); break;
-        case RecordType::Folder: RemoveFolder(it->path); break;
-        case RecordType::CopiesInto: RemoveTemporaryCopies(it->path); break;
-        case RecordType::Delete:
-          Step(UndoOutcome::NotRestorable, it->path, Reason{ReasonKind::UndoRunDeletedIt});
-          break;
-        default: break;
+      JournalRecord record;
+      bool got = false;
+      if (auto problem = records_.Previous(record, got)) {
+        // The rest cannot be read again as it was checked: left for another undo.
+        report_.journalProblem = std::move(problem);
+        ++report_.failedSteps;
+        retry_ = true;
+        return;
       }
+      if (!got) break;
+      Undo(record);
     }
     RemoveMadeLevels();
   }
 
+  // A step refused for a reason the user can clear was met.
+  bool retry() const { return retry_; }
+
  private:
+  void Undo(const JournalRecord& r) {
+    switch (r.type) {
+      case RecordType::Rename: RenameBack(r); break;
+      case RecordType::Copy: DeleteCopy(r); break;
+      case RecordType::Folder: RemoveFolder(r.path); break;
+      case RecordType::CopiesInto: RemoveTemporaryCopies(r.path); break;
+      case RecordType::Delete:
+        Step(UndoOutcome::NotRestorable, r.path, Reason{ReasonKind::UndoRunDeletedIt});
+        break;
+      default: break;
+    }
+  }
+
   // `path` is relative to the target, or absolute for the target and the parents made for it.
   // A step left as it is has its reason; a file renamed back, or whose old name is taken,
   // its old name.
@@ -115,7 +135,18 @@ class Undoer {
     });
     std::string shown =
         path.starts_with('/') ? std::string(path) : JoinPath(journal_.header.target, path);
-    report_.steps.push_back({outcome, std::move(shown), std::move(reason), std::move(oldName)});
+    if (outcome == UndoOutcome::RenamedBack || outcome == UndoOutcome::DeletedCopy ||
+        outcome == UndoOutcome::RemovedFolder) {
+      ++report_.reversedSteps;
+    }
+    if (IsUndoFailure(outcome)) ++report_.failedSteps;
+    if (outcome == UndoOutcome::Failed || outcome == UndoOutcome::NameTaken) retry_ = true;
+    UndoStep step{outcome, std::move(shown), std::move(reason), std::move(oldName)};
+    if (onStep_) {
+      onStep_(step);
+    } else {
+      report_.steps.push_back(std::move(step));
+    }
   }
 
   // The copies a killed run left under its temporary names in the folder
@@ -376,6 +407,7 @@ class Undoer {
     }
   }
 
+  UndoJournal& records_;
   const Journal& journal_;
   FileSystem& fs_;
   TargetTree& tree_;
@@ -387,51 +419,9 @@ class Undoer {
   std::vector<std::pair<std::string, std::string>> keptFolders_;
   // Below each folder path looked in: the private names of earlier undos not yet matched.
   std::map<std::string, std::vector<std::string>> hiddenNames_;
+  std::function<void(const UndoStep&)> onStep_;
+  bool retry_ = false;
 };
-
-// The run's journal, checked whole and locked against a second undo. Sets
-// report.refused when it cannot be taken back.
-bool ReadRunJournal(Codec& codec, const std::string& path, AppendFile& file, std::string& text,
-                    Journal& journal, UndoReport& report) {
-  const auto refuse = [&](ReasonKind kind, int error = 0, std::string other = {}) {
-    report.refused = Reason{kind, error, path, std::move(other)};
-  };
-  const auto disk = codec.InternalToUtf8(path);
-  int error = disk ? file.OpenExisting(*disk) : kInvalidName;
-  bool ours = false;
-  if (!error) error = file.OwnedByUs(ours);
-  if (!error && !ours) {
-    // Anyone may read a file's identity; only the user's own record of their run counts.
-    refuse(ReasonKind::UndoJournalNotOurs);
-    return false;
-  }
-  if (!error) error = file.Lock();
-  if (error == EWOULDBLOCK) {
-    refuse(ReasonKind::UndoJournalInUse);
-    return false;
-  }
-  if (!error) error = file.ReadAll(text, kMaxJournalBytes);
-  if (error) {
-    if (error == EFBIG) {
-      refuse(ReasonKind::UndoJournalTooLarge);
-    } else {
-      refuse(ReasonKind::UndoJournalUnreadable, error);
-    }
-    return false;
-  }
-  // `text` stays the file's bytes: a line cut short is cut off the file by its offset.
-  std::string unpacked;
-  auto damage = UnpackJournal(text, unpacked, kMaxJournalBytes);
-  if (!damage) damage = DecodeJournal(JournalLines(text, unpacked), journal);
-  if (damage) {
-    refuse(ReasonKind::UndoJournalDamaged, 0, InternalOf(codec, *damage));
-  } else if (journal.header.kind == JournalKind::Undo) {
-    refuse(ReasonKind::UndoJournalOfUndo);
-  } else if (journal.undone) {
-    refuse(ReasonKind::UndoAlreadyUndone, 0, InternalOf(codec, journal.undone->time));
-  }
-  return !report.refused;
-}
 
 // The run's top target folder, while it is still the one the run wrote into,
 // locked against a run into it.
@@ -473,30 +463,23 @@ bool IsUndoFailure(UndoOutcome outcome) {
   }
 }
 
-int UndoReport::Reversed() const {
-  return static_cast<int>(std::count_if(steps.begin(), steps.end(), [](const UndoStep& s) {
-    return s.outcome == UndoOutcome::RenamedBack || s.outcome == UndoOutcome::DeletedCopy ||
-           s.outcome == UndoOutcome::RemovedFolder;
-  }));
-}
+int UndoReport::Reversed() const { return reversedSteps; }
 
-int UndoReport::Failures() const {
-  return static_cast<int>(std::count_if(
-      steps.begin(), steps.end(), [](const UndoStep& s) { return IsUndoFailure(s.outcome); }));
-}
+int UndoReport::Failures() const { return failedSteps; }
 
 UndoReport UndoRun(const UndoRequest& request) {
   UndoReport report;
   Codec codec;
-  AppendFile runFile;
-  std::string text;
-  Journal journal;
-  if (!ReadRunJournal(codec, request.journal, runFile, text, journal, report)) return report;
+  UndoJournal runJournal;
+  report.refused =
+      runJournal.Open(codec, request.journal, codec.InternalToUtf8(request.folder).value_or(""));
+  if (report.refused) return report;
+  const Journal& journal = runJournal.journal();
   FileSystem fs;
   OpenFolder top;
   CopyIdentity identity;
   if (!OpenTarget(fs, codec, journal.header, top, identity, report)) return report;
-  if (request.confirm && !request.confirm(RunOfJournal(request.journal, journal))) {
+  if (request.confirm && !request.confirm(runJournal.scan().Run(request.journal))) {
     report.declined = true;
     return report;
   }
@@ -520,12 +503,15 @@ UndoReport UndoRun(const UndoRequest& request) {
     return report;
   }
 
+  bool retry = false;
   {
     JournalWriter log(std::move(undoFile));
     const std::optional<FolderId> fence =
         journal.header.inPlace ? std::nullopt : std::optional(journal.header.sourceId);
     TargetTree tree(fs, std::move(top), fence);
-    Undoer(journal, fs, tree, log, report, codec, identity).Run(request);
+    Undoer undoer(runJournal, fs, tree, log, report, codec, identity);
+    undoer.Run(request);
+    retry = undoer.retry();
     log.Add([&](std::string& out) { AppendEndRecord(out, report.Reversed(), report.stopped); });
     if (log.whole()) {
       if (const auto diskFolder = codec.InternalToUtf8(request.folder)) {
@@ -538,18 +524,10 @@ UndoReport UndoRun(const UndoRequest& request) {
   }
 
   report.cutShort = !journal.end;
-  // What the run did: a folder it was about to copy into, or a file it failed, is no operation.
-  std::vector<const JournalRecord*> done;
-  for (const JournalRecord& record : journal.records) {
-    if (record.type != RecordType::CopiesInto && record.type != RecordType::Failed) {
-      done.push_back(&record);
-    }
-  }
-  report.journaled = static_cast<int>(done.size());
-  if (!done.empty()) {
-    const JournalRecord& last = *done.back();
+  report.journaled = runJournal.scan().operations();
+  if (const auto& last = runJournal.scan().lastOperation()) {
     const std::string below =
-        last.type == RecordType::Rename ? JoinPath(last.path, last.to) : last.path;
+        last->type == RecordType::Rename ? JoinPath(last->path, last->to) : last->path;
     report.lastJournaled = JoinPath(journal.header.target, below);
   }
   report.target = journal.header.target;
@@ -557,16 +535,12 @@ UndoReport UndoRun(const UndoRequest& request) {
   // taken, a link in the way) leaves the run to be undone again; a second undo
   // finds the steps done already gone and does the rest. A copy changed after
   // the run is kept for good, so it does not hold the run open.
-  const bool retry =
-      report.stopped ||
-      std::any_of(report.steps.begin(), report.steps.end(), [](const UndoStep& s) {
-        return s.outcome == UndoOutcome::Failed || s.outcome == UndoOutcome::NameTaken;
-      });
-  if (!retry) {
+  if (!retry && !report.stopped) {
     line.clear();
     AppendUndoneRecord(line, report.journalName, time.iso);
     error = 0;
-    if (journal.lastLineCut) error = runFile.CutTo(static_cast<off_t>(text.rfind('\n') + 1));
+    AppendFile& runFile = runJournal.file();
+    if (journal.lastLineCut) error = runFile.CutTo(static_cast<off_t>(runJournal.cutAt()));
     if (!error) error = runFile.Append(line);
     if (!error) error = runFile.Close();
     if (error) {

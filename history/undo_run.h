@@ -46,8 +46,14 @@ struct UndoStep {
 struct UndoReport {
   // Why nothing at all was done, when so.
   std::optional<Reason> refused;
-  std::vector<UndoStep> steps;  // in the order done
-  std::string journalName;      // the undo's own journal
+  // In the order done, unless the request's onStep took them as they came.
+  std::vector<UndoStep> steps;
+  // The steps reversed, and those that took nothing back (IsUndoFailure; one
+  // more when the journal could not be read again after its check, which
+  // journalProblem then names: the undo ended there).
+  int reversedSteps = 0;
+  int failedSteps = 0;
+  std::string journalName;  // the undo's own journal
   // What went wrong writing the undo's journal or marking the run's.
   std::optional<Reason> journalProblem;
   // The run's journal has no end: the run was killed or crashed, or its
@@ -82,6 +88,9 @@ struct UndoRequest {
   std::function<bool(const PastRun&)> confirm = {};
   // Asked before each step: true stops the undo there (a signal, for the command line).
   std::function<bool()> stopRequested = {};
+  // Given each step as it is done, on the undo's thread; the report then
+  // keeps none, so that an undo of any size holds no list of its steps.
+  std::function<void(const UndoStep&)> onStep = {};
 };
 
 UndoReport UndoRun(const UndoRequest& request);

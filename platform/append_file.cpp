@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
 
 #include "platform/file_io.h"
 #include "platform/fs_error.h"
@@ -17,6 +19,25 @@ int AppendFile::CreateNew(const std::string& path) {
   fd_ = UniqueFd(
       sys::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   return fd_.valid() ? 0 : errno;
+}
+
+int AppendFile::CreateScratch(const std::string& folder) {
+  fd_ = UniqueFd(sys::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600));
+  if (fd_.valid()) return 0;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  std::random_device random;
+  char name[64];
+  std::snprintf(name, sizeof name, "/.flarnom-scratch-%08x%08x", random(), random());
+  const std::string path = folder + name;
+  fd_ = UniqueFd(
+      sys::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!fd_.valid()) return errno;
+  if (sys::unlinkat(AT_FDCWD, path.c_str(), 0) != 0) {
+    const int error = errno;
+    fd_.Close();
+    return error;
+  }
+  return 0;
 }
 
 int AppendFile::OpenExisting(const std::string& path) {
@@ -82,6 +103,19 @@ int AppendFile::ReadFirstLine(std::string& out, std::size_t maxBytes) {
     if (out.size() > maxBytes) return EFBIG;
     if (n == 0 || end != std::string_view::npos) return 0;
     at += n;
+  }
+}
+
+int AppendFile::ReadAt(uint64_t offset, std::span<char> buffer, std::size_t& got) const {
+  got = 0;
+  for (;;) {
+    const ssize_t n =
+        sys::pread(fd_.get(), buffer.data(), buffer.size(), static_cast<off_t>(offset));
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ class AppendFile {
   // Makes `path` anew, readable and writable by its owner only: 0, EEXIST
   // when something has that name (it is left alone), or the reason.
   int CreateNew(const std::string& path);
+  // Makes a file in the folder `folder` that no one else can open: unnamed,
+  // or where the file system has no unnamed files, named at random and
+  // removed at once. It holds data too large to keep in memory while it is
+  // open, and is gone once closed. 0 or the reason.
+  int CreateScratch(const std::string& folder);
   // Opens the regular file `path` to read it and add to it; a link is not
   // followed (ELOOP). 0 or the reason.
   int OpenExisting(const std::string& path);
@@ -34,6 +40,9 @@ class AppendFile {
   // Its first line, without its newline (all of it when it has none), when
   // that is at most `maxBytes` long: 0, EFBIG, or the reason.
   int ReadFirstLine(std::string& out, std::size_t maxBytes);
+  // Up to buffer.size() bytes from `offset` into `buffer`, their number
+  // into `got` (0 at the end). 0 or the reason.
+  int ReadAt(uint64_t offset, std::span<char> buffer, std::size_t& got) const;
   // Writes all of `bytes` at the end. 0 or the reason.
   int Append(std::string_view bytes);
   // Cuts it to its first `length` bytes. 0 or the reason.

@@ -60,7 +60,9 @@ void Tfrmmain::UndoButtonClick() {
   Label7->setFullText({});
   Label8->setFullText({});
   auto report = std::make_shared<UndoReport>();
+  auto kept = std::make_shared<KeptUndoSteps>();
   UndoRequest request{run->journal, journalFolder_, kProgram};
+  request.onStep = [kept](const UndoStep& step) { kept->Add(step); };
   // The bar steps a record at a time; 停止 and Esc end the undo before the next.
   request.goOn = [progress = &progress_](std::size_t done, std::size_t records) {
     progress->SetPosition(done, records);
@@ -74,12 +76,12 @@ void Tfrmmain::UndoButtonClick() {
         result.stopped = report->stopped;
         return result;
       },
-      [this, report](RunResult result) {
+      [this, report, kept](RunResult result) {
         EndRun(result);
         SetControlsEnabled(true);
         RestoreFocus();
         UpdateUndoButton();
-        if (!closing_) showUndoReport(UndoReportText(*report, codec_));
+        if (!closing_) showUndoReport(UndoReportText(*report, *kept, codec_));
         emit RunFinished();
       });
 }

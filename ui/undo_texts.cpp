@@ -28,6 +28,14 @@ QString StepLine(const UndoStep& step, Codec& codec) {
   return path;
 }
 
+// The kept steps' lines, and how many more there were.
+QString StepLines(const std::vector<UndoStep>& steps, std::size_t leftOut, Codec& codec) {
+  QString lines;
+  for (const UndoStep& step : steps) lines += StepLine(step, codec) + u'\n';
+  if (leftOut > 0) lines += QStringLiteral("……另有 %1 项未列出\n").arg(leftOut);
+  return lines;
+}
+
 }  // namespace
 
 QString UndoQuestion(const PastRun& run) {
@@ -37,14 +45,12 @@ QString UndoQuestion(const PastRun& run) {
       .arg(run.inPlace ? QStringLiteral("原地改名") : QStringLiteral("复制后改名"));
 }
 
-QString UndoReportText(const UndoReport& report, Codec& codec) {
+QString UndoReportText(const UndoReport& report, const KeptUndoSteps& kept, Codec& codec) {
   if (report.refused) {
     return QStringLiteral("没有撤销任何操作：%1").arg(ChineseReason(*report.refused, codec));
   }
-  QString reversed, notReversed;
-  for (const UndoStep& step : report.steps) {
-    (IsUndoFailure(step.outcome) ? notReversed : reversed) += StepLine(step, codec) + u'\n';
-  }
+  const QString reversed = StepLines(kept.others(), kept.othersLeftOut(), codec);
+  const QString notReversed = StepLines(kept.failures(), kept.failuresLeftOut(), codec);
   QString text = QStringLiteral("已撤销 %1 项，未能撤销 %2 项。\n")
                      .arg(report.Reversed())
                      .arg(report.Failures());

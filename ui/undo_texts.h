@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "history/kept_undo_steps.h"
 #include "history/run_list.h"
 #include "history/undo_run.h"
 
@@ -14,7 +15,8 @@ class Codec;
 // 撤销 ... 吗？ with the run's time, target, mode and file count.
 QString UndoQuestion(const PastRun& run);
 
-// What was reversed and what could not, one line each, or why nothing was done.
-QString UndoReportText(const UndoReport& report, Codec& codec);
+// What was reversed and what could not, one line each as far as `kept` keeps
+// them and the number of the rest, or why nothing was done.
+QString UndoReportText(const UndoReport& report, const KeptUndoSteps& kept, Codec& codec);
 
 }  // namespace flarnom
