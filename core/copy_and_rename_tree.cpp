@@ -220,10 +220,11 @@ void CopyAndRenameSubFolder(PassContext& ctx, const FolderPair& parent, const Fo
       ctx.walk.observer.FolderListed();
       if (parent.inPlace) names.Fill(entries);  // in place the target is this folder
       OnPath onPath(ctx.walk, sub.stat.id);
-      CopyAndRenameEntries(ctx,
-                           FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace,
-                                      names, belowTop, listed.readsEveryFile, listed.readRefusals},
-                           entries);
+      CopyAndRenameEntries(
+          ctx,
+          FolderPair{sub.folder, sourcePath, target, targetPath, parent.inPlace, names, belowTop,
+                     listed.readsEveryFile, listed.readRefusals, listed.facts},
+          entries);
     }
     if (parent.inPlace && targetDisk != entry.diskName && !ctx.walk.ended) {
       RenameRepairedFolder(ctx, parent, entry, targetDisk, sourcePath, targetPath);
@@ -328,7 +329,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   std::string sourcePath;      // the file's, its room kept from file to file
   std::vector<FilePlan> plans;
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
-                           &ctx.exec);
+                           &ctx.exec, ctx.steps && ctx.steps->program().ReadsFileFacts());
   CopyFeed copies(ctx, folders);
   int64_t folderIndex = 0;
   const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec,
@@ -350,7 +351,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       if (!entry.convertible || !IsSelected(ctx.list, entry)) continue;
       const auto& asked = folders.readRefusals;
       plans.push_back(PlanFile(planInputs, folders, entry,
-                               asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)])));
+                               asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)]),
+                               folders.facts.empty() ? nullptr : &folders.facts[at(end)]));
       if (ctx.resume && !PassOverIfDone(ctx, folders, plans.back())) return;
     }
     copies.Start(plans);

@@ -81,8 +81,9 @@ std::optional<std::string> NewDiskName(const PlanInputs& ctx, const FolderEntry&
 
 // The file's new name through the request's steps; its place in the numbering moves on.
 std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                      std::string& missing) {
+                      const std::optional<FileFacts>* facts, std::string& missing) {
   StepFile in;
+  in.facts = facts;
   in.name = file.TextToRename();
   in.diskName = file.diskName;
   in.folder = FileFolderRef(folders, file);
@@ -115,7 +116,7 @@ Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder) 
 // and so does the old name itself. Without a copy, the collision handling only
 // decides the path shown.
 FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                  std::optional<int> readRefusal) {
+                  std::optional<int> readRefusal, const std::optional<FileFacts>* facts) {
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
@@ -126,7 +127,7 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   }
   ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
-    plan.newName = ctx.steps ? StepsName(ctx, folders, file, plan.missingFields)
+    plan.newName = ctx.steps ? StepsName(ctx, folders, file, facts, plan.missingFields)
                              : TransformName(ctx.options, ctx.state, file.TextToRename(),
                                              ctx.NameCounter, FileFolderRef(folders, file));
   } catch (const PageReadError& error) {

@@ -9,6 +9,7 @@
 #include "core/reason.h"
 #include "core/target_names.h"
 #include "platform/file_copier.h"
+#include "platform/file_facts.h"
 #include "platform/folder_listing.h"
 
 namespace flarnom {
@@ -79,7 +80,9 @@ Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder);
 // What the disk would refuse is the executor's to foresee (`readRefusal`: the
 // source's, when that was asked ahead); the rest is decided from the options,
 // the file and the target's names.
+// `facts`: the file's facts when they were read ahead.
 FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                  std::optional<int> readRefusal = std::nullopt);
+                  std::optional<int> readRefusal = std::nullopt,
+                  const std::optional<FileFacts>* facts = nullptr);
 
 }  // namespace flarnom

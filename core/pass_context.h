@@ -64,6 +64,9 @@ struct FolderPair {
   // A dry run's read refusals of `source`'s files, asked ahead by listing
   // index (ListedSubFolder::readRefusals); empty when not asked ahead.
   std::span<const int> readRefusals = {};
+  // The facts of `source`'s files read ahead by listing index (ListedSubFolder::facts);
+  // empty when not read ahead.
+  std::span<const std::optional<FileFacts>> facts = {};
 };
 
 // CopyAndRenameTree below the top: the entries of a listed source folder.

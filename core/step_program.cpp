@@ -230,6 +230,13 @@ bool StepProgram::ReadsPhotos() const {
   });
 }
 
+bool StepProgram::ReadsFileFacts() const {
+  return std::any_of(compiled_.begin(), compiled_.end(), [](const Compiled& c) {
+    const NameTemplate& t = c.nameTemplate;
+    return t.Uses(FieldId::Size) || t.Uses(FieldId::Modified) || t.Uses(FieldId::Changed);
+  });
+}
+
 struct StepRunner::Impl {
   const FieldReader* reader;
   Codec codec;
@@ -245,7 +252,9 @@ struct StepRunner::Impl {
   bool Readable() const { return file->folder.fd >= 0; }
 
   const std::optional<FileFacts>& Facts() {
-    if (!factsRead && Readable()) {
+    if (!factsRead && file->facts) {
+      facts = *file->facts;
+    } else if (!factsRead && Readable()) {
       FileFacts f;
       if (StatFileAt(file->folder.fd, std::string(file->diskName), f) == 0) facts = f;
     }

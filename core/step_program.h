@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/name_template.h"
 #include "core/operation_codes.h"
 #include "core/rename_steps.h"
+#include "platform/file_facts.h"
 #include "platform/folder_ref.h"
 
 namespace flarnom {
@@ -47,6 +49,8 @@ class StepProgram {
   bool RepairsNameEncoding() const { return repairs_; }
   // Whether any template reads a photo's fields (the numbering by date taken does too).
   bool ReadsPhotos() const;
+  // Whether a template reads the file's size or times (FileFacts).
+  bool ReadsFileFacts() const;
 
  private:
   friend class StepRunner;
@@ -72,6 +76,8 @@ struct StepFile {
   int32_t counter = 1;        // the run's counter (NameCounter)
   int64_t runIndex = 0;       // its place in the numbering: in the run
   int64_t folderIndex = 0;    // and in its folder
+  // Its facts when they were read already (nullopt: not to be had); null: read when needed.
+  const std::optional<FileFacts>* facts = nullptr;
 };
 
 class StepRunner {

@@ -5,15 +5,29 @@
 #include "core/pass_executor.h"
 
 namespace flarnom {
+namespace {
+
+void ReadFactsAhead(ListedSubFolder& out) {
+  out.facts.assign(out.entries.size(), std::nullopt);
+  for (std::size_t i = 0; i < out.entries.size(); ++i) {
+    const FolderEntry& e = out.entries[i];
+    if (!e.convertible || e.isFolder) continue;
+    if (FileFacts f; StatFileAt(out.sub.folder.fd(), e.diskName, f) == 0) out.facts[i] = f;
+  }
+}
+
+}  // namespace
 
 SubFolderFeed::SubFolderFeed(WorkerPool& pool, const OpenFolder& folder,
                              const std::vector<FolderEntry>& entries, std::size_t ahead,
-                             std::optional<FolderId> skip, const PassExecutor* reads)
+                             std::optional<FolderId> skip, const PassExecutor* reads,
+                             bool factsAhead)
     : folder_(folder),
       entries_(entries),
       ahead_(ahead < 1 ? 1 : ahead),
       skip_(skip),
       reads_(reads),
+      factsAhead_(factsAhead),
       queue_(pool) {
   TopUp();
 }
@@ -23,8 +37,8 @@ void SubFolderFeed::TopUp() {
   for (; next_ < entries_.size() && queue_.size() <= ahead_; ++next_) {
     const FolderEntry& entry = entries_[next_];
     if (!Enters(entry)) continue;
-    queue_.Push([&parent = folder_, &entry, skip = skip_, reads = reads_, done = std::move(done_)](
-                    FileSystem& fs, ListedSubFolder& out) mutable {
+    queue_.Push([&parent = folder_, &entry, skip = skip_, reads = reads_, facts = factsAhead_,
+                 done = std::move(done_)](FileSystem& fs, ListedSubFolder& out) mutable {
       // The listing the walk is done with is freed by the thread that
       // likely made it, which frees its own memory faster.
       std::vector<FolderEntry>().swap(done);
@@ -32,6 +46,7 @@ void SubFolderFeed::TopUp() {
       if (out.openError || (skip && out.sub.stat.id == *skip)) return;
       out.listError = fs.List(out.sub.folder, out.entries);
       if (reads) reads->AskReadsAhead(fs, out);
+      if (facts) ReadFactsAhead(out);
     });
     done_.clear();
   }

@@ -10,6 +10,7 @@
 
 #include "core/ahead_queue.h"
 #include "core/walk_context.h"
+#include "platform/file_facts.h"
 
 namespace flarnom {
 
@@ -24,6 +25,9 @@ struct ListedSubFolder {
   // it ahead (on the worker, beside the listing); empty when every file may be, or not asked.
   std::vector<int> readRefusals;
   bool readsEveryFile = false;  // FileSystem::ReadsEveryFileIn, when asked
+  // By entry, the facts of each file (nullopt: not to be had), when the steps read them:
+  // asked on the worker, so that the walk's thread makes no call a file for them.
+  std::vector<std::optional<FileFacts>> facts;
 };
 
 class SubFolderFeed {
@@ -31,10 +35,11 @@ class SubFolderFeed {
   // `entries` is the listing of `folder`; both outlive the feed. A folder
   // that is `skip` (the pass's target) is opened, never listed: the walk
   // skips it. `reads`: the executor that asks ahead whether the files may be
-  // read (PassExecutor::AskReadsAhead), when a pass lists.
+  // read (PassExecutor::AskReadsAhead), when a pass lists. `factsAhead`: each
+  // file's facts are read beside the listing (ListedSubFolder::facts).
   SubFolderFeed(WorkerPool& pool, const OpenFolder& folder, const std::vector<FolderEntry>& entries,
                 std::size_t ahead, std::optional<FolderId> skip = std::nullopt,
-                const PassExecutor* reads = nullptr);
+                const PassExecutor* reads = nullptr, bool factsAhead = false);
   ~SubFolderFeed() = default;  // drops what was not taken, waiting for what is being made
   SubFolderFeed(const SubFolderFeed&) = delete;
   SubFolderFeed& operator=(const SubFolderFeed&) = delete;
@@ -58,6 +63,7 @@ class SubFolderFeed {
   std::size_t ahead_;
   std::optional<FolderId> skip_;
   const PassExecutor* reads_;
+  bool factsAhead_;
   AheadQueue<ListedSubFolder> queue_;
   ListedSubFolder* taken_ = nullptr;  // the front, once taken
   std::vector<FolderEntry> done_;     // its listing once done with, for a worker to free

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,16 @@
 
 namespace flarnom {
 namespace {
+
+constexpr char16_t AsciiUpper(uint8_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 0x20) : c;
+}
+
+bool IsAscii(const std::string& name) {
+  uint8_t any = 0;
+  for (const char c : name) any |= static_cast<uint8_t>(c);
+  return any < 0x80;
+}
 
 // Appends the UTF-16 form of the name, each code unit upper-cased as NTFS does
 // it: a character beyond U+FFFF stays as it is. A byte that is not UTF-8 sorts
@@ -22,8 +31,7 @@ void AppendOrderKey(const std::string& diskName, NtfsUpcaseTable upcase, std::u1
   const int32_t length = static_cast<int32_t>(diskName.size());
   for (int32_t i = 0; i < length;) {
     if (s[i] < 0x80) {  // most names are mostly ASCII: no look-up for those
-      const char16_t c = s[i++];
-      keys.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c);
+      keys.push_back(AsciiUpper(s[i++]));
       continue;
     }
     const int32_t start = i;
@@ -43,35 +51,75 @@ void AppendOrderKey(const std::string& diskName, NtfsUpcaseTable upcase, std::u1
   }
 }
 
+// A name's order key: an ASCII name's key is its own bytes upper-cased one by
+// one, so only the other names get a key of their own.
+struct SortItem {
+  const void* key;  // the name's bytes (ascii) or its UTF-16 key
+  uint32_t length;  // in bytes or in code units
+  bool ascii;
+  uint32_t index;  // in the listing
+  char16_t Unit(uint32_t i) const {
+    return ascii ? AsciiUpper(static_cast<const uint8_t*>(key)[i])
+                 : static_cast<const char16_t*>(key)[i];
+  }
+};
+
+// <0, 0 or >0 as the keys compare: code unit by code unit, then by length.
+int CompareKeys(const SortItem& a, const SortItem& b) {
+  const uint32_t common = std::min(a.length, b.length);
+  if (a.ascii && b.ascii) {
+    const auto* x = static_cast<const uint8_t*>(a.key);
+    const auto* y = static_cast<const uint8_t*>(b.key);
+    for (uint32_t i = 0; i < common; ++i) {
+      if (x[i] != y[i] && AsciiUpper(x[i]) != AsciiUpper(y[i])) {
+        return AsciiUpper(x[i]) < AsciiUpper(y[i]) ? -1 : 1;
+      }
+    }
+  } else {
+    for (uint32_t i = 0; i < common; ++i) {
+      const char16_t x = a.Unit(i), y = b.Unit(i);
+      if (x != y) return x < y ? -1 : 1;
+    }
+  }
+  return a.length == b.length ? 0 : a.length < b.length ? -1 : 1;
+}
+
 }  // namespace
 
 void SortAsListed(std::vector<FolderEntry>& entries) {
-  // Every key in one buffer: a folder's listing is sorted with two allocations, not one a name.
+  // The keys that are needed in one buffer: a folder's listing is sorted with a few
+  // allocations, not one a name.
   std::u16string keys;
-  std::vector<std::size_t> ends(entries.size());
-  std::size_t bytes = 0;
-  for (const FolderEntry& e : entries) bytes += e.diskName.size();
-  keys.reserve(bytes);
-  const NtfsUpcaseTable upcase = NtfsUpcase();
+  std::vector<SortItem> items(entries.size());
+  std::size_t wideBytes = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    AppendOrderKey(entries[i].diskName, upcase, keys);
-    ends[i] = keys.size();
+    const std::string& name = entries[i].diskName;
+    items[i].index = static_cast<uint32_t>(i);
+    items[i].ascii = IsAscii(name);
+    if (items[i].ascii) {
+      items[i].key = name.data();
+      items[i].length = static_cast<uint32_t>(name.size());
+    } else {
+      wideBytes += name.size();
+    }
   }
-  const auto key = [&](std::size_t i) {
-    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-    return std::u16string_view(keys).substr(begin, ends[i] - begin);
-  };
-  std::vector<std::size_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
+  keys.reserve(wideBytes);  // never more units than bytes: no move of the buffer below
+  const NtfsUpcaseTable upcase = NtfsUpcase();
+  for (SortItem& item : items) {
+    if (item.ascii) continue;
+    const std::size_t begin = keys.size();
+    AppendOrderKey(entries[item.index].diskName, upcase, keys);
+    item.key = keys.data() + begin;
+    item.length = static_cast<uint32_t>(keys.size() - begin);
+  }
   // Names equal after upper-casing (possible on Linux) keep a fixed order by their bytes.
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const std::u16string_view ka = key(a), kb = key(b);
-    if (ka != kb) return ka < kb;
-    return entries[a].diskName < entries[b].diskName;
+  std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    if (const int order = CompareKeys(a, b)) return order < 0;
+    return entries[a.index].diskName < entries[b.index].diskName;
   });
   std::vector<FolderEntry> sorted;
   sorted.reserve(entries.size());
-  for (std::size_t i : order) sorted.push_back(std::move(entries[i]));
+  for (const SortItem& item : items) sorted.push_back(std::move(entries[item.index]));
   entries = std::move(sorted);
 }
 

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "cli_fixture.h"
 #include "media_samples.h"
@@ -72,6 +76,35 @@ TEST_F(CliSteps, CaseInsensitiveRegexInPlaceAndUndone) {
   const CliResult undone = Cli({"undo", "--yes"});
   EXPECT_EQ(undone.exitCode, 0) << undone.err;
   EXPECT_EQ(test::TreeContents(src), before);
+}
+
+// Size and times come from each file itself, at every depth of the tree (the
+// sub-folders' files are read beside their listing, the top folder's as met).
+TEST_F(CliSteps, TemplateFactsAreEachFilesOwnAtEveryDepth) {
+  struct File {
+    const char* path;
+    std::string_view content;
+    std::time_t modified;  // noon UTC: the same year in every time zone
+    const char* expected;
+  };
+  const File files[] = {
+      {"/top.txt", "abc", 946728000, "/top_3_2000.txt"},
+      {"/a/one.txt", "12345", 1615032000, "/a/one_5_2021.txt"},
+      {"/a/b/two.txt", "", 946728000, "/a/b/two_0_2000.txt"},
+      {"/a/b/three.txt", "1234567", 1615032000, "/a/b/three_7_2021.txt"},
+  };
+  test::MakeFolders(src + "/a/b");
+  for (const File& f : files) {
+    test::WriteFile(src + f.path, f.content);
+    const timespec times[2] = {{f.modified, 0}, {f.modified, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (src + f.path).c_str(), times, 0), 0);
+  }
+  // Sorted by size, the files are planned in another order than listed.
+  PlannedThenDone(
+      {"run", "--order", "size", "--rule", "template/{name}_{size}_{mtime:%Y}/n", src, out});
+  for (const File& f : files) {
+    EXPECT_EQ(test::ReadFile(out + f.expected), f.content) << f.expected;
+  }
 }
 
 // A pattern that does not match leaves a name as it was, and the file keeps

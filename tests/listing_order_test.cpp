@@ -63,6 +63,9 @@ TEST(ListingOrder, FollowsUpperCasedUtf16CodeUnits) {
       {{"ｂ", "Ａ", "ａ"}, {"Ａ", "ａ", "ｂ"}},
       {{"a", "A", "\xff", "B"}, {"A", "a", "B", "\xff"}},  // equal keys fall back to bytes
       {{"b\xe9", "B\xff", "bé", "b😀", "b"}, {"b", "bé", "b😀", "b\xe9", "B\xff"}},
+      // ASCII names against each other and against names with other characters
+      {{"ab", "Aé", "a", "AB", "a_", "aZ", "a~", "aÀ", "abé", "ABC"},
+       {"a", "AB", "ab", "ABC", "abé", "aZ", "a_", "a~", "aÀ", "Aé"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Sorted(c.given), c.expected);
 }
