@@ -112,6 +112,19 @@ class Probe {
     ::unlinkat(folder_, name.c_str(), 0);
     return 0;
   }
+  // Whether a file whose name ends in "ς" is found under "Σ" in its place.
+  bool FoldsFinalSigma() {
+    const std::string name = base_ + "\xcf\x82";  // ς
+    UniqueFd fd(::openat(folder_, name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+    if (!fd.valid()) return false;
+    fd.Close();
+    struct stat st;
+    const bool folds =
+        ::fstatat(folder_, (base_ + "\xce\xa3").c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::unlinkat(folder_, name.c_str(), 0);
+    return folds;
+  }
 
  private:
   int folder_;
@@ -157,6 +170,7 @@ bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
     if (probe.Make(base + c + "x") != 0) windowsVolume = true;
   }
   found.asciiOnly = probe.Make(base + "\xe4\xb8\xad") != 0;  // 中
+  if (found.foldsOnLookup && !found.asciiOnly) found.finalSigmaIsSigma = probe.FoldsFinalSigma();
   if (!found.asciiOnly) {
     // 92 Chinese characters: 276 bytes, 113 UTF-16 units.
     std::string wide = base;
@@ -170,6 +184,7 @@ bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
     // use, also where its driver here would take more.
     NameRules windows = WindowsNameRules();
     windows.foldsOnLookup = found.foldsOnLookup;
+    windows.finalSigmaIsSigma = found.finalSigmaIsSigma;
     windows.keepsPermissions = found.keepsPermissions;
     windows.stableIds = found.stableIds;
     windows.asciiOnly = found.asciiOnly;
@@ -188,7 +203,8 @@ NameRules RulesOfType(int folderFd, long type) {
     const bool fat = type == MSDOS_SUPER_MAGIC || type == EXFAT_SUPER_MAGIC;
     rules.keepsPermissions = !fat;
     rules.foldsOnLookup = fat;  // ntfs3 tells case apart unless mounted "nocase"
-    rules.stableIds = !fat;     // FAT keeps no inode numbers: the kernel makes them up
+    rules.finalSigmaIsSigma = type == EXFAT_SUPER_MAGIC;
+    rules.stableIds = !fat;  // FAT keeps no inode numbers: the kernel makes them up
     return rules;
   }
   NameRules probed;
@@ -238,8 +254,11 @@ namespace {
 // One character of a name as Windows compares names: its upper case by
 // NTFS's table, unit by unit (FAT's and exFAT's tables agree with it on every
 // letter that has a case in both); a character beyond U+FFFF or a byte that
-// is not UTF-8 as it is (negative: the byte). Advances `i`.
-UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTable& upcase) {
+// is not UTF-8 as it is (negative: the byte). exFAT's table differs from
+// NTFS's in one pair alone where it joins what NTFS keeps apart: ς and Σ.
+// Advances `i`.
+UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTable& upcase,
+                         bool finalSigmaIsSigma) {
   const auto* s = reinterpret_cast<const uint8_t*>(name.data());
   const auto length = static_cast<int32_t>(name.size());
   const int32_t start = i;
@@ -250,23 +269,27 @@ UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTabl
     return -1 - s[start];
   }
   if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  if (c == 0x03C2 && finalSigmaIsSigma) return 0x03A3;
   return c > 0xFFFF ? c : upcase.Upper(static_cast<char16_t>(c));
 }
 
 }  // namespace
 
-bool SameNameButForCase(std::string_view a, std::string_view b) {
+bool SameNameButForCase(std::string_view a, std::string_view b, bool finalSigmaIsSigma) {
   const NtfsUpcaseTable upcase = NtfsUpcase();
   int32_t i = 0, j = 0;
   const auto aEnd = static_cast<int32_t>(a.size()), bEnd = static_cast<int32_t>(b.size());
   while (i < aEnd && j < bEnd) {
-    if (NextCaselessUnit(a, i, upcase) != NextCaselessUnit(b, j, upcase)) return false;
+    if (NextCaselessUnit(a, i, upcase, finalSigmaIsSigma) !=
+        NextCaselessUnit(b, j, upcase, finalSigmaIsSigma)) {
+      return false;
+    }
   }
   return i == aEnd && j == bEnd;
 }
 
 bool NameRules::SameName(std::string_view a, std::string_view b) const {
-  return a == b || (caseInsensitive && SameNameButForCase(a, b));
+  return a == b || (caseInsensitive && SameNameButForCase(a, b, finalSigmaIsSigma));
 }
 
 std::string NameRules::Key(std::string_view name) const {
@@ -275,7 +298,7 @@ std::string NameRules::Key(std::string_view name) const {
   std::string key;
   key.reserve(name.size());
   for (int32_t i = 0; i < static_cast<int32_t>(name.size());) {
-    const UChar32 c = NextCaselessUnit(name, i, upcase);
+    const UChar32 c = NextCaselessUnit(name, i, upcase, finalSigmaIsSigma);
     if (c < 0) {
       key.push_back(static_cast<char>(-1 - c));
     } else {

@@ -89,6 +89,25 @@ TEST_P(WindowsFileSystemsTest, CaseIsOneNameThere) {
   });
 }
 
+// exFAT's up-case table has "ς" for a case of "Σ", which NTFS's keeps apart:
+// there a file's name changed from "ΣΑΣ" to "σας" is a change of case alone.
+TEST_P(WindowsFileSystemsTest, FinalSigmaIsOneNameWithSigmaWhereTheVolumeSaysSo) {
+  if (GetParam() == ImageFs::Fat32) GTEST_SKIP() << "FAT32's driver here takes ASCII names only";
+  Guarded([&] {
+    const std::string inPlace = image.Root() + "/greek";
+    test::WriteFile(inPlace + "/ΣΑΣ.txt", "1");
+    options = RenameOptions();
+    options.CheckBox1 = true;
+    options.RadioButton1 = false;
+    options.RadioButton7 = true;
+    options.Edit7 = Gb("ΣΑΣ");
+    options.Edit8 = Gb("σας");
+    EXPECT_TRUE(PlanThenRun(inPlace, inPlace).empty());
+    EXPECT_EQ(test::TreeContents(inPlace), (Tree{{"σας.txt", "1"}}));
+    ExpectUndoneTo({{"ΣΑΣ.txt", "1"}}, inPlace, false);
+  });
+}
+
 // NTFS and exFAT take 255 UTF-16 units in a name: 255 Chinese characters,
 // far more than the 255 bytes of a Linux file system.
 TEST_P(WindowsFileSystemsTest, LongChineseNamesAreTakenWhereTheFileSystemTakesThem) {
