@@ -251,7 +251,7 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
     const NameRules rules = rules_.Of(fd);
     if (!rules.SameName(from, to)) return rename_(fd, from.c_str(), to.c_str());
     if (rules.renamesCaseThroughFreeName) {
-      return RenameCaseThroughFreeName(rename_, fd, from.c_str(), to.c_str());
+      return RenameCaseThroughFreeName(rename_, fd, from.c_str(), to.c_str(), rules);
     }
     if (rules.foldsOnLookup)
       return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;

@@ -42,6 +42,33 @@ TEST_P(CaseRenameFaultTest, AFailedStepLeavesTheFileUnderItsOldName) {
   });
 }
 
+// The second step failing and the way back with it, as on a stick pulled out
+// between them: the file is left under the free name, which still shows its
+// old name beside the random tag. The drivers here refuse renameat2's
+// RENAME_NOREPLACE, so the first step is two calls, the second is the third.
+TEST_P(CaseRenameFaultTest, AFileLeftUnderTheFreeNameKeepsItsOldNameInIt) {
+  Guarded([&] {
+    const std::string inPlace = image.Root() + "/stranded";
+    test::WriteFile(inPlace + "/IMG_001.JPG", "1");
+    Format(kLowerWholeName);
+    InjectedFaults faults;
+    const int id = faults.Add(
+        {.call = SysCall::Rename, .error = EIO, .nth = 3, .times = 2, .path = ".flarnom-case-"});
+    OperationState state;
+    test::RecordingSink sink;
+    const RunResult done =
+        RunJournaledPass({Gb(runs), "flarnom-test"},
+                         test::Request(Gb(inPlace), Gb(inPlace), options, list), state, sink);
+    EXPECT_EQ(faults.Hits(id), 2);
+    ASSERT_EQ(done.failures.size(), 1u);
+    const Tree left = test::TreeContents(inPlace);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left.begin()->first.starts_with(".flarnom-case-")) << left.begin()->first;
+    EXPECT_TRUE(left.begin()->first.ends_with("-IMG_001.JPG")) << left.begin()->first;
+    EXPECT_EQ(left.begin()->second, "1");
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, CaseRenameFaultTest,
                          ::testing::Values(ImageFs::Exfat, ImageFs::Fat32),
                          [](const auto& image) { return std::string(test::NameOf(image.param)); });
