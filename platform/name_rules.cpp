@@ -87,10 +87,12 @@ int Utf16Length(std::string_view name) {
 }
 
 // A probe's files in one folder: made with names of their own that nothing
-// else has (a random part), and removed at once.
+// else has (a random part), and removed at once. The folder gets its times
+// back, so that a plan, which changes nothing, leaves it as it was.
 class Probe {
  public:
   explicit Probe(int folderFd) : folder_(folderFd) {
+    timesKnown_ = ::fstat(folderFd, &before_) == 0;
     unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
       const auto seed = static_cast<unsigned long>(::getpid()) ^ reinterpret_cast<uintptr_t>(this);
@@ -102,6 +104,18 @@ class Probe {
                   random[2], random[3], random[4], random[5]);
     base_ = tag;
   }
+  ~Probe() {
+    struct stat now;
+    if (!timesKnown_ || ::fstat(folder_, &now) != 0) return;
+    if (now.st_mtim.tv_sec == before_.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == before_.st_mtim.tv_nsec) {
+      return;
+    }
+    const struct timespec times[2] = {before_.st_atim, before_.st_mtim};
+    ::futimens(folder_, times);
+  }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
   const std::string& base() const { return base_; }
   // 0 when a file of the name could be made (it is removed again), else why not.
   int Make(const std::string& name) {
@@ -129,6 +143,8 @@ class Probe {
  private:
   int folder_;
   std::string base_;
+  struct stat before_ {};
+  bool timesKnown_ = false;
 };
 
 // What the probe finds, or false when no file can be made in the folder.
