@@ -203,8 +203,15 @@ inline bool FuseImage::MountImage() {
 
 inline std::string FuseImage::DamageFound() {
   if (!mounted_ || tools_.check.empty()) return {};
+  const pid_t driver = DriverPid();
   Unmount();
   mounted_ = false;
+  // The driver writes the volume's last bits (fusefat: its clean bit) after
+  // the unmount returns: the check waits for it to end.
+  const std::string arguments = "/proc/" + std::to_string(driver) + "/cmdline";
+  for (int tries = 0; driver > 0 && tries < 100 && !ReadFile(arguments).empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   std::string output;
   std::vector<std::string> check = tools_.check;
   check.push_back(tmp_ / "fs.img");
