@@ -9,11 +9,12 @@
 namespace flarnom {
 
 class NoReplaceRename;
+struct NameRules;
 
 // Renames `from` to `to` (the same name but for case) in the folder
-// `folderFd` through a free name of its own: 0 or the reason. When the second
-// step fails the file gets its old name back.
+// `folderFd` (whose rules are `rules`) through a free name of its own: 0 or
+// the reason. When the second step fails the file gets its old name back.
 int RenameCaseThroughFreeName(NoReplaceRename& rename, int folderFd, const char* from,
-                              const char* to);
+                              const char* to, const NameRules& rules);
 
 }  // namespace flarnom

@@ -262,10 +262,11 @@ int FileSystem::RenameFile(const OpenFolder& folder, const std::string& from,
   // alone would find the file itself "taken"; and nothing else can have the
   // name. Renamed straight, without a look at the new name first, or through
   // a free name where the driver would take the new name for another file.
-  if (SameNameButForCase(from, to)) {
+  if (SameNameButForCase(from, to, /*finalSigmaIsSigma=*/true)) {
     const NameRules rules = rules_.Of(fd);
+    if (!rules.SameName(from, to)) return rename_(fd, from.c_str(), to.c_str());
     if (rules.renamesCaseThroughFreeName) {
-      return RenameCaseThroughFreeName(rename_, fd, from.c_str(), to.c_str());
+      return RenameCaseThroughFreeName(rename_, fd, from.c_str(), to.c_str(), rules);
     }
     if (rules.foldsOnLookup)
       return sys::renameat(fd, from.c_str(), fd, to.c_str()) == 0 ? 0 : errno;

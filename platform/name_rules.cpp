@@ -88,10 +88,12 @@ int Utf16Length(std::string_view name) {
 }
 
 // A probe's files in one folder: made with names of their own that nothing
-// else has (a random part), and removed at once.
+// else has (a random part), and removed at once. The folder gets its times
+// back, so that a plan, which changes nothing, leaves it as it was.
 class Probe {
  public:
   explicit Probe(int folderFd) : folder_(folderFd) {
+    timesKnown_ = ::fstat(folderFd, &before_) == 0;
     unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
       const auto seed = static_cast<unsigned long>(::getpid()) ^ reinterpret_cast<uintptr_t>(this);
@@ -103,6 +105,18 @@ class Probe {
                   random[2], random[3], random[4], random[5]);
     base_ = tag;
   }
+  ~Probe() {
+    struct stat now;
+    if (!timesKnown_ || ::fstat(folder_, &now) != 0) return;
+    if (now.st_mtim.tv_sec == before_.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == before_.st_mtim.tv_nsec) {
+      return;
+    }
+    const struct timespec times[2] = {before_.st_atim, before_.st_mtim};
+    ::futimens(folder_, times);
+  }
+  Probe(const Probe&) = delete;
+  Probe& operator=(const Probe&) = delete;
   const std::string& base() const { return base_; }
   // 0 when a file of the name could be made (it is removed again), else why not.
   int Make(const std::string& name) {
@@ -113,10 +127,25 @@ class Probe {
     ::unlinkat(folder_, name.c_str(), 0);
     return 0;
   }
+  // Whether a file whose name ends in "ς" is found under "Σ" in its place.
+  bool FoldsFinalSigma() {
+    const std::string name = base_ + "\xcf\x82";  // ς
+    UniqueFd fd(::openat(folder_, name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600));
+    if (!fd.valid()) return false;
+    fd.Close();
+    struct stat st;
+    const bool folds =
+        ::fstatat(folder_, (base_ + "\xce\xa3").c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::unlinkat(folder_, name.c_str(), 0);
+    return folds;
+  }
 
  private:
   int folder_;
   std::string base_;
+  struct stat before_ {};
+  bool timesKnown_ = false;
 };
 
 // What the probe finds, or false when no file can be made in the folder.
@@ -161,6 +190,7 @@ bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
     if (probe.Make(base + c + "x") != 0) windowsVolume = true;
   }
   found.asciiOnly = probe.Make(base + "\xe4\xb8\xad") != 0;  // 中
+  if (found.foldsOnLookup && !found.asciiOnly) found.finalSigmaIsSigma = probe.FoldsFinalSigma();
   if (!found.asciiOnly) {
     // 92 Chinese characters: 276 bytes, 113 UTF-16 units.
     std::string wide = base;
@@ -174,6 +204,7 @@ bool ProbeRules(int folderFd, bool fuse, NameRules& rules) {
     // use, also where its driver here would take more.
     NameRules windows = WindowsNameRules();
     windows.foldsOnLookup = found.foldsOnLookup;
+    windows.finalSigmaIsSigma = found.finalSigmaIsSigma;
     windows.keepsPermissions = found.keepsPermissions;
     windows.keepsOwnAccess = found.keepsOwnAccess;
     windows.stableIds = found.stableIds;
@@ -194,7 +225,8 @@ NameRules RulesOfType(int folderFd, long type) {
     rules.keepsPermissions = !fat;
     rules.keepsOwnAccess = false;  // owner and bits come from the mount
     rules.foldsOnLookup = fat;     // ntfs3 tells case apart unless mounted "nocase"
-    rules.stableIds = !fat;        // FAT keeps no inode numbers: the kernel makes them up
+    rules.finalSigmaIsSigma = type == EXFAT_SUPER_MAGIC;
+    rules.stableIds = !fat;  // FAT keeps no inode numbers: the kernel makes them up
     return rules;
   }
   NameRules probed;
@@ -246,8 +278,11 @@ namespace {
 // One character of a name as Windows compares names: its upper case by
 // NTFS's table, unit by unit (FAT's and exFAT's tables agree with it on every
 // letter that has a case in both); a character beyond U+FFFF or a byte that
-// is not UTF-8 as it is (negative: the byte). Advances `i`.
-UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTable& upcase) {
+// is not UTF-8 as it is (negative: the byte). exFAT's table differs from
+// NTFS's in one pair alone where it joins what NTFS keeps apart: ς and Σ.
+// Advances `i`.
+UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTable& upcase,
+                         bool finalSigmaIsSigma) {
   const auto* s = reinterpret_cast<const uint8_t*>(name.data());
   const auto length = static_cast<int32_t>(name.size());
   const int32_t start = i;
@@ -258,23 +293,27 @@ UChar32 NextCaselessUnit(std::string_view name, int32_t& i, const NtfsUpcaseTabl
     return -1 - s[start];
   }
   if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  if (c == 0x03C2 && finalSigmaIsSigma) return 0x03A3;
   return c > 0xFFFF ? c : upcase.Upper(static_cast<char16_t>(c));
 }
 
 }  // namespace
 
-bool SameNameButForCase(std::string_view a, std::string_view b) {
+bool SameNameButForCase(std::string_view a, std::string_view b, bool finalSigmaIsSigma) {
   const NtfsUpcaseTable upcase = NtfsUpcase();
   int32_t i = 0, j = 0;
   const auto aEnd = static_cast<int32_t>(a.size()), bEnd = static_cast<int32_t>(b.size());
   while (i < aEnd && j < bEnd) {
-    if (NextCaselessUnit(a, i, upcase) != NextCaselessUnit(b, j, upcase)) return false;
+    if (NextCaselessUnit(a, i, upcase, finalSigmaIsSigma) !=
+        NextCaselessUnit(b, j, upcase, finalSigmaIsSigma)) {
+      return false;
+    }
   }
   return i == aEnd && j == bEnd;
 }
 
 bool NameRules::SameName(std::string_view a, std::string_view b) const {
-  return a == b || (caseInsensitive && SameNameButForCase(a, b));
+  return a == b || (caseInsensitive && SameNameButForCase(a, b, finalSigmaIsSigma));
 }
 
 std::string NameRules::Key(std::string_view name) const {
@@ -283,7 +322,7 @@ std::string NameRules::Key(std::string_view name) const {
   std::string key;
   key.reserve(name.size());
   for (int32_t i = 0; i < static_cast<int32_t>(name.size());) {
-    const UChar32 c = NextCaselessUnit(name, i, upcase);
+    const UChar32 c = NextCaselessUnit(name, i, upcase, finalSigmaIsSigma);
     if (c < 0) {
       key.push_back(static_cast<char>(-1 - c));
     } else {

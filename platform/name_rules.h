@@ -21,6 +21,9 @@ struct NameRules {
   // Windows, which reads it so, should not hold both.
   bool caseInsensitive = false;
   bool foldsOnLookup = false;
+  // The volume's up-case table takes the final sigma for a case of sigma
+  // (exFAT's: "σας" and "ΣΑΣ" are one name), where NTFS's keeps it apart.
+  bool finalSigmaIsSigma = false;
   // ASCII characters no name may hold (beyond "/" and NUL, which none takes).
   std::bitset<128> refusedChars;
   bool refusesTrailingDotOrBlank = false;  // "name." and "name " are not taken (or are cut)
@@ -51,8 +54,9 @@ struct NameRules {
   bool operator==(const NameRules&) const = default;
 };
 
-// Whether the names differ at most in case, as Windows compares names.
-bool SameNameButForCase(std::string_view a, std::string_view b);
+// Whether the names differ at most in case, as Windows compares names (by
+// NTFS's table, or by exFAT's, which also has "ς" for a case of "Σ").
+bool SameNameButForCase(std::string_view a, std::string_view b, bool finalSigmaIsSigma = false);
 
 // The rules of the file systems Windows writes (FAT, exFAT, NTFS) and of its shares.
 NameRules WindowsNameRules();

@@ -109,10 +109,14 @@ UnnamedFileMaker::UnnamedFileMaker(bool unnamedFiles)
     : unnamedFiles_(unnamedFiles), tempCounter_(reinterpret_cast<std::uintptr_t>(this) << 20) {}
 
 void UnnamedFile::Discard() {
-  if (!tempName_.empty()) sys::unlinkat(folder_, tempName_.c_str(), 0);
-  tempName_.clear();
+  const bool removed = tempName_.empty() || sys::unlinkat(folder_, tempName_.c_str(), 0) == 0;
   fd_.Close();
   lock_.Close();
+  // A FUSE driver hides an open file it is asked to remove under a name of
+  // its own, which a full volume may refuse (ntfs-3g: ENOSPC); closed, the
+  // file is removed outright.
+  if (!removed) sys::unlinkat(folder_, tempName_.c_str(), 0);
+  tempName_.clear();
 }
 
 int UnnamedFileMaker::Create(int folderFd, mode_t mode, UnnamedFile& out,

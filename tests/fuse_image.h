@@ -209,7 +209,7 @@ inline bool FuseImage::MountImage() {
 
 inline std::string FuseImage::DamageFound() {
   if (!mounted_ || tools_.check.empty()) return {};
-  Unmount();
+  Unmount();  // which waits for the driver's end, when it writes its last bits
   mounted_ = false;
   std::string output;
   std::vector<std::string> check = tools_.check;

@@ -61,19 +61,26 @@ TEST(NameRules, NamesThatDifferInCaseOnlyAreOneWhereCaseIsNotTold) {
   const NameRules linux;
   const struct {
     std::string a, b;
-    bool one;  // on Windows' file systems
+    bool one;       // on Windows' file systems
+    bool oneExfat;  // where ς is a case of Σ, as exFAT's table has it
   } cases[] = {
-      {"IMG_001.JPG", "img_001.jpg", true},
-      {"Straße", "STRASSE", false},  // NTFS upper-cases unit by unit: ß stays
-      {"Äpfel", "äPFEL", true},
-      {"ΣΊΣΥΦΟ", "σίσυφο", true},
-      {"ΣΊΣΥΦΟΣ", "σίσυφος", false},  // NTFS's table leaves the final ς as it is
-      {"Ｆｕｌｌ", "ＦＵＬＬ", true},
-      {"kılıç", "KILIÇ", false},  // NTFS's table leaves ı as it is
-      {"a.txt", "b.txt", false},
+      {"IMG_001.JPG", "img_001.jpg", true, true},
+      {"Straße", "STRASSE", false, false},  // NTFS upper-cases unit by unit: ß stays
+      {"Äpfel", "äPFEL", true, true},
+      {"ΣΊΣΥΦΟ", "σίσυφο", true, true},
+      {"ΣΊΣΥΦΟΣ", "σίσυφος", false, true},  // NTFS's table leaves the final ς as it is
+      {"σίσυφος", "σίσυφοσ", false, true},
+      {"Ｆｕｌｌ", "ＦＵＬＬ", true, true},
+      {"kılıç", "KILIÇ", false, false},  // NTFS's table leaves ı as it is
+      {"a.txt", "b.txt", false, false},
   };
+  NameRules exfat = windows;
+  exfat.finalSigmaIsSigma = true;
   for (const auto& c : cases) {
     EXPECT_EQ(windows.Key(c.a) == windows.Key(c.b), c.one) << c.a << " " << c.b;
+    EXPECT_EQ(windows.SameName(c.a, c.b), c.one) << c.a << " " << c.b;
+    EXPECT_EQ(exfat.Key(c.a) == exfat.Key(c.b), c.oneExfat) << c.a << " " << c.b;
+    EXPECT_EQ(exfat.SameName(c.a, c.b), c.oneExfat) << c.a << " " << c.b;
     EXPECT_EQ(linux.Key(c.a) == linux.Key(c.b), c.a == c.b) << c.a << " " << c.b;
   }
 }

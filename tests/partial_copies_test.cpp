@@ -2,7 +2,8 @@
 // files (exFAT through FUSE), by a flarnom-cli run killed part-way: the
 // temporary file it leaves is its own by its tag, which its journal keeps;
 // undo takes it back, a later run into the folder removes it, and a file of
-// the user's that only starts like one is never touched.
+// the user's that only starts like one is never touched. A copy that fails
+// is removed, also where its removal while open fails.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -96,6 +97,22 @@ TEST_F(PartialCopiesTest, AKilledRunsTemporaryCopyIsItsOwnToTakeBack) {
       EXPECT_EQ(after.exitCode, 0) << after.err;
     }
   }
+}
+
+// A copy that filled the volume is discarded although its first removal,
+// while it is still open, fails: ntfs-3g, asked to remove an open file, hides
+// it under a name of its own, which on a full volume fails with ENOSPC.
+TEST_F(PartialCopiesTest, ACopyThatFilledTheVolumeLeavesNoTemporaryFile) {
+  FailureInjector::Instance();  // takes the environment now, before it holds the faults
+  ::setenv("FLARNOM_FAULTS",
+           "copy-range:EXDEV:times=every;write:ENOSPC:times=every:path=/out/.flarnom;"
+           "unlink:ENOSPC:path=/out/.flarnom-partial",
+           1);
+  const CliResult run = Cli({"run", "--format", "1", "--jobs", "1", src, target});
+  ::unsetenv("FLARNOM_FAULTS");
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_EQ(Temporary(), std::vector<std::string>{});
 }
 
 }  // namespace

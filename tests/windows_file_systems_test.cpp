@@ -5,6 +5,7 @@
 // the target as it was, also after the image was unmounted and mounted again.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -115,6 +116,45 @@ TEST_P(WindowsFileSystemsTest, CaseIsOneNameThere) {
     EXPECT_EQ(test::TreeContents(inPlace),
               (Tree{{"img_001.jpg", "1"}, {"img_002.jpg", "2"}, {"photo.jpg", "3"}}));
     ExpectUndoneTo(originals, inPlace, false);
+  });
+}
+
+// exFAT's up-case table has "ς" for a case of "Σ", which NTFS's keeps apart:
+// there a file's name changed from "ΣΑΣ" to "σας" is a change of case alone.
+TEST_P(WindowsFileSystemsTest, FinalSigmaIsOneNameWithSigmaWhereTheVolumeSaysSo) {
+  if (GetParam() == ImageFs::Fat32) GTEST_SKIP() << "FAT32's driver here takes ASCII names only";
+  Guarded([&] {
+    const std::string inPlace = image.Root() + "/greek";
+    test::WriteFile(inPlace + "/ΣΑΣ.txt", "1");
+    options = RenameOptions();
+    options.CheckBox1 = true;
+    options.RadioButton1 = false;
+    options.RadioButton7 = true;
+    options.Edit7 = Gb("ΣΑΣ");
+    options.Edit8 = Gb("σας");
+    EXPECT_TRUE(PlanThenRun(inPlace, inPlace).empty());
+    EXPECT_EQ(test::TreeContents(inPlace), (Tree{{"σας.txt", "1"}}));
+    ExpectUndoneTo({{"ΣΑΣ.txt", "1"}}, inPlace, false);
+  });
+}
+
+// The plan finds the target's rules by a probe in it, which leaves neither a
+// file nor a new last-write time on the folder: a dry run changes nothing.
+TEST_P(WindowsFileSystemsTest, ThePlanLeavesTheTargetFolderAsItWas) {
+  Guarded([&] {
+    const std::string target = image.Root() + "/kept";
+    test::WriteFile(target + "/old.txt", "old");
+    test::WriteFile(src + "/a.TXT", "a");
+    Format(kLowerWholeName);
+    const struct timespec old[2] = {{978307200, 0}, {978307200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, target.c_str(), old, 0), 0);
+    OperationState state;
+    test::RecordingSink sink;
+    PlanPass(test::Request(Gb(src), Gb(target), options, list), state, sink);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 978307200);
+    EXPECT_EQ(test::TreeContents(target), (Tree{{"old.txt", "old"}}));
   });
 }
 
