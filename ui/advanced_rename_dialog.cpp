@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -37,6 +38,8 @@ constexpr std::array<StepKind, 7> kAddable = {
     StepKind::Template,      StepKind::Regex,  StepKind::Insert,   StepKind::Remove,
     StepKind::RemoveBetween, StepKind::Format, StepKind::Operation};
 constexpr int kLargestNumber = 1'000'000'000;
+// What the state column keeps in sight when the paths need the room.
+constexpr int kStateColumnRoom = 180;
 
 // A new step of `kind`, ready to be edited: a template starts from the usual date.
 RenameStep NewStep(StepKind kind) {
@@ -543,9 +546,22 @@ void AdvancedRenameDialog::ShowComputed(std::shared_ptr<const PlanRows> rows,
     model_->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
   }
   delete old;
-  // Columns as wide as their texts (measured on the first rows), the state's the rest.
+  // Columns as wide as their texts (measured on the first rows), the state's
+  // the rest; when the two paths do not fit side by side, the shorter stays
+  // whole if it can and they share the room, so the new names stay in sight.
   table->resizeColumnToContents(PlanTableModel::SourceColumn);
   table->resizeColumnToContents(PlanTableModel::NewNameColumn);
+  const int source = table->columnWidth(PlanTableModel::SourceColumn);
+  const int target = table->columnWidth(PlanTableModel::NewNameColumn);
+  const int room = table->viewport()->width() -
+                   std::min(table->columnWidth(PlanTableModel::StateColumn), kStateColumnRoom);
+  if (source + target > room && room > 0) {
+    const int shorter = std::min({source, target, room / 2});
+    table->setColumnWidth(PlanTableModel::SourceColumn,
+                          source <= target ? shorter : room - shorter);
+    table->setColumnWidth(PlanTableModel::NewNameColumn,
+                          source <= target ? room - shorter : shorter);
+  }
   counts->setText(PlanCountsText(*rows_));
   UpdateStartButton();
 }

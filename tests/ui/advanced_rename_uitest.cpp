@@ -451,6 +451,26 @@ class AdvancedRenameTest : public QObject {
     });
   }
 
+  // Paths too long to show side by side share the table's width, so the new
+  // names stay in sight beside their sources.
+  void longPathsShareTheTablesWidth() {
+    const QString deep = QStringLiteral("很长的文件夹名字/").repeated(12);
+    MakeTree(source_, {{deep + QStringLiteral("照片.jpg"), "6"}});
+    Tfrmmain& w = Open();
+    WithDialog(w, [&](AdvancedRenameDialog& d) {
+      [&] {
+        d.resize(900, 600);
+        d.SetSteps(Steps({QStringLiteral("template/x_{n}")}));
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+        const int source = d.table->columnWidth(flarnom::PlanTableModel::SourceColumn);
+        const int target = d.table->columnWidth(flarnom::PlanTableModel::NewNameColumn);
+        QVERIFY(source + target <= d.table->viewport()->width());
+        QVERIFY(target >= d.table->viewport()->width() / 4);
+      }();
+      return int(QDialog::Rejected);
+    });
+  }
+
   void typingDoesNotWaitForThePreview() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();
