@@ -145,7 +145,7 @@ std::optional<Reason> UndoJournal::Previous(JournalRecord& record, bool& got) {
   }
   const auto damaged = [&](const std::string& what) {
     got = false;
-    return Reason{ReasonKind::UndoJournalDamaged, 0, path_,
+    return Reason{ReasonKind::UndoJournalChanged, 0, path_,
                   InternalOf(*codec_, "line " + std::to_string(nextLine_) + ": " + what)};
   };
   // Another process of the user may rewrite it meanwhile (its lock binds only

@@ -140,7 +140,7 @@ TEST(UndoJournalFault, RecordsRewrittenAfterTheCheckLeaveTheRunToBeUndone) {
     const UndoReport report = UndoRun(request);
     ASSERT_FALSE(report.refused) << test::English(report.refused);
     EXPECT_TRUE(report.journalProblem &&
-                report.journalProblem->kind == ReasonKind::UndoJournalDamaged)
+                report.journalProblem->kind == ReasonKind::UndoJournalChanged)
         << test::English(report.journalProblem);
     EXPECT_GE(report.Failures(), 1);
     EXPECT_EQ(test::ReadFile(journal).find("\"undone\""), std::string::npos);
