@@ -70,6 +70,7 @@ enum class ReasonKind : uint8_t {
   UndoJournalUnreadable,  // the journal `path` cannot be read: E
   UndoJournalDamaged,     // `path` is damaged or not this program's; `other` says what is wrong
   UndoJournalOfUndo,      // `path` is the journal of an undo
+  UndoJournalChanged,     // `path` reads otherwise than when checked, mid-undo; `other` says where
   UndoAlreadyUndone,      // the run of the journal `path` was undone at the time `other`
   UndoTargetUnopenable,   // the target folder `path` cannot be opened: E
   UndoTargetReplaced,     // `path` is no longer the folder the run wrote into

@@ -116,6 +116,9 @@ std::string EnglishReason(const Reason& r) {
     case ReasonKind::UndoJournalDamaged:
       return "the journal " + path + " is damaged or is not a journal of this program (" + r.other +
              "); nothing was undone";
+    case ReasonKind::UndoJournalChanged:
+      return "the journal " + path + " changed while it was being undone (" + r.other +
+             "); the rest of the run was left to be undone";
     case ReasonKind::UndoJournalOfUndo:
       return path + " is the journal of an undo, which cannot itself be undone";
     case ReasonKind::UndoAlreadyUndone:

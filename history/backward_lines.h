@@ -26,6 +26,8 @@ class BackwardLines {
   // (valid until the next call), `got` false when none is left: 0, or the
   // reason a read failed (EIO for a text shorter than said).
   int Previous(std::string_view& line, bool& got);
+  // Every line has been given.
+  bool AtBegin() const { return at_ <= begin_; }
 
  private:
   int Fill(uint64_t from);

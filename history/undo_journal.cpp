@@ -13,6 +13,7 @@ namespace flarnom {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
+constexpr const char* kChanged = "its records changed since they were checked";
 
 std::string InternalOf(Codec& codec, std::string_view disk) {
   return codec.Utf8ToInternal(disk).value_or(EscapeBytes(disk));
@@ -142,14 +143,18 @@ std::optional<Reason> UndoJournal::Previous(JournalRecord& record, bool& got) {
     got = false;
     return Reason{ReasonKind::UndoJournalUnreadable, error, path_};
   }
-  if (!got) return std::nullopt;
-  // Checked whole before; read again only as its lock keeps it, so checked again.
-  if (auto damage = DecodeRecordLine(line, record)) {
+  const auto damaged = [&](const std::string& what) {
     got = false;
-    return Reason{ReasonKind::UndoJournalDamaged, 0, path_,
-                  InternalOf(*codec_, "line " + std::to_string(nextLine_) + ": " + *damage)};
-  }
-  --nextLine_;
+    return Reason{ReasonKind::UndoJournalChanged, 0, path_,
+                  InternalOf(*codec_, "line " + std::to_string(nextLine_) + ": " + what)};
+  };
+  // Another process of the user may rewrite it meanwhile (its lock binds only
+  // this program): lines run together or split apart would leave records
+  // unread while the run counts as undone.
+  if (!got) return nextLine_ > 1 ? std::optional(damaged(kChanged)) : std::nullopt;
+  // Checked whole before; read again only as its lock keeps it, so checked again.
+  if (auto damage = DecodeRecordLine(line, record)) return damaged(*damage);
+  if (--nextLine_ == 1 && !backward_->AtBegin()) return damaged(kChanged);
   return std::nullopt;
 }
 

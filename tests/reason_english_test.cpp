@@ -97,6 +97,9 @@ std::vector<Case> Cases() {
       {{K::UndoJournalDamaged, 0, "/j/r.json", "line 2: no \"op\""},
        "the journal /j/r.json is damaged or is not a journal of this program (line 2: no \"op\"); "
        "nothing was undone"},
+      {{K::UndoJournalChanged, 0, "/j/r.json", "line 3: no \"op\""},
+       "the journal /j/r.json changed while it was being undone (line 3: no \"op\"); the rest of "
+       "the run was left to be undone"},
       {{K::UndoJournalOfUndo, 0, "/j/u.json"},
        "/j/u.json is the journal of an undo, which cannot itself be undone"},
       {{K::UndoAlreadyUndone, 0, "/j/r.json", "2024-05-01T10:00:00Z"},

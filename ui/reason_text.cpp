@@ -174,6 +174,9 @@ QString ChineseReason(const Reason& r, const ShowInternal& show) {
     case ReasonKind::UndoJournalDamaged:
       return QStringLiteral("操作记录 %1 已损坏，或不是本程序的操作记录（%2）")
           .arg(path(), other());
+    case ReasonKind::UndoJournalChanged:
+      return QStringLiteral("操作记录 %1 在撤销期间被改动（%2）：其余的操作没有撤销")
+          .arg(path(), other());
     case ReasonKind::UndoJournalOfUndo:
       return QStringLiteral("%1 是一次撤销的操作记录，撤销本身不能再撤销").arg(path());
     case ReasonKind::UndoAlreadyUndone:
