@@ -142,8 +142,12 @@ int RunUndoCommand(const Args& args) {
     std::cerr << "flarnom-cli undo: note: " << foundDone
               << " steps were found done already (by an undo stopped before, or by hand)\n";
   }
+  // A run left unmarked still shows as not undone, and a bare undo comes back
+  // to it: that is a failure of this undo, not a note.
+  const bool notMarked =
+      report.journalProblem && report.journalProblem->kind == ReasonKind::UndoJournalNotMarked;
   if (report.journalProblem) {
-    std::cerr << "flarnom-cli undo: note: "
+    std::cerr << "flarnom-cli undo: " << (notMarked ? "" : "note: ")
               << ShowText(codec, EnglishReason(*report.journalProblem)) << "\n";
   }
   if (report.cutShort) {
@@ -169,7 +173,7 @@ int RunUndoCommand(const Args& args) {
   std::fflush(stdout);
   // A signal that came during the last step stopped nothing: the run is undone whole.
   if (const int code = StopSignals::ExitCode(); code && report.stopped) return code;
-  return failed > 0 || report.cutShort ? kExitFailures : kExitOk;
+  return failed > 0 || report.cutShort || notMarked ? kExitFailures : kExitOk;
 }
 
 }  // namespace flarnom::cli

@@ -301,6 +301,23 @@ TEST_F(CliUndoTest, ASignalAfterTheLastStepLeavesTheUndoWhole) {
   EXPECT_NE(test::ReadFile(runJournal).find("\"op\":\"undone\""), std::string::npos);
 }
 
+// An undo that cannot mark its run undone (a full disk) leaves the run
+// showing as not undone: it says so and exits 1, not as an undo done whole.
+TEST_F(CliUndoTest, AnUndoThatCannotMarkItsRunFails) {
+  test::WriteFile(src + "/a.txt", "A");
+  ASSERT_EQ(Cli({"run", "-q", "--format", "1", src, out}).exitCode, 0);
+  const std::string runJournal = Journals().back();
+  FailureInjector::Instance();  // takes the environment now, before it holds the fault
+  const std::string fault = "write:ENOSPC:path=" + runJournal.substr(runJournal.rfind('/') + 1);
+  ::setenv("FLARNOM_FAULTS", fault.c_str(), 1);
+  const CliResult r = Cli({"undo", "-q", "--yes"});
+  ::unsetenv("FLARNOM_FAULTS");
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_NE(r.err.find("flarnom-cli undo: could not mark the journal "), std::string::npos)
+      << r.err;
+  EXPECT_FALSE(test::Exists(out));
+}
+
 // A run killed at any moment can be taken back as far as its journal was
 // written: every copy it journaled goes, and the rest stays as the kill left it.
 // The journal keeps the target's path as the disk holds it, bytes that are not
