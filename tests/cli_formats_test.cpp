@@ -95,5 +95,22 @@ TEST_F(CliFormatsTest, NamesUnzipMisreadAreRepairedAndUndone) {
   EXPECT_EQ(test::TreeContents(src), before);
 }
 
+// Two folders whose names repair to one, a GBK name and what unzip made of
+// the same: a copy run would mix their files in one folder, so both keep
+// their own names there, as the dry run foresees.
+TEST_F(CliFormatsTest, FoldersRepairedToOneNameKeepTheirOwn) {
+  const std::string gbk = "\xcb\xb5\xc3\xf7";  // 说明
+  test::WriteFile(src + "/" + gbk + "/a", "gbk");
+  test::WriteFile(src + "/╦╡├≈/a", "unzip");
+  const CliResult planned = Cli({"run", "-n", "--fix-encoding=GB18030:IBM437", src, out});
+  const CliResult done = Cli({"run", "--fix-encoding=GB18030:IBM437", src, out});
+  EXPECT_EQ(planned.err, done.err);
+  EXPECT_NE(done.err.find("cannot rename to \"说明\""), std::string::npos) << done.err;
+  EXPECT_EQ(test::TreeContents(out), (std::map<std::string, std::string>{{gbk + "/", "<folder>"},
+                                                                         {gbk + "/a", "gbk"},
+                                                                         {"╦╡├≈/", "<folder>"},
+                                                                         {"╦╡├≈/a", "unzip"}}));
+}
+
 }  // namespace
 }  // namespace flarnom
