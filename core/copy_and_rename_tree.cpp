@@ -54,7 +54,7 @@ int RepairedFolderRefusal(PassContext& ctx, const FolderPair& parent, const Fold
 void ReportFolderKeepsName(PassContext& ctx, const FolderEntry& entry,
                            const std::string& sourcePath, const std::string& path, int error) {
   ctx.walk.Report(FileOperation::Rename, path,
-                  Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
+                  Reason{ReasonKind::RenameFailedKeepsName, error, entry.TextToRename()});
   FileEvent event{
       0,
       sourcePath,

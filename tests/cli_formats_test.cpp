@@ -112,5 +112,18 @@ TEST_F(CliFormatsTest, FoldersRepairedToOneNameKeepTheirOwn) {
                                                                          {"╦╡├≈/a", "unzip"}}));
 }
 
+// In place, a folder unzip misnamed beside the folder its name repairs to
+// keeps its name and says which name it could not take; its files are
+// repaired all the same.
+TEST_F(CliFormatsTest, FolderBesideItsRepairedNameSaysWhichNameIsTaken) {
+  test::WriteFile(src + "/╦╡├≈/╦╡├≈.txt", "unzip");
+  test::WriteFile(src + "/说明/b", "mine");
+  const CliResult done = Cli({"run", "--fix-encoding=GB18030:IBM437", src, src});
+  EXPECT_EQ(done.exitCode, 1);
+  EXPECT_NE(done.err.find("/╦╡├≈: cannot rename to \"说明\""), std::string::npos) << done.err;
+  EXPECT_EQ(test::ReadFile(src + "/╦╡├≈/说明.txt"), "unzip");
+  EXPECT_EQ(test::ReadFile(src + "/说明/b"), "mine");
+}
+
 }  // namespace
 }  // namespace flarnom
