@@ -1,6 +1,7 @@
 #include "cli/step_option_parser.h"
 
 #include "core/step_text.h"
+#include "platform/codec.h"
 #include "platform/program_location.h"
 #include "rules/preset_store.h"
 
@@ -73,7 +74,11 @@ std::shared_ptr<const StepProgram> CompileSteps(const StepChoices& choices,
   StepList list = choices.preset.list;
   if (list.steps.empty()) list.steps.push_back(RenameStep{});
   auto program = StepProgram::Compile(list, options, error);
-  if (!program) error = "option --rule: " + error;
+  if (!program) {
+    // The steps' texts are in the internal code page; the terminal reads UTF-8.
+    Codec codec;
+    error = "option --rule: " + codec.InternalToUtf8(error).value_or(error);
+  }
   return program;
 }
 

@@ -33,15 +33,18 @@ std::string TargetFolderName(PassContext& ctx, const FolderEntry& entry) {
 
 // Why a copy run cannot mirror `entry`, one of `siblings`, under its repaired
 // name `repaired`: the target's file system refuses it, a file has it, or
-// another entry of the source folder goes there (their contents would mix).
-// A folder that was there takes the copies, as with any folder.
-int RepairedFolderRefusal(const FolderPair& parent, const FolderEntry& entry,
+// another entry of the source folder goes there, by its own name or as a
+// folder by its repaired one (their contents would mix). A folder that was
+// there takes the copies, as with any folder.
+int RepairedFolderRefusal(PassContext& ctx, const FolderPair& parent, const FolderEntry& entry,
                           const std::string& repaired, const std::vector<FolderEntry>& siblings) {
   if (const int refusal = parent.names.rules.Refusal(repaired)) return refusal;
   const EntryKind there = parent.names.KindOf(repaired);
   if (there != EntryKind::None && there != EntryKind::Folder) return EEXIST;
   const bool taken = std::any_of(siblings.begin(), siblings.end(), [&](const FolderEntry& e) {
-    return &e != &entry && parent.names.rules.SameName(e.diskName, repaired);
+    if (&e == &entry) return false;
+    if (parent.names.rules.SameName(e.diskName, repaired)) return true;
+    return e.isFolder && parent.names.rules.SameName(TargetFolderName(ctx, e), repaired);
   });
   return taken ? EEXIST : 0;
 }
@@ -51,7 +54,7 @@ int RepairedFolderRefusal(const FolderPair& parent, const FolderEntry& entry,
 void ReportFolderKeepsName(PassContext& ctx, const FolderEntry& entry,
                            const std::string& sourcePath, const std::string& path, int error) {
   ctx.walk.Report(FileOperation::Rename, path,
-                  Reason{ReasonKind::RenameFailedKeepsName, error, entry.name});
+                  Reason{ReasonKind::RenameFailedKeepsName, error, entry.TextToRename()});
   FileEvent event{
       0,
       sourcePath,
@@ -70,7 +73,7 @@ std::string MirroredFolderName(PassContext& ctx, const FolderPair& parent, const
                                const std::string& sourcePath, const std::string& targetPath) {
   std::string name = TargetFolderName(ctx, entry);
   if (name == entry.diskName || !parent.names.usable) return name;
-  if (const int error = RepairedFolderRefusal(parent, entry, name, siblings)) {
+  if (const int error = RepairedFolderRefusal(ctx, parent, entry, name, siblings)) {
     ReportFolderKeepsName(ctx, entry, sourcePath, targetPath, error);
     return entry.diskName;
   }

@@ -95,5 +95,35 @@ TEST_F(CliFormatsTest, NamesUnzipMisreadAreRepairedAndUndone) {
   EXPECT_EQ(test::TreeContents(src), before);
 }
 
+// Two folders whose names repair to one, a GBK name and what unzip made of
+// the same: a copy run would mix their files in one folder, so both keep
+// their own names there, as the dry run foresees.
+TEST_F(CliFormatsTest, FoldersRepairedToOneNameKeepTheirOwn) {
+  const std::string gbk = "\xcb\xb5\xc3\xf7";  // 说明
+  test::WriteFile(src + "/" + gbk + "/a", "gbk");
+  test::WriteFile(src + "/╦╡├≈/a", "unzip");
+  const CliResult planned = Cli({"run", "-n", "--fix-encoding=GB18030:IBM437", src, out});
+  const CliResult done = Cli({"run", "--fix-encoding=GB18030:IBM437", src, out});
+  EXPECT_EQ(planned.err, done.err);
+  EXPECT_NE(done.err.find("cannot rename to \"说明\""), std::string::npos) << done.err;
+  EXPECT_EQ(test::TreeContents(out), (std::map<std::string, std::string>{{gbk + "/", "<folder>"},
+                                                                         {gbk + "/a", "gbk"},
+                                                                         {"╦╡├≈/", "<folder>"},
+                                                                         {"╦╡├≈/a", "unzip"}}));
+}
+
+// In place, a folder unzip misnamed beside the folder its name repairs to
+// keeps its name and says which name it could not take; its files are
+// repaired all the same.
+TEST_F(CliFormatsTest, FolderBesideItsRepairedNameSaysWhichNameIsTaken) {
+  test::WriteFile(src + "/╦╡├≈/╦╡├≈.txt", "unzip");
+  test::WriteFile(src + "/说明/b", "mine");
+  const CliResult done = Cli({"run", "--fix-encoding=GB18030:IBM437", src, src});
+  EXPECT_EQ(done.exitCode, 1);
+  EXPECT_NE(done.err.find("/╦╡├≈: cannot rename to \"说明\""), std::string::npos) << done.err;
+  EXPECT_EQ(test::ReadFile(src + "/╦╡├≈/说明.txt"), "unzip");
+  EXPECT_EQ(test::ReadFile(src + "/说明/b"), "mine");
+}
+
 }  // namespace
 }  // namespace flarnom

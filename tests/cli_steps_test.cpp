@@ -175,6 +175,7 @@ TEST_F(CliSteps, BadRulesAndDamagedPresetsStopBeforeTheRun) {
   test::MakeFolders(src);
   test::WriteFile(src + "/a.txt", "a");
   test::WriteFile(tmp / "damaged.preset", "rule = format/1\norder = sideways\n");
+  test::WriteFile(tmp / "form.preset", "rule = template/{n:abc}\n");
   struct Row {
     std::vector<std::string> args;
     const char* says;
@@ -183,6 +184,9 @@ TEST_F(CliSteps, BadRulesAndDamagedPresetsStopBeforeTheRun) {
       {{"--rule", "regex/(a/x"}, "the regular expression is not valid"},
       {{"--rule", "regex/(a)/$3"}, "names a group the pattern has not"},
       {{"--rule", "template/{nope}"}, "unknown field"},
+      {{"--rule", "template/{名字}"}, "step 1 (template/{名字}): unknown field \"名字\""},
+      {{"--rule", "template/{n:三}"}, "not \"三\""},
+      {{"--rules", tmp / "form.preset"}, "width in digits, at most 64 (as in {n:03}), not \"abc\""},
       {{"--rule", "nope"}, "unknown step"},
       {{"--rules", tmp / "damaged.preset"}, "damaged.preset: line 2: the order is"},
       {{"--preset", "none"}, "none.preset: no such preset file"},
