@@ -23,16 +23,19 @@ std::pair<std::string, std::string> SplitEncodings(const std::string& charset) {
 }
 
 // The bytes a misreading program took `utf8` for: each of its characters in
-// `misread`; nullopt when one has none there, or when all are ASCII (nothing
-// was misread then).
+// `misread`; nullopt when one has none there, or when none is 0xB0 or more.
+// GBK's characters nearly all hold such a byte (its first for GB2312's), and
+// IBM437 gives those its box-drawing, Greek and mathematical signs, while the
+// accented letters of Western names (Müller, naïve, Ångström) lie below: they
+// were never misread GBK and stay as they are.
 std::optional<std::string> MisreadBytes(std::string_view utf8, const std::string& misread) {
   const std::unique_ptr<CharsetConverter> converter =
       CharsetConverter::Open("UTF-8", misread.c_str());
   std::string bytes;
   if (!converter || !converter->Convert(utf8, true, bytes)) return std::nullopt;
-  const bool beyondAscii = std::any_of(
-      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (!beyondAscii) return std::nullopt;
+  const bool misreadLooking = std::any_of(
+      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xB0; });
+  if (!misreadLooking) return std::nullopt;
   return bytes;
 }
 

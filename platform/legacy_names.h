@@ -27,8 +27,9 @@ std::optional<std::string> DecodeLegacyName(std::string_view bytes, const std::s
 
 // Every entry whose disk name is not UTF-8 takes its text in `charset`, or
 // becomes unconvertible when it has none there. With a pair, a UTF-8 name
-// whose characters all have bytes in the second encoding, some beyond ASCII,
-// and whose bytes read in the first, takes that text too: it is repaired as
+// whose characters all have bytes in the second encoding, one of them 0xB0
+// or more, and whose bytes read in the first, takes that text too (as its
+// repairedName): it is repaired as
 // a name that is not UTF-8 is, and any other UTF-8 name stays as it is.
 void RereadLegacyNames(std::vector<FolderEntry>& entries, const std::string& charset);
 

@@ -81,6 +81,9 @@ TEST(LegacyNames, ListingReadsNamesThatAreNotUtf8InTheirEncoding) {
        "readme.txt"},
       {"a character IBM437 has not", "中文.txt", "GB18030:IBM437", true, false, "中文.txt"},
       {"IBM437 bytes that are no GBK", "é.txt", "GB18030:IBM437", true, false, "é.txt"},
+      // ü is 0x81 in IBM437, and "\x81l" valid GBK: a Western name is no misread GBK one.
+      {"a Western name's accents", "Müller naïve façade Ångström.txt", "GB18030:IBM437", true,
+       false, "Müller naïve façade Ångström.txt"},
       {"a pair read without it", "╦╡├≈.txt", "", true, false, "╦╡├≈.txt"},
   };
   FileSystem fs;
