@@ -30,7 +30,9 @@ int RunSurveyCommand(const Args& args) {
   }
   std::cout << ShowText(codec, kFileCountPrefix) << result.filesHandled << "\n" << std::flush;
   const int failed = ReportFailures(codec, "survey", result);
-  if (const int code = StopSignals::ExitCode()) {
+  // A signal that came once every folder was listed stopped nothing: the
+  // count is whole, and the exit says so.
+  if (const int code = StopSignals::ExitCode(); code && result.stopped) {
     std::cerr << "flarnom-cli survey: stopped by " << StopSignals::Name() << "\n";
     return code;
   }

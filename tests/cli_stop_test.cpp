@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,6 +122,42 @@ TEST_F(CliStopTest, ASignalDuringTheLastFileLeavesTheRunWhole) {
   const auto copies = test::TreeContents(oneTarget);
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(copies.begin()->second, "O");
+}
+
+// A signal that comes once the survey has listed every folder (here while it
+// prints a list longer than a pipe holds) stops nothing: the count is whole,
+// and the survey exits as one that ran to its end.
+TEST_F(CliStopTest, ASignalAfterTheSurveysLastFolderLeavesItWhole) {
+  const std::string many = tmp / "many";
+  constexpr int kExtensions = 3000;  // lines of about 35 bytes: more than a pipe's 64 KiB
+  for (int i = 0; i < kExtensions; ++i) {
+    test::WriteFile(many + "/f." + std::string(30, 'e') + std::to_string(i));
+  }
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const pid_t child = test::StartCli({"survey", many}, pipeFds[1], errFd, tmp / "state");
+  ::close(pipeFds[1]);
+  ::close(errFd);
+  // A full pipe: the walk is done, and the list waits to be read.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int queued = 0;
+  while ((::ioctl(pipeFds[0], FIONREAD, &queued), queued) < 60000 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(test::CatchesSignal(child, SIGINT));
+  ::kill(child, SIGINT);
+  std::string out;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipeFds[0]);
+  EXPECT_EQ(Wait(child), 0);
+  EXPECT_NE(out.find("\n文件数:" + std::to_string(kExtensions) + "\n"), std::string::npos);
+  const std::string err = test::ReadFile(errPath);
+  EXPECT_EQ(err.find("stopped by"), std::string::npos) << err;
 }
 
 TEST_F(CliStopTest, AClosedOutputPipeStopsTheRunWithTheSummaryOnStderr) {
