@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench_window.h"
 #include "core/step_text.h"
 #include "platform/codec.h"
 #include "ui/advanced_rename_dialog.h"
@@ -56,14 +57,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir settingsDir;
   flarnom::Tfrmmain window(settingsDir.filePath(QStringLiteral("flarnom.ini")));
-  window.showError = [](const QString& text) {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  };
-  window.show();
-  window.edit1->setEditText(QString::fromLocal8Bit(argv[1]));
-  window.edit2->setEditText(QString::fromLocal8Bit(argv[2]));
-  window.CheckBox2->setChecked(false);
-  window.RadioButton2->setChecked(true);
+  ShowBenchWindow(window, argv[1], argv[2]);
 
   double seconds[2] = {0, 0};
   qint64 longestWait = 0;

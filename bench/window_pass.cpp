@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench_window.h"
 #include "ui/group_radio_button.h"
 #include "ui/main_window.h"
 #include "ui/preview_dialog.h"
@@ -33,14 +34,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir settingsDir;
   flarnom::Tfrmmain window(settingsDir.filePath(QStringLiteral("flarnom.ini")));
-  window.showError = [](const QString& text) {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  };
-  window.show();
-  window.edit1->setEditText(QString::fromLocal8Bit(argv[1]));
-  window.edit2->setEditText(QString::fromLocal8Bit(argv[2]));
-  window.CheckBox2->setChecked(false);
-  window.RadioButton2->setChecked(true);
+  ShowBenchWindow(window, argv[1], argv[2]);
 
   QEventLoop loop;
   // The survey's end starts the pass at once; the loop ends when nothing runs any more.

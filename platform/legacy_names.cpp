@@ -29,6 +29,10 @@ std::pair<std::string, std::string> SplitEncodings(const std::string& charset) {
 // accented letters of Western names (Müller, naïve, Ångström) lie below: they
 // were never misread GBK and stay as they are.
 std::optional<std::string> MisreadBytes(std::string_view utf8, const std::string& misread) {
+  // An ASCII name has no such byte: most names are, and need no converter.
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::nullopt;
   const std::unique_ptr<CharsetConverter> converter =
       CharsetConverter::Open("UTF-8", misread.c_str());
   std::string bytes;

@@ -150,6 +150,20 @@ class MountedFsTest : public ::testing::TestWithParam<ImageFs> {
     options.CheckBox3 = true;
     options.cb1 = index;
   }
+  // A run into the volume, the volume unplugged and plugged in again (new
+  // device numbers, on some drivers new inode numbers), then undo: the
+  // copies are still known.
+  void ExpectARunUndoneAfterARemount() {
+    test::WriteFile(src + "/a.TXT", "a");
+    test::WriteFile(src + "/sub/b.TXT", "b");
+    Format(kLowerWholeName);
+    const std::string target = image.Root() + "/out";
+    EXPECT_TRUE(PlanThenRun(src, target).empty());
+    ASSERT_TRUE(image.Remount()) << image.SkipReason();
+    EXPECT_EQ(test::TreeContents(target),
+              (Tree{{"a.txt", "a"}, {"sub/", "<folder>"}, {"sub/b.txt", "b"}}));
+    ExpectUndoneTo({}, image.Root());
+  }
 
   test::FuseImage image;
   test::TempTree tmp;

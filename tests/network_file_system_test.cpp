@@ -72,17 +72,7 @@ TEST_P(NetworkFileSystemTest, ANameTooLongIsForeseen) {
 }
 
 TEST_P(NetworkFileSystemTest, UndoAfterARemount) {
-  Guarded([&] {
-    test::WriteFile(src + "/a.TXT", "a");
-    test::WriteFile(src + "/sub/b.TXT", "b");
-    Format(kLowerWholeName);
-    const std::string target = image.Root() + "/out";
-    EXPECT_TRUE(PlanThenRun(src, target).empty());
-    ASSERT_TRUE(image.Remount()) << image.SkipReason();
-    EXPECT_EQ(test::TreeContents(target),
-              (Tree{{"a.txt", "a"}, {"sub/", "<folder>"}, {"sub/b.txt", "b"}}));
-    ExpectUndoneTo({}, image.Root());
-  });
+  Guarded([&] { ExpectARunUndoneAfterARemount(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shares, NetworkFileSystemTest,

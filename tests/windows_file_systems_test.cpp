@@ -186,17 +186,7 @@ TEST_P(WindowsFileSystemsTest, LongChineseNamesAreTakenWhereTheFileSystemTakesTh
 // A stick unplugged and plugged in again: new device numbers, and on exFAT
 // and FAT new inode numbers; the copies are still known by their stamps.
 TEST_P(WindowsFileSystemsTest, UndoAfterARemount) {
-  Guarded([&] {
-    test::WriteFile(src + "/a.TXT", "a");
-    test::WriteFile(src + "/sub/b.TXT", "b");
-    Format(kLowerWholeName);
-    const std::string target = image.Root() + "/out";
-    EXPECT_TRUE(PlanThenRun(src, target).empty());
-    ASSERT_TRUE(image.Remount()) << image.SkipReason();
-    EXPECT_EQ(test::TreeContents(target),
-              (Tree{{"a.txt", "a"}, {"sub/", "<folder>"}, {"sub/b.txt", "b"}}));
-    ExpectUndoneTo({}, image.Root());
-  });
+  Guarded([&] { ExpectARunUndoneAfterARemount(); });
 }
 
 // FAT32's driver without the kernel's (fusefat) takes ASCII names only and

@@ -17,6 +17,7 @@
 
 #include "core/pass.h"
 #include "core/survey.h"
+#include "real_window.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
 #include "ui/preview_dialog.h"
@@ -46,32 +47,11 @@ class ChineseFormatsTest : public QObject {
   // A window on the test's settings file whose survey, plan and pass are the real ones.
   Tfrmmain& Open() {
     w_.reset();
-    w_ = std::make_unique<Tfrmmain>(SettingsFile());
-    errors_.clear();
-    w_->showError = [this](const QString& text) { errors_ << text; };
-    w_->askQuestion = [](const QString&) { return true; };
-    w_->runSurvey = [](std::string_view source, ExtensionList& list, RunObserver& observer) {
-      return flarnom::RunSurvey(source, list, observer);
-    };
-    w_->runPass = flarnom::RunPass;
-    w_->runPlan = flarnom::PlanPass;
-    w_->execPreview = [this](PreviewDialog& dialog) {
-      const QAbstractItemModel& model = *dialog.table->model();
-      previewRows_.clear();
-      for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model.columnCount(); ++c) row << model.index(r, c).data().toString();
-        previewRows_.push_back(row);
-      }
-      return int(QDialog::Rejected);
-    };
-    w_->show();
+    w_ = OpenRealWindow(SettingsFile(), errors_, previewRows_);
     return *w_;
   }
 
-  static void Click(QAbstractButton* button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
-  }
+  static void Click(QAbstractButton* button) { ClickAtLeft(button); }
 
  private slots:
   void init() { QFile::remove(SettingsFile()); }
