@@ -54,6 +54,9 @@ void AppendOrderKey(const std::string& diskName, NtfsUpcaseTable upcase, std::u1
 // A name's order key: an ASCII name's key is its own bytes upper-cased one by
 // one, so only the other names get a key of their own.
 struct SortItem {
+  // The key's first four code units, the first in the high bits, 0 past its
+  // end (no name holds U+0000): most names are told apart by these alone.
+  uint64_t head;
   const void* key;  // the name's bytes (ascii) or its UTF-16 key
   uint32_t length;  // in bytes or in code units
   bool ascii;
@@ -63,6 +66,14 @@ struct SortItem {
                  : static_cast<const char16_t*>(key)[i];
   }
 };
+
+uint64_t KeyHead(const SortItem& item) {
+  uint64_t head = 0;
+  for (uint32_t i = 0; i < 4; ++i) {
+    head = head << 16 | (i < item.length ? item.Unit(i) : 0u);
+  }
+  return head;
+}
 
 // <0, 0 or >0 as the keys compare: code unit by code unit, then by length.
 int CompareKeys(const SortItem& a, const SortItem& b) {
@@ -112,8 +123,10 @@ void SortAsListed(std::vector<FolderEntry>& entries) {
     item.key = keys.data() + begin;
     item.length = static_cast<uint32_t>(keys.size() - begin);
   }
+  for (SortItem& item : items) item.head = KeyHead(item);
   // Names equal after upper-casing (possible on Linux) keep a fixed order by their bytes.
   std::sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    if (a.head != b.head) return a.head < b.head;
     if (const int order = CompareKeys(a, b)) return order < 0;
     return entries[a.index].diskName < entries[b.index].diskName;
   });
