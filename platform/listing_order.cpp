@@ -145,10 +145,25 @@ void SortAsListed(std::vector<FolderEntry>& entries) {
     if (const int order = CompareKeys(a, b, kHeadUnits)) return order < 0;
     return entries[a.index].diskName < entries[b.index].diskName;
   });
-  std::vector<FolderEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const SortItem& item : items) sorted.push_back(std::move(entries[item.index]));
-  entries = std::move(sorted);
+  // Entries move into their places along the permutation's cycles, in the
+  // listing's own vector: a folder of millions of names is not held twice.
+  std::vector<uint32_t> from(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) from[i] = items[i].index;
+  items = {};
+  constexpr uint32_t kPlaced = UINT32_MAX;
+  for (std::size_t start = 0; start < from.size(); ++start) {
+    if (from[start] == kPlaced || from[start] == start) continue;
+    FolderEntry held = std::move(entries[start]);
+    std::size_t at = start;
+    while (from[at] != start) {
+      const uint32_t next = from[at];
+      entries[at] = std::move(entries[next]);
+      from[at] = kPlaced;
+      at = next;
+    }
+    entries[at] = std::move(held);
+    from[at] = kPlaced;
+  }
 }
 
 }  // namespace flarnom
