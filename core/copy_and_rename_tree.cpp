@@ -290,10 +290,12 @@ class CopyFeed {
         ctx_.walk.observer.CopiesInto(folders_.targetBelowTop);
         announced_ = true;
       }
-      ctx_.copies.Push([&from = folders_.source, &name = next_->file->diskName,
-                        &to = folders_.target,
-                        names = ctx_.temporary](FileSystem& fs, MadeCopy& made) {
-        made.error = fs.CopyFile(from, name, to, made.file, names);
+      const FolderEntry& file = *next_->file;
+      ctx_.copies.Push([&from = folders_.source, &name = file.diskName, &to = folders_.target,
+                        names = ctx_.temporary,
+                        known = CopyKnowledge{file.isRegular && !file.isLink, &inheritance_}](
+                           FileSystem& fs, MadeCopy& made) {
+        made.error = fs.CopyFile(from, name, to, made.file, names, known);
       });
     }
   }
@@ -302,7 +304,8 @@ class CopyFeed {
   PassContext& ctx_;
   const FolderPair& folders_;
   std::vector<FilePlan>::const_iterator next_, end_;
-  bool announced_ = false;  // CopiesInto told for this folder
+  bool announced_ = false;         // CopiesInto told for this folder
+  FolderInheritance inheritance_;  // what the target folder gives its copies
 };
 
 }  // namespace

@@ -64,10 +64,12 @@ ContentError ContentCopier::CopyDense(int from, int to, off_t size) {
         return {errno, !IsWriteError(errno)};
       }
     }
-    if (size > 0 && done == size) return {};
+    if (size > 0 && done == size) return {0, false, done};
   }
   // The descriptors' offsets stand where copy_file_range left them.
-  return ReadWriteLoop(from, to);
+  ContentError result = ReadWriteLoop(from, to, done);
+  result.copySize = done;
+  return result;
 }
 
 // Data segments one by one (SEEK_DATA, SEEK_HOLE); the copy is given its full
@@ -91,7 +93,10 @@ ContentError ContentCopier::CopySparse(int from, int to, off_t size) {
   // Anything written past the size seen at the start follows.
   if (::lseek(from, size, SEEK_SET) < 0) return ReadFailed();
   if (::lseek(to, size, SEEK_SET) < 0) return WriteFailed();
-  return ReadWriteLoop(from, to);
+  off_t end = size;
+  ContentError result = ReadWriteLoop(from, to, end);
+  result.copySize = end;
+  return result;
 }
 
 ContentError ContentCopier::CopyRange(int from, int to, off_t start, off_t end) {
@@ -132,7 +137,7 @@ ContentError ContentCopier::CopyRange(int from, int to, off_t start, off_t end) 
   return {};
 }
 
-ContentError ContentCopier::ReadWriteLoop(int from, int to) {
+ContentError ContentCopier::ReadWriteLoop(int from, int to, off_t& written) {
   char* buffer = Buffer();
   for (;;) {
     const ssize_t n = sys::read(from, buffer, kBufferSize);
@@ -141,12 +146,13 @@ ContentError ContentCopier::ReadWriteLoop(int from, int to) {
       if (errno == EINTR) continue;
       return ReadFailed();
     }
-    for (ssize_t written = 0; written < n;) {
-      const ssize_t w = sys::write(to, buffer + written, static_cast<std::size_t>(n - written));
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = sys::write(to, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0) {
         if (errno == EINTR) continue;
         return WriteFailed();
       }
+      done += w;
       written += w;
     }
   }

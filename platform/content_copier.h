@@ -13,6 +13,7 @@ namespace flarnom {
 struct ContentError {
   int error = 0;         // 0: copied
   bool reading = false;  // true: reading the source; false: writing the copy
+  off_t copySize = 0;    // once copied: the size the copy was given
 };
 
 class ContentCopier {
@@ -29,7 +30,8 @@ class ContentCopier {
   ContentError CopyDense(int from, int to, off_t size);
   ContentError CopySparse(int from, int to, off_t size);
   ContentError CopyRange(int from, int to, off_t start, off_t end);
-  ContentError ReadWriteLoop(int from, int to);
+  // From both offsets to the source's end; `written` grows by the bytes written.
+  ContentError ReadWriteLoop(int from, int to, off_t& written);
   char* Buffer();
 
   bool copyRangeRefused_ = false;   // the kernel refused copy_file_range once: not asked again

@@ -142,16 +142,20 @@ int AclOwningGroupBits(acl_t acl) {
 // set-group-ID folder). Either could let others read a copy its source kept
 // from them, so the ACL goes, and a group the copy cannot take over from its
 // source gets no permission bits. `sourceHasAcl`: the source's attribute list
-// names an access ACL (one it does not list is not copied either).
-int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode) {
+// names an access ACL (one it does not list is not copied either). `folder`:
+// what the copies into this folder were given, when they share it.
+int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode,
+                        FolderInheritance* folder) {
+  InheritedAccess given;
+  if (const int error = folder ? folder->Of(to, given) : AskInheritedAccess(to, given)) {
+    return error;
+  }
   bool changed = false;
-  if (!sourceHasAcl && ::acl_extended_fd(to) == 1) {
+  if (!sourceHasAcl && given.accessAcl) {
     if (const int error = RemoveAccessAcl(to)) return error;
     changed = true;
   }
-  struct stat copy;
-  if (::fstat(to, &copy) != 0) return errno;
-  if (copy.st_gid != source.st_gid) {
+  if (given.group != source.st_gid) {
     // A change of group clears the special bits: the mode is set again below.
     if (::fchown(to, static_cast<uid_t>(-1), source.st_gid) != 0) mode &= ~mode_t{070};
     changed = true;
@@ -159,13 +163,16 @@ int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mo
   return changed && sys::fchmod(to, mode) != 0 ? errno : 0;
 }
 
-int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask) {
+int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask,
+                   FolderInheritance* folder) {
   // Creation stripped the umask's bits (and the special bits may not survive it).
   if ((mode & (umask | 07000)) && sys::fchmod(to, mode) != 0) return errno;
   // Listed once: the list tells whether the source has an ACL as well.
   const std::vector<char> names = AttributeNames(from);
   const bool sourceHasAcl = HasName(names, kAccessAcl);
-  if (const int error = UndoInheritedAccess(sourceHasAcl, source, to, mode)) return error;
+  if (const int error = UndoInheritedAccess(sourceHasAcl, source, to, mode, folder)) {
+    return error;
+  }
   CopyUserAttributes(from, to, names);
   if (sourceHasAcl) {
     if (const int error = CopyAccessAcl(from, to, mode)) return error;

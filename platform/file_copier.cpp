@@ -44,17 +44,45 @@ mode_t ReadUmask() {
 // moments. One that does not is this file's failure: a stop must not wait for
 // the kernel to break the lease (45 seconds by default).
 // A link of another user's is followed only as far as its owner may read
-// (platform/link_access.h). 0 or the error; `fd` gets the descriptor.
-int OpenSource(int fromDir, const char* fromName, int& fd) {
+// (platform/link_access.h); `followLinks` false: a link is not followed at
+// all (ELOOP). 0 or the error; `fd` gets the descriptor.
+int OpenSource(int fromDir, const char* fromName, bool followLinks, int& fd) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kLongestLeaseBreak = std::chrono::seconds(2);
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   const auto start = Clock::now();
   for (;;) {
-    const int error =
-        OpenForReading(fromDir, fromName, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd);
+    int error = 0;
+    if (followLinks) {
+      error = OpenForReading(fromDir, fromName, kFlags, fd);
+    } else {
+      fd = sys::openat(fromDir, fromName, kFlags | O_NOFOLLOW);
+      error = fd >= 0 ? 0 : errno;
+    }
     if (error != EWOULDBLOCK || Clock::now() - start > kLongestLeaseBreak) return error;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+// Looked at before it is opened: opening a device can have effects of its own
+// (a tape rewinds, a watchdog starts). A link to a file counts as the file.
+int RefuseWhatIsNoFile(int fromDir, const char* fromName) {
+  struct stat before;
+  if (::fstatat(fromDir, fromName, &before, 0) != 0) return errno;
+  return S_ISREG(before.st_mode) ? 0 : kNotRegularFile;
+}
+
+// Opens the source, looked at first. A file the listing said is a regular
+// file (no link) was looked at then: it is opened without following a link,
+// so that a link put in its place since is looked at first, as any link is.
+int OpenLookedAt(int fromDir, const char* fromName, bool listedRegular, int& fd) {
+  if (listedRegular) {
+    const int error = OpenSource(fromDir, fromName, /*followLinks=*/false, fd);
+    if (error != ELOOP) return error;
+  }
+  if (const int error = RefuseWhatIsNoFile(fromDir, fromName)) return error;
+  // A pipe put in its place since must not make the open wait; it is refused after.
+  return OpenSource(fromDir, fromName, /*followLinks=*/true, fd);
 }
 
 // Takes less room than its size says: it has holes worth looking for.
@@ -63,17 +91,17 @@ bool LooksSparse(const struct stat& st) {
 }
 
 // kSourceChanged when the source was cut while it was copied, or rewritten
-// so that the copy no longer holds as many bytes as it does: a sparse copy
-// would be the old size of zeros, a dense one a prefix. A source that grew
-// was copied on to its end (unless it grew again after that), and one whose
-// attributes alone changed is whole.
-int ChangedWhileCopied(int source, const struct stat& start, int copy) {
-  struct stat now, made;
-  if (::fstat(source, &now) != 0 || ::fstat(copy, &made) != 0) return errno;
+// so that the copy (`copySize` bytes) no longer holds as many bytes as it
+// does: a sparse copy would be the old size of zeros, a dense one a prefix. A
+// source that grew was copied on to its end (unless it grew again after
+// that), and one whose attributes alone changed is whole.
+int ChangedWhileCopied(int source, const struct stat& start, off_t copySize) {
+  struct stat now;
+  if (::fstat(source, &now) != 0) return errno;
   if (now.st_size < start.st_size) return kSourceChanged;
   const bool changed =
       now.st_ctim.tv_sec != start.st_ctim.tv_sec || now.st_ctim.tv_nsec != start.st_ctim.tv_nsec;
-  return changed && made.st_size != now.st_size ? kSourceChanged : 0;
+  return changed && copySize != now.st_size ? kSourceChanged : 0;
 }
 
 }  // namespace
@@ -82,22 +110,18 @@ FileCopier::FileCopier(bool unnamedFiles) : umask_(ReadUmask()), files_(unnamedF
 FileCopier::~FileCopier() = default;
 
 CopyError FileCopier::Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
-                           const TemporaryNames* names) {
-  const CopyError error = CopyUnnamed(fromDir, fromName, toDir, out, names);
+                           const TemporaryNames* names, const CopyKnowledge& known) {
+  const CopyError error = CopyUnnamed(fromDir, fromName, toDir, out, names, known);
   if (error.error) out.Discard();
   return error;
 }
 
 CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
-                                  const TemporaryNames* names) {
-  // Looked at before it is opened: opening a device can have effects of its own
-  // (a tape rewinds, a watchdog starts). A link to a file counts as the file.
-  struct stat before;
-  if (::fstatat(fromDir, fromName, &before, 0) != 0) return {errno, CopyStep::OpenSource};
-  if (!S_ISREG(before.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
-  // A pipe put in its place since must not make the open wait; it is refused below.
+                                  const TemporaryNames* names, const CopyKnowledge& known) {
   int fd = -1;
-  if (const int error = OpenSource(fromDir, fromName, fd)) return {error, CopyStep::OpenSource};
+  if (const int error = OpenLookedAt(fromDir, fromName, known.listedRegular, fd)) {
+    return {error, CopyStep::OpenSource};
+  }
   UniqueFd source(fd);
   struct stat st;
   if (::fstat(source.get(), &st) != 0) return {errno, CopyStep::ReadSource};
@@ -110,7 +134,7 @@ CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, 
   if (content.error) {
     return {content.error, content.reading ? CopyStep::ReadSource : CopyStep::WriteCopy};
   }
-  if (const int error = ChangedWhileCopied(source.get(), st, out.fd())) {
+  if (const int error = ChangedWhileCopied(source.get(), st, content.copySize)) {
     return {error, CopyStep::ReadSource};
   }
   mode_t mode = st.st_mode & 07777;
@@ -119,7 +143,8 @@ CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, 
     if (::fstat(out.fd(), &copy) != 0) return {errno, CopyStep::SetAttributes};
     mode = CopyMode(st, copy.st_uid, copy.st_gid);
   }
-  if (const int error = CopyAttributes(source.get(), st, out.fd(), mode, umask_)) {
+  if (const int error =
+          CopyAttributes(source.get(), st, out.fd(), mode, umask_, known.inheritance)) {
     return {error, CopyStep::SetAttributes};
   }
   const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "platform/content_copier.h"
+#include "platform/folder_inheritance.h"
 #include "platform/unnamed_file.h"
 
 namespace flarnom {
@@ -24,6 +25,15 @@ struct CopyError {
   CopyStep step = CopyStep::OpenSource;
 };
 
+// What the caller knows of a copy already, so that the system need not be asked.
+struct CopyKnowledge {
+  // The source folder's listing said a regular file (no link): it need not be
+  // looked at before it is opened, unless a link has taken its place since.
+  bool listedRegular = false;
+  // What the target folder gives the files made in it, shared by the copies into it.
+  FolderInheritance* inheritance = nullptr;
+};
+
 class FileCopier {
  public:
   explicit FileCopier(bool unnamedFiles = true);
@@ -33,7 +43,7 @@ class FileCopier {
   // a name. On failure nothing is left. `names`: the run's temporary names
   // (UnnamedFileMaker::Create).
   CopyError Copy(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
-                 const TemporaryNames* names = nullptr);
+                 const TemporaryNames* names = nullptr, const CopyKnowledge& known = {});
   // Gives the copy `name`: 0, EEXIST when something has that name (the copy
   // stays unnamed and may be named again), or the reason.
   int Name(UnnamedFile& copy, const char* name, FileStamp* stamp = nullptr) {
@@ -42,7 +52,7 @@ class FileCopier {
 
  private:
   CopyError CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
-                        const TemporaryNames* names);
+                        const TemporaryNames* names, const CopyKnowledge& known);
 
   mode_t umask_;  // bits that file creation strips
   ContentCopier content_;

@@ -217,11 +217,11 @@ int FileSystem::LockFolder(const OpenFolder& folder) {
 }
 
 CopyError FileSystem::CopyFile(const OpenFolder& from, const std::string& diskName,
-                               const OpenFolder& to, UnnamedFile& copy,
-                               const TemporaryNames* names) {
+                               const OpenFolder& to, UnnamedFile& copy, const TemporaryNames* names,
+                               const CopyKnowledge& known) {
   if (!from.valid()) return {ENOENT, CopyStep::OpenSource};
   if (!to.valid()) return {ENOENT, CopyStep::CreateCopy};
-  return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), copy, names);
+  return copier_.Copy(from.fd(), diskName.c_str(), to.fd(), copy, names, known);
 }
 
 int FileSystem::NameCopy(UnnamedFile& copy, const std::string& diskName, FileStamp* stamp) {

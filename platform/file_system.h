@@ -69,9 +69,11 @@ class FileSystem {
 
   // Files, by names as the disk holds them.
   // Copies `from`/`diskName` into `to` as a complete file that has no name
-  // yet; `names`: the run's temporary names (platform/unnamed_file.h).
+  // yet; `names`: the run's temporary names (platform/unnamed_file.h);
+  // `known`: what the caller knows of it already.
   CopyError CopyFile(const OpenFolder& from, const std::string& diskName, const OpenFolder& to,
-                     UnnamedFile& copy, const TemporaryNames* names = nullptr);
+                     UnnamedFile& copy, const TemporaryNames* names = nullptr,
+                     const CopyKnowledge& known = {});
   // Names a finished copy in the folder it was made in: EEXIST when the name is taken.
   // `stamp`, when given, gets the copy as it stands once named.
   int NameCopy(UnnamedFile& copy, const std::string& diskName, FileStamp* stamp = nullptr);

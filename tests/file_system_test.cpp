@@ -11,8 +11,11 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "platform/copy_attributes.h"
 #include "platform/unique_fd.h"
@@ -301,10 +304,13 @@ TEST_F(FileSystemTest, AccessAclAndUserAttributesGoWithTheCopy) {
   EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), W_OK)); }), "0");
 }
 
+// Asked of each copy, or once a folder for the copies into it, as the pass
+// does: each copy is checked.
 TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
-  const std::string source = tmp / "secret.txt";
-  test::WriteFile(source, "S");
-  ASSERT_EQ(::chmod(source.c_str(), 0640), 0);
+  for (const char* name : {"secret.txt", "second.txt"}) {
+    test::WriteFile(tmp / name, "S");
+    ASSERT_EQ(::chmod((tmp / name).c_str(), 0640), 0);
+  }
   // A folder whose default ACL lets "nobody" read what is made in it.
   test::MakeFolders(tmp / "acl");
   if (const int error = SetAcl(tmp / "acl", ACL_TYPE_DEFAULT, kDefaultAclGrantingNobody)) {
@@ -315,16 +321,27 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
   ASSERT_EQ(::chown((tmp / "sgid").c_str(), 0, test::kNobody), 0);
   ASSERT_EQ(::chmod((tmp / "sgid").c_str(), 02775), 0);
   for (const char* folder : {"acl", "sgid"}) {
-    SCOPED_TRACE(folder);
-    ASSERT_EQ(Copy(tmp.path(), "secret.txt", tmp / folder), 0);
-    const std::string copy = tmp / (std::string(folder) + "/secret.txt");
-    EXPECT_EQ(AccessAclOf(copy), "<none>");
-    EXPECT_EQ(test::ModeOf(copy), 0640u);
-    struct stat st;
-    ASSERT_EQ(::stat(copy.c_str(), &st), 0);
-    EXPECT_EQ(st.st_gid, 0u);
-    EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }),
-              "-1");
+    for (const bool shared : {false, true}) {
+      SCOPED_TRACE(std::string(folder) + (shared ? ", shared" : ", each asked"));
+      FolderInheritance inheritance;
+      const OpenFolder from = Open(tmp.path()), to = Open(tmp / folder);
+      for (const char* name : {"secret.txt", "second.txt"}) {
+        ::unlink((tmp / (std::string(folder) + "/" + name)).c_str());
+        UnnamedFile made;
+        const CopyKnowledge known{true, shared ? &inheritance : nullptr};
+        ASSERT_EQ(fs.CopyFile(from, name, to, made, nullptr, known).error, 0);
+        ASSERT_EQ(fs.NameCopy(made, name), 0);
+        const std::string copy = tmp / (std::string(folder) + "/" + name);
+        EXPECT_EQ(AccessAclOf(copy), "<none>") << name;
+        EXPECT_EQ(test::ModeOf(copy), 0640u) << name;
+        struct stat st;
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_gid, 0u) << name;
+        EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }),
+                  "-1")
+            << name;
+      }
+    }
   }
 }
 
@@ -506,6 +523,39 @@ TEST_F(FileSystemTest, CopyOfWhatCannotBeReadLeavesNothing) {
   EXPECT_EQ(Copy(tmp.path(), "pipe", tmp / "to"), kNotRegularFile);
   EXPECT_EQ(Copy(tmp.path(), "missing", tmp / "to"), ENOENT);
   EXPECT_EQ(CopyInChild("secret", /*unprivileged=*/true), FsReason(EACCES));
+  EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
+}
+
+// Opening a pipe or a device can have effects of its own (a writer waiting
+// on a pipe goes on): what is no regular file is refused before it is
+// opened, also through a link put where the listing saw a file.
+TEST_F(FileSystemTest, WhatIsNoFileIsRefusedBeforeItIsOpened) {
+  const std::string pipe = tmp / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("pipe", (tmp / "link").c_str()), 0);
+  test::MakeFolders(tmp / "to");
+  const struct {
+    const char* name;
+    bool listedRegular;
+  } cases[] = {{"pipe", false}, {"link", false}, {"link", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.listedRegular ? ", listed as a file" : ""));
+    std::atomic<bool> writerWentOn = false;
+    std::thread writer([&] {
+      const int fd = ::open(pipe.c_str(), O_WRONLY);  // waits for a reader
+      writerWentOn = true;
+      if (fd >= 0) ::close(fd);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer waits by now
+    UnnamedFile copy;
+    const CopyError error = fs.CopyFile(Open(tmp.path()), c.name, Open(tmp / "to"), copy, nullptr,
+                                        CopyKnowledge{c.listedRegular, nullptr});
+    EXPECT_EQ(error.error, kNotRegularFile);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(writerWentOn);
+    UniqueFd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK));  // lets the writer go
+    writer.join();
+  }
   EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
 }
 

@@ -331,6 +331,41 @@ TEST_F(PassFaultTest, ASourceCutWhileItIsCopiedFailsItsCopy) {
   }
 }
 
+// A source whose attributes alone change while it is copied (a chmod, a
+// touch of its access time) is whole: its copy is named with all its bytes,
+// dense or sparse, as a source that nobody touched.
+TEST_F(PassFaultTest, ASourceWhoseAttributesChangeWhileItIsCopiedIsCopiedWhole) {
+  const struct {
+    const char* what;
+    bool sparse;
+  } cases[] = {{"dense", false}, {"sparse", true}};
+  constexpr off_t kSize = 8 * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RemoveBelow(AT_FDCWD, src.c_str());
+    test::RemoveBelow(AT_FDCWD, out.c_str());
+    test::RemoveBelow(AT_FDCWD, runs.c_str());
+    const std::string log = src + "/app.log";
+    const std::string content = c.sparse ? std::string(65536, 'x') : std::string(kSize, 'x');
+    test::WriteFile(log, content);
+    ASSERT_EQ(::truncate(log.c_str(), kSize), 0);
+    InjectedFaults faults;
+    for (SysCall call : {SysCall::CopyRange, SysCall::Read}) {
+      faults.Add({.call = call, .path = "/src/app.log", .delay = milliseconds(800)});
+    }
+    std::thread change([&] {
+      std::this_thread::sleep_for(milliseconds(200));
+      ::chmod(log.c_str(), 0600);
+    });
+    const RunResult result = RunThePass(src, out, runs, UpperCase());
+    change.join();
+    EXPECT_EQ(Report(result, tmp.path()), "");
+    std::string expected = content;
+    expected.resize(kSize, '\0');
+    EXPECT_EQ(test::ReadFile(out + "/APP.LOG"), expected);
+  }
+}
+
 // Someone who may write the target swaps the folder the run just made for one
 // of their own before the run opens it: the run must not take that one for
 // its own and copy into it, where its owner, or everyone, may read the copies.

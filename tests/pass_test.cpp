@@ -1,5 +1,6 @@
 #include "core/pass.h"
 
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -1021,6 +1022,52 @@ TEST_F(PassTest, PartialCopiesOfAKilledRunAreNeverTakenForFiles) {
   EXPECT_EQ(result.filesHandled, 1);
   EXPECT_TRUE(test::Exists(src + "/.flarnom-partial-999-1"));
   EXPECT_TRUE(test::Exists(src + "/A.TXT"));
+}
+
+// "folder/name" with the name in upper case, as kUpperWholeName names the copy.
+std::string Upper(std::string path) {
+  for (std::size_t i = path.find('/') + 1; i < path.size(); ++i) {
+    path[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(path[i])));
+  }
+  return path;
+}
+
+// The copies into one target folder share what that folder gives them (an
+// ACL from its default one, its group), asked of the first: a folder that
+// gives them after one that gives nothing still takes from every copy what
+// its source has not, on the workers as on the walk's thread.
+TEST_F(PassTest, EachTargetFolderGivesItsCopiesNoMoreAccessThanTheirSources) {
+  const std::vector<std::string> copies = {"a/1.txt", "a/2.txt", "b/1.txt", "b/2.txt",
+                                           "b/3.txt", "c/1.txt", "c/2.txt", "c/3.txt"};
+  for (const std::string& copy : copies) {
+    test::WriteFile(src + "/" + copy, "S");
+    ASSERT_EQ(::chmod((src + "/" + copy).c_str(), 0640), 0);
+  }
+  test::MakeFolders(out + "/b");
+  const acl_t grantsNobody = ::acl_from_text("u::rwx,u:65534:r-x,g::r-x,m::r-x,o::---");
+  const int aclSet = ::acl_set_file((out + "/b").c_str(), ACL_TYPE_DEFAULT, grantsNobody);
+  ::acl_free(grantsNobody);
+  if (aclSet != 0) GTEST_SKIP() << "no ACLs here";
+  test::MakeFolders(out + "/c");
+  ASSERT_EQ(::chown((out + "/c").c_str(), 0, test::kNobody), 0);
+  ASSERT_EQ(::chmod((out + "/c").c_str(), 02775), 0);
+  list.TickUnlisted();
+  Format(kUpperWholeName);
+  for (const int workers : {1, 2}) {
+    SCOPED_TRACE(std::to_string(workers) + " workers");
+    for (const std::string& copy : copies) ::unlink((out + "/" + Upper(copy)).c_str());
+    const RunResult result =
+        RunPass(test::Request(Gb(src), Gb(out), options, list, workers), state, sink);
+    EXPECT_TRUE(result.failures.empty());
+    for (const std::string& copy : copies) {
+      const std::string path = out + "/" + Upper(copy);
+      EXPECT_EQ(::acl_extended_file(path.c_str()), 0) << copy;
+      EXPECT_EQ(test::ModeOf(path), 0640u) << copy;
+      struct stat st;
+      ASSERT_EQ(::stat(path.c_str(), &st), 0) << copy;
+      EXPECT_EQ(st.st_gid, 0u) << copy;
+    }
+  }
 }
 
 }  // namespace
