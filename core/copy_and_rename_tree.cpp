@@ -15,6 +15,7 @@ namespace {
 // extension go by the 无扩展名 entry, and are handled when the list has none.
 // The key is the one the survey listed, which read names in GB18030.
 bool IsSelected(const ExtensionList& list, const FolderEntry& entry) {
+  if (list.empty() && list.ticksUnlisted()) return true;  // every file: no key to make
   const std::string key =
       ExtensionKey(entry.listedAsGb18030 ? std::string_view(entry.diskName) : entry.name);
   const long i = list.Find(key.empty() ? kNoExtensionText : std::string_view(key));
