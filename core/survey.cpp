@@ -1,5 +1,10 @@
 #include "core/survey.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
 #include "core/sub_folder_feed.h"
 #include "core/texts.h"
 #include "core/walk_context.h"
@@ -11,11 +16,33 @@ namespace {
 // Sub-folders listed ahead of the walk for each worker.
 constexpr std::size_t kListingsAheadPerWorker = 2;
 
+// Hashes a std::string and a string_view alike, so that a name's extension is
+// looked up without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
 struct SurveyContext {
   WalkContext walk;
   ExtensionList& list;
   WorkerPool& pool;
   int32_t FileCount = 1;
+  // The extensions met so far as the names hold them ("" for none): a file
+  // whose extension is among them adds nothing to the list.
+  std::unordered_set<std::string, TextHash, std::equal_to<>> metExtensions;
+
+  void AddExtensionOf(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    const std::string_view raw =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+    if (metExtensions.find(raw) != metExtensions.end()) return;
+    metExtensions.emplace(raw);
+    const std::string key = ExtensionKey(name);
+    list.Add(key.empty() ? kNoExtensionText : std::string_view(key));
+  }
 };
 
 // The walk of one listed folder, SurveyExtensions: its entries depth-first in
@@ -50,9 +77,9 @@ void SurveyExtensions(SurveyContext& ctx, const OpenFolder& folder, std::string_
       ctx.walk.observer.FolderLeft(lastSourcePath);
       continue;
     }
-    lastSourcePath = ChildPath(path, entry.name);
-    const std::string key = ExtensionKey(entry.name);
-    ctx.list.Add(key.empty() ? kNoExtensionText : std::string_view(key));
+    lastSourcePath.assign(path);  // in the same buffer each time: no allocation a file
+    AppendChildPath(lastSourcePath, entry.name);
+    ctx.AddExtensionOf(entry.name);
     const int32_t count = ctx.FileCount;
     ctx.FileCount = WrappingAdd(ctx.FileCount, 1);
     ctx.walk.CountFile();
@@ -70,7 +97,7 @@ RunResult RunSurvey(std::string_view source, ExtensionList& list, RunObserver& o
                     int workers) {
   RunResult result;
   WorkerPool pool(workers);
-  SurveyContext ctx{WalkContext(observer, result), list, pool};
+  SurveyContext ctx{WalkContext(observer, result), list, pool, 1, {}};
   // A level holds its folder and those listed ahead; the workers' own besides.
   ctx.walk.LimitDepth(2 + kListingsAheadPerWorker * static_cast<std::size_t>(pool.workers()),
                       kDescriptorsBesideTheWalk);

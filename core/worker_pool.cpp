@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/usable_cores.h"
+
 namespace flarnom {
 
-int DefaultWorkerCount() {
-  const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::clamp(cores, 1u, 4u));
-}
+int DefaultWorkerCount() { return std::clamp(UsableCoreCount(), 1, 4); }
 
 WorkerPool::WorkerPool(int workers) {
   for (int i = 1; i < workers; ++i) {

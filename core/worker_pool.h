@@ -17,7 +17,8 @@
 
 namespace flarnom {
 
-// The workers of a run unless told otherwise: one a core, at most four.
+// The workers of a run unless told otherwise: one a core the process may
+// use, at most four.
 int DefaultWorkerCount();
 
 // One piece of work; its result lives in the derived type.

@@ -1,6 +1,7 @@
 #include "core/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +17,21 @@ TEST(WorkerPool, DefaultIsOneACoreUpToFour) {
   const int workers = DefaultWorkerCount();
   EXPECT_GE(workers, 1);
   EXPECT_LE(workers, 4);
+}
+
+// A process held to one processor (taskset, a container's cpuset) walks
+// alone: more threads than processors only take turns.
+TEST(WorkerPool, DefaultFollowsTheProcessorsTheProcessMayUse) {
+  int heldToOne = 0;
+  std::thread([&] {  // a thread of its own: the test's own mask stays
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    heldToOne = DefaultWorkerCount();
+  })
+      .join();
+  EXPECT_EQ(heldToOne, 1);
 }
 
 // Results come back in the order queued, wherever they were made; with one
