@@ -310,8 +310,14 @@ struct StepRunner::Impl {
       m->reset(input);
     }
     if (U_FAILURE(status)) return std::string(text);
-    const icu::UnicodeString out = m->replaceAll(regex.replacement, status);
+    // replaceAll's own loop; a name it does not match it would give back as it was.
+    if (!m->find()) return std::string(text);
+    icu::UnicodeString out;
+    do {
+      m->appendReplacement(out, regex.replacement, status);
+    } while (U_SUCCESS(status) && m->find());
     if (U_FAILURE(status)) return std::string(text);
+    m->appendTail(out);
     utf8Out.clear();
     out.toUTF8String(utf8Out);
     auto internal = codec.Utf8ToInternal(utf8Out);
