@@ -348,25 +348,11 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           ctx.steps, [&](const FolderEntry& e) { return IsSelected(ctx.list, e); })
           : std::vector<std::size_t>();
   const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
-  const auto factsOf = [&](std::size_t i) {
-    return folders.facts.empty() ? nullptr : &folders.facts[at(i)];
-  };
-  std::vector<FileToPlan> run;  // the files of a batch, when named ahead
-  std::vector<AheadName> named;
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder, a batch at a time: a
     // folder of millions of files holds the plans of one batch only.
     std::size_t end = next;
     plans.clear();
-    if (ctx.namesAhead) {
-      run.clear();
-      for (std::size_t i = next; i < entries.size() && run.size() < kPlansAtOnce; ++i) {
-        const FolderEntry& entry = entries[at(i)];
-        if (entry.convertible && entry.isFolder) break;
-        if (entry.convertible && IsSelected(ctx.list, entry)) run.push_back({&entry, factsOf(i)});
-      }
-      NameAhead(planInputs, folders, *ctx.namesAhead, run, named);
-    }
     for (; end < entries.size() && plans.size() < kPlansAtOnce; ++end) {
       const FolderEntry& entry = entries[at(end)];
       if (entry.convertible && entry.isFolder) break;
@@ -374,7 +360,7 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       const auto& asked = folders.readRefusals;
       plans.push_back(PlanFile(planInputs, folders, entry,
                                asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)]),
-                               factsOf(end), ctx.namesAhead ? &named.at(plans.size()) : nullptr));
+                               folders.facts.empty() ? nullptr : &folders.facts[at(end)]));
       if (ctx.resume && !PassOverIfDone(ctx, folders, plans.back())) return;
     }
     copies.Start(plans);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "core/names_ahead.h"
 #include "core/operation_codes.h"
 #include "core/pass_context.h"
 #include "core/step_program.h"
@@ -80,47 +79,21 @@ std::optional<std::string> NewDiskName(const PlanInputs& ctx, const FolderEntry&
   return ctx.fs.ToDiskName(newName);
 }
 
-// What the steps see of `file`, `later` files after the next to be planned.
-StepFile StepInput(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                   const std::optional<FileFacts>* facts, int32_t counter, int64_t later) {
+// The file's new name through the request's steps; its place in the numbering moves on.
+std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
+                      const std::optional<FileFacts>* facts, std::string& missing) {
   StepFile in;
   in.facts = facts;
   in.name = file.TextToRename();
   in.diskName = file.diskName;
   in.folder = FileFolderRef(folders, file);
-  in.counter = counter;
-  in.runIndex = *ctx.runIndex + later;
-  in.folderIndex = *ctx.folderIndex + later;
-  return in;
-}
-
-// The file's new name through the request's steps (made ahead, or now); its
-// place in the numbering moves on.
-std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                      const std::optional<FileFacts>* facts, AheadName* named,
-                      std::string& missing) {
-  const StepFile in = StepInput(ctx, folders, file, facts, ctx.NameCounter, 0);
-  ++*ctx.runIndex;
-  ++*ctx.folderIndex;
-  if (!named) return ctx.steps->NewName(in, missing);
-  missing = std::move(named->missing);
-  return std::move(named->name);
+  in.counter = ctx.NameCounter;
+  in.runIndex = (*ctx.runIndex)++;
+  in.folderIndex = (*ctx.folderIndex)++;
+  return ctx.steps->NewName(in, missing);
 }
 
 }  // namespace
-
-void NameAhead(const PlanInputs& ctx, const FolderPair& folders, NamesAhead& ahead,
-               std::span<const FileToPlan> files, std::vector<AheadName>& out) {
-  std::vector<StepFile> inputs;
-  inputs.reserve(files.size());
-  int32_t counter = ctx.NameCounter;  // as PlanFile moves it on from file to file
-  for (const FileToPlan& f : files) {
-    inputs.push_back(
-        StepInput(ctx, folders, *f.file, f.facts, counter, static_cast<int64_t>(inputs.size())));
-    counter = WrappingAdd(counter, ctx.options.se1);
-  }
-  ahead.Name(*ctx.steps, inputs, out);
-}
 
 Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
   const auto reason = [&](ReasonKind kind, std::string folder) {
@@ -143,8 +116,7 @@ Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder) 
 // and so does the old name itself. Without a copy, the collision handling only
 // decides the path shown.
 FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                  std::optional<int> readRefusal, const std::optional<FileFacts>* facts,
-                  AheadName* named) {
+                  std::optional<int> readRefusal, const std::optional<FileFacts>* facts) {
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
@@ -155,7 +127,7 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   }
   ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
-    plan.newName = ctx.steps ? StepsName(ctx, folders, file, facts, named, plan.missingFields)
+    plan.newName = ctx.steps ? StepsName(ctx, folders, file, facts, plan.missingFields)
                              : TransformName(ctx.options, ctx.state, file.TextToRename(),
                                              ctx.NameCounter, FileFolderRef(folders, file));
   } catch (const PageReadError& error) {

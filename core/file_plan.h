@@ -4,9 +4,7 @@
 // The pass carries the plan out; the dry run and the full preview only read it.
 
 #include <optional>
-#include <span>
 #include <string>
-#include <vector>
 
 #include "core/reason.h"
 #include "core/target_names.h"
@@ -77,29 +75,14 @@ inline const std::string& OldDiskName(const FilePlan& plan) {
 // The reason a failed copy is reported with.
 Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder);
 
-struct AheadName;
-class NamesAhead;
-
-// A file to be planned, with its facts when they were read ahead.
-struct FileToPlan {
-  const FolderEntry* file;
-  const std::optional<FileFacts>* facts;
-};
-
-// The steps' names of `files`, the files to be planned next in that order,
-// made by `ahead` into `out` before their plans, which take them.
-void NameAhead(const PlanInputs& ctx, const FolderPair& folders, NamesAhead& ahead,
-               std::span<const FileToPlan> files, std::vector<AheadName>& out);
-
 // Plans `file` (a handled file) and changes the target's names as doing the
 // plan would. A format that gives no new name leaves the name as it is.
 // What the disk would refuse is the executor's to foresee (`readRefusal`: the
 // source's, when that was asked ahead); the rest is decided from the options,
 // the file and the target's names.
-// `facts`: the file's facts when they were read ahead; `named`: its steps'
-// name when NameAhead made it.
+// `facts`: the file's facts when they were read ahead.
 FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
                   std::optional<int> readRefusal = std::nullopt,
-                  const std::optional<FileFacts>* facts = nullptr, AheadName* named = nullptr);
+                  const std::optional<FileFacts>* facts = nullptr);
 
 }  // namespace flarnom

@@ -126,11 +126,6 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   if (resumes) ctx.resume = &resume.emplace(*resumes);
   std::optional<StepRunner> steps;
   if (request.steps) ctx.steps = &steps.emplace(*request.steps, request.fields.get());
-  // A walk of more than one thread names files on two where the steps allow it.
-  std::optional<NamesAhead> ahead;
-  if (request.steps && pool.workers() > 1 && request.steps->NamesOnTwoThreads()) {
-    ctx.namesAhead = &ahead.emplace(*request.steps, request.fields.get());
-  }
   // A random tag of this run's own for the copies' temporary names, which its
   // journal keeps before any copy is made.
   TemporaryNames temporary;

@@ -10,7 +10,6 @@
 #include "core/ahead_queue.h"
 #include "core/extension_list.h"
 #include "core/file_plan.h"
-#include "core/names_ahead.h"
 #include "core/operation_codes.h"
 #include "core/pass_executor.h"
 #include "core/rename_options.h"
@@ -40,9 +39,8 @@ struct PassContext {
   std::size_t listingsAhead = 1;  // how many sub-folders of a folder are listed ahead
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
-  StepRunner* steps = nullptr;       // the request's steps, when it has any
-  NamesAhead* namesAhead = nullptr;  // names the files of a run on two threads, when the steps may
-  int64_t stepIndex = 0;             // the files planned so far: the numbering's place in the run
+  StepRunner* steps = nullptr;  // the request's steps, when it has any
+  int64_t stepIndex = 0;        // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   uint64_t targetMount = 0;            // the mount the top target folder is on (0: not told)
   const OpenFolder* source = nullptr;  // the top source folder, while it is walked

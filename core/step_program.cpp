@@ -137,35 +137,6 @@ std::optional<std::string> CalendarText(std::string_view date, const std::string
 
 constexpr const char* kDefaultTimeFormat = "%Y%m%d";
 
-// Whether a field reads more of a file than its name, facts and folder: a
-// photo's, a song's or a page's contents, through readers that are one runner's.
-bool ReadsFileContents(FieldId id) {
-  switch (id) {
-    case FieldId::Name:
-    case FieldId::Ext:
-    case FieldId::Parent:
-    case FieldId::Number:
-    case FieldId::Size:
-    case FieldId::Modified:
-    case FieldId::Changed:
-    case FieldId::Pinyin:
-    case FieldId::Literal: return false;
-    case FieldId::ExifDate:
-    case FieldId::ExifMake:
-    case FieldId::ExifModel:
-    case FieldId::ExifWidth:
-    case FieldId::ExifHeight:
-    case FieldId::AudioArtist:
-    case FieldId::AudioTitle:
-    case FieldId::AudioAlbum:
-    case FieldId::AudioGenre:
-    case FieldId::AudioTrack:
-    case FieldId::AudioYear:
-    case FieldId::PageTitle: return true;
-  }
-  return true;
-}
-
 bool IsFormatOnly(const RenameStep& step, const RenameOptions& runOptions) {
   if (step.kind == StepKind::Format) return true;
   if (step.kind != StepKind::Operation) return false;
@@ -270,19 +241,6 @@ bool StepProgram::ReadsFileFacts() const {
   return std::any_of(compiled_.begin(), compiled_.end(), [](const Compiled& c) {
     const NameTemplate& t = c.nameTemplate;
     return t.Uses(FieldId::Size) || t.Uses(FieldId::Modified) || t.Uses(FieldId::Changed);
-  });
-}
-
-bool StepProgram::NamesOnTwoThreads() const {
-  const bool formats = std::any_of(list_.steps.begin(), list_.steps.end(), [](const auto& step) {
-    return step.kind == StepKind::Operation || step.kind == StepKind::Format;
-  });
-  return !formats && std::none_of(compiled_.begin(), compiled_.end(), [](const Compiled& c) {
-    return std::any_of(
-        c.nameTemplate.parts.begin(), c.nameTemplate.parts.end(), [](const TemplatePart& part) {
-          return std::any_of(part.sources.begin(), part.sources.end(),
-                             [](const FieldSourceRef& s) { return ReadsFileContents(s.id); });
-        });
   });
 }
 

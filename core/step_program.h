@@ -51,9 +51,6 @@ class StepProgram {
   bool ReadsPhotos() const;
   // Whether a template reads the file's size or times (FileFacts).
   bool ReadsFileFacts() const;
-  // Whether two runners may name files at once: no operation or format (their
-  // converters and pages are one runner's), no photo, music or page field.
-  bool NamesOnTwoThreads() const;
 
  private:
   friend class StepRunner;

@@ -238,7 +238,7 @@ const Scenario kScenarios[] = {
      1,
      false,
      150},
-    {"steps that name the files of a run on two threads",
+    {"a step list: a template with a counter and a missing field, then a regex",
      [](const std::string& root) {
        Files(root + "/src", "Img_%03d.JPG", 150);
        Files(root + "/src", "bare%02d", 20);
