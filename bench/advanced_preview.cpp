@@ -1,7 +1,8 @@
 // Times the 高级改名 dialog's live preview of a whole source: from a change of
 // the steps to the plan's table shown, with the pause after an edit set to
 // nought so that the walk alone is timed. The first change after the dialog
-// opens on a window whose extension list is empty surveys first; a second
+// opens on a window whose extension list is empty plans every file (with an
+// extension kept unticked for the source it would survey first); a second
 // change then plans again. Meanwhile a timer on the window's thread, due every
 // millisecond, records the longest the thread kept it waiting: what a key
 // typed during the preview would wait for.

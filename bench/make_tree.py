@@ -5,12 +5,13 @@
   B: 2,000 files of 256 KiB
   C: 20 files of 64 MiB
   D: 1,000,000 empty files in 10,000 folders two levels deep (for memory)
+  E: 100,000 empty files in one folder (for the memory one folder takes)
 
 Names mix extensions (upper case, "tar.gz", none) and Chinese names, stored as
 UTF-8 on disk. A tree is written under a temporary name and renamed when it is
 complete, with a stamp beside it; a tree whose stamp matches is left as it is.
 
-Usage: make_tree.py OUT_DIR [TREE...]     (trees default to A B C D)
+Usage: make_tree.py OUT_DIR [TREE...]     (trees default to A B C D E)
 """
 
 import json
@@ -25,6 +26,7 @@ TREES = {
     "B": {"files": 2_000, "size": 256 * 1024, "fanout": [4, 5]},
     "C": {"files": 20, "size": 64 * 1024 * 1024, "fanout": [2]},
     "D": {"files": 1_000_000, "size": 0, "fanout": [100, 100]},
+    "E": {"files": 100_000, "size": 0, "fanout": []},
 }
 EXTENSIONS = ["txt", "TXT", "htm", "html", "JPG", "jpg", "tar.gz", "", "c", "Md", "pdf", "DOC"]
 FILE_STEMS = ["file", "Report ", "报告", "photo_", "页面", "数据 2024-"]

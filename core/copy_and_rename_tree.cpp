@@ -15,6 +15,7 @@ namespace {
 // extension go by the 无扩展名 entry, and are handled when the list has none.
 // The key is the one the survey listed, which read names in GB18030.
 bool IsSelected(const ExtensionList& list, const FolderEntry& entry) {
+  if (list.empty() && list.ticksUnlisted()) return true;  // every file: no key to make
   const std::string key =
       ExtensionKey(entry.listedAsGb18030 ? std::string_view(entry.diskName) : entry.name);
   const long i = list.Find(key.empty() ? kNoExtensionText : std::string_view(key));
@@ -327,8 +328,11 @@ void TakeOutWhatTheStoppedRunDid(PassContext& ctx, std::string_view path, std::s
   ctx.walk.ended = true;
 }
 
-// The files between two sub-folders are planned together, then done: a
-// sub-folder's files take their counters where its entry turns up.
+// Files planned at once, before they are done.
+constexpr std::size_t kPlansAtOnce = 4096;
+
+// The files between two sub-folders are planned together (a batch at a time),
+// then done: a sub-folder's files take their counters where its entry turns up.
 void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                           const std::vector<FolderEntry>& entries) {
   std::string lastTargetPath;  // Label8: empty until a file of this folder is handled
@@ -348,10 +352,11 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
           : std::vector<std::size_t>();
   const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
   for (std::size_t next = 0; next < entries.size();) {
-    // Plan the run of files up to the next sub-folder.
+    // Plan the run of files up to the next sub-folder, a batch at a time: a
+    // folder of millions of files holds the plans of one batch only.
     std::size_t end = next;
     plans.clear();
-    for (; end < entries.size(); ++end) {
+    for (; end < entries.size() && plans.size() < kPlansAtOnce; ++end) {
       const FolderEntry& entry = entries[at(end)];
       if (entry.convertible && entry.isFolder) break;
       if (!entry.convertible || !IsSelected(ctx.list, entry)) continue;
@@ -388,6 +393,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
       return;
     }
     if (next == entries.size()) return;
+    if (const FolderEntry& e = entries[at(next)]; !(e.convertible && e.isFolder))
+      continue;  // a batch's end
     const FolderEntry& folder = entries[at(next++)];
     if (ctx.walk.ended || ctx.walk.StopRequested()) return;
     if (folder.isLink) {

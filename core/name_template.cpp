@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "platform/gb_text.h"
 
@@ -168,6 +169,7 @@ std::optional<NameTemplate> ParseTemplate(std::string_view text, std::string& er
         !NumberFormFits(part, error)) {
       return std::nullopt;
     }
+    part.numberWidth = NumberWidth(part.format);
     result.parts.push_back(std::move(part));
     part = TemplatePart{};
     pos = end + 1;
@@ -176,16 +178,34 @@ std::optional<NameTemplate> ParseTemplate(std::string_view text, std::string& er
   return result;
 }
 
-std::string PaddedNumber(int64_t value, std::string_view format) {
-  std::size_t width = 0;
-  if (!format.empty() &&
-      std::all_of(format.begin(), format.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    width = std::min<std::size_t>(std::stoul(std::string(format)), kMostNumberDigits);
+std::size_t NumberWidth(std::string_view format) {
+  if (format.empty() ||
+      !std::all_of(format.begin(), format.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return 0;
   }
+  std::size_t width = 0;
+  for (char c : format) {
+    width =
+        std::min<std::size_t>(width * 10 + static_cast<std::size_t>(c - '0'), kMostNumberDigits);
+  }
+  return width;
+}
+
+void AppendPaddedNumber(int64_t value, std::size_t width, std::string& out) {
   const bool negative = value < 0;
-  std::string digits = std::to_string(negative ? -(value + 1) + uint64_t{1} : uint64_t(value));
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return negative ? "-" + digits : digits;
+  const uint64_t magnitude = negative ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
+  char digits[24];
+  const std::size_t size = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  if (negative) out += '-';
+  if (size < width) out.append(width - size, '0');
+  out.append(digits, size);
+}
+
+std::string PaddedNumber(int64_t value, std::string_view format) {
+  std::string out;
+  AppendPaddedNumber(value, NumberWidth(format), out);
+  return out;
 }
 
 }  // namespace flarnom

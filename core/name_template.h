@@ -53,6 +53,7 @@ struct TemplatePart {
   std::string literal;                  // text before the field (or the whole part)
   std::vector<FieldSourceRef> sources;  // empty: a literal part alone
   std::string format;
+  std::size_t numberWidth = 0;  // the format as a number's width in digits, read once
 };
 
 struct NameTemplate {
@@ -65,5 +66,9 @@ std::optional<NameTemplate> ParseTemplate(std::string_view text, std::string& er
 
 // A number as a format of digits writes it: padded with zeros to that many digits.
 std::string PaddedNumber(int64_t value, std::string_view format);
+// The width in digits a format pads a number to: 0 unless it is digits alone.
+std::size_t NumberWidth(std::string_view format);
+// `value` padded with zeros to `width` digits, appended to `out`.
+void AppendPaddedNumber(int64_t value, std::size_t width, std::string& out);
 
 }  // namespace flarnom

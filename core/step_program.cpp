@@ -2,6 +2,7 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,13 +40,19 @@ LastDotParts SplitAtLastDot(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1), true};
 }
 
-std::string JoinParts(std::string_view base, std::string_view extension) {
-  std::string out(base);
-  if (!extension.empty()) {
-    out += '.';
-    out.append(extension);
+// `name` with its part `scope` (of `parts`, cut from it) now `changed`, in
+// place: the base, and the extension after a dot when there is one.
+void PutPart(std::string& name, const LastDotParts& parts, StepScope scope, std::string changed) {
+  switch (scope) {
+    case StepScope::Name:
+      name.replace(0, parts.extension.empty() ? name.size() : parts.base.size(), changed);
+      return;
+    case StepScope::Extension:
+      name.resize(parts.base.size());
+      if (!changed.empty()) name.append(".").append(changed);
+      return;
+    case StepScope::Whole: name = std::move(changed); return;
   }
-  return out;
 }
 
 // The byte offsets of the character boundaries of `text`, its end included.
@@ -282,87 +289,110 @@ struct StepRunner::Impl {
     return NameSafe(std::move(*text));
   }
 
+  // The texts a regular expression goes through, their room kept from name to name.
+  std::string utf8In, utf8Out;
+  icu::UnicodeString input;
+
   std::string Regex(std::size_t i, const CompiledRegex& regex, std::string_view text) {
-    const auto utf8 = codec.InternalToUtf8(text);
-    if (!utf8) return std::string(text);
+    utf8In.clear();
+    if (!codec.AppendInternalAsUtf8(text, utf8In)) return std::string(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher>& m = matchers[i];
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(*utf8);
+    // UTF-16 takes no more units than UTF-8 takes bytes.
+    const auto size = static_cast<int32_t>(utf8In.size());
+    int32_t length = 0;
+    u_strFromUTF8(input.getBuffer(size + 1), size + 1, &length, utf8In.data(), size, &status);
+    input.releaseBuffer(U_SUCCESS(status) ? length : 0);
+    if (U_FAILURE(status)) return std::string(text);
     if (!m) {
       m.reset(regex.pattern->matcher(input, status));
     } else {
       m->reset(input);
     }
     if (U_FAILURE(status)) return std::string(text);
-    const icu::UnicodeString out = m->replaceAll(regex.replacement, status);
+    // replaceAll's own loop; a name it does not match it would give back as it was.
+    if (!m->find()) return std::string(text);
+    icu::UnicodeString out;
+    do {
+      m->appendReplacement(out, regex.replacement, status);
+    } while (U_SUCCESS(status) && m->find());
     if (U_FAILURE(status)) return std::string(text);
-    std::string outUtf8;
-    out.toUTF8String(outUtf8);
-    auto internal = codec.Utf8ToInternal(outUtf8);
+    m->appendTail(out);
+    utf8Out.clear();
+    out.toUTF8String(utf8Out);
+    auto internal = codec.Utf8ToInternal(utf8Out);
     return internal ? std::move(*internal) : std::string(text);
   }
 
-  // One source's value as text (before its format); nullopt when the file lacks it.
-  std::optional<std::string> Value(const FieldSourceRef& source, const std::string& format,
-                                   std::string_view base, std::string_view extension,
-                                   const Numbering& numbering) {
-    const auto number = [&](std::optional<int64_t> n) -> std::optional<std::string> {
-      if (!n) return std::nullopt;
-      return PaddedNumber(*n, format);
+  // Appends one source's value (before its format) to `out`; false, and
+  // `out` as it was, when the file lacks it or it is empty.
+  bool AppendValue(const FieldSourceRef& source, const TemplatePart& part, std::string_view base,
+                   std::string_view extension, const Numbering& numbering, std::string& out) {
+    const std::string& format = part.format;
+    const auto text = [&](std::string_view value) {
+      out.append(value);
+      return !value.empty();
     };
-    const auto time = [&](std::optional<int64_t> seconds) -> std::optional<std::string> {
-      if (!seconds) return std::nullopt;
-      return LocalTimeText(*seconds, format.empty() ? kDefaultTimeFormat : format);
+    const auto given = [&](const std::optional<std::string>& value) {
+      return value && text(*value);
     };
+    const auto number = [&](std::optional<int64_t> n) {
+      if (n) AppendPaddedNumber(*n, part.numberWidth, out);
+      return n.has_value();
+    };
+    const auto time = [&](std::optional<int64_t> seconds) {
+      return seconds && text(LocalTimeText(*seconds, format.empty() ? kDefaultTimeFormat : format));
+    };
+    const std::size_t start = out.size();
+    bool got = false;
     switch (source.id) {
-      case FieldId::Name: return std::string(base);
-      case FieldId::Ext:
-        if (extension.empty()) return std::nullopt;
-        return std::string(extension);
+      case FieldId::Name: got = text(base); break;
+      case FieldId::Ext: got = text(extension); break;
       case FieldId::Parent: {
         std::string_view path = file->folder.path;
         while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
         const std::size_t slash = path.rfind('/');
-        const std::string_view last =
-            slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (last.empty()) return std::nullopt;
-        return std::string(last);
+        got = text(slash == std::string_view::npos ? path : path.substr(slash + 1));
+        break;
       }
       case FieldId::Number: {
         const int64_t index = numbering.perFolder ? file->folderIndex : file->runIndex;
-        return PaddedNumber(numbering.start + numbering.step * index, format);
+        got = number(numbering.start + numbering.step * index);
+        break;
       }
       case FieldId::Size: {
         const auto& f = Facts();
-        return f ? number(static_cast<int64_t>(f->size)) : std::nullopt;
+        got = f && number(static_cast<int64_t>(f->size));
+        break;
       }
-      case FieldId::Modified: return Facts() ? time(Facts()->modified) : std::nullopt;
-      case FieldId::Changed: return Facts() ? time(Facts()->changed) : std::nullopt;
+      case FieldId::Modified: got = Facts() && time(Facts()->modified); break;
+      case FieldId::Changed: got = Facts() && time(Facts()->changed); break;
       case FieldId::ExifDate: {
         const auto& date = Photo().date;
-        if (!date) return std::nullopt;
-        return CalendarText(*date, format.empty() ? kDefaultTimeFormat : format);
+        got = date && given(CalendarText(*date, format.empty() ? kDefaultTimeFormat : format));
+        break;
       }
-      case FieldId::ExifMake: return Internal(Photo().make);
-      case FieldId::ExifModel: return Internal(Photo().model);
-      case FieldId::ExifWidth: return number(Photo().width);
-      case FieldId::ExifHeight: return number(Photo().height);
-      case FieldId::AudioArtist: return Internal(Audio().artist);
-      case FieldId::AudioTitle: return Internal(Audio().title);
-      case FieldId::AudioAlbum: return Internal(Audio().album);
-      case FieldId::AudioGenre: return Internal(Audio().genre);
-      case FieldId::AudioTrack: return number(Audio().track);
-      case FieldId::AudioYear: return number(Audio().year);
+      case FieldId::ExifMake: got = given(Internal(Photo().make)); break;
+      case FieldId::ExifModel: got = given(Internal(Photo().model)); break;
+      case FieldId::ExifWidth: got = number(Photo().width); break;
+      case FieldId::ExifHeight: got = number(Photo().height); break;
+      case FieldId::AudioArtist: got = given(Internal(Audio().artist)); break;
+      case FieldId::AudioTitle: got = given(Internal(Audio().title)); break;
+      case FieldId::AudioAlbum: got = given(Internal(Audio().album)); break;
+      case FieldId::AudioGenre: got = given(Internal(Audio().genre)); break;
+      case FieldId::AudioTrack: got = number(Audio().track); break;
+      case FieldId::AudioYear: got = number(Audio().year); break;
       case FieldId::PageTitle: {
-        if (!Readable()) return std::nullopt;
+        if (!Readable()) break;
         auto title = PageTitleOf(file->name, file->folder);
-        if (!title || title->empty()) return std::nullopt;
-        return NameSafe(std::move(*title));
+        got = title && text(NameSafe(std::move(*title)));
+        break;
       }
-      case FieldId::Pinyin: return TextToPinyinInitials(base);
-      case FieldId::Literal: return source.literal;
+      case FieldId::Pinyin: got = text(TextToPinyinInitials(base)); break;
+      case FieldId::Literal: got = text(source.literal); break;
     }
-    return std::nullopt;
+    if (!got) out.resize(start);
+    return got;
   }
 
   // {name} and {ext} are the parts of the whole name as the step before left it, whatever
@@ -371,19 +401,14 @@ struct StepRunner::Impl {
                        std::string& missing) {
     const LastDotParts parts = SplitAtLastDot(current);
     std::string out;
+    out.reserve(current.size() + 16);
     for (const TemplatePart& part : t.parts) {
       out += part.literal;
       if (part.sources.empty()) continue;
-      std::optional<std::string> value;
-      for (const FieldSourceRef& source : part.sources) {
-        value = Value(source, part.format, parts.base, parts.extension, numbering);
-        if (value && !value->empty()) break;
-        value.reset();
-      }
-      if (value) {
-        out += *value;
-        continue;
-      }
+      const bool got = std::any_of(part.sources.begin(), part.sources.end(), [&](const auto& s) {
+        return AppendValue(s, part, parts.base, parts.extension, numbering, out);
+      });
+      if (got) continue;
       std::string written;
       for (const FieldSourceRef& source : part.sources) {
         written += (written.empty() ? "" : "|") + source.written;
@@ -440,11 +465,7 @@ std::string StepRunner::NewName(const StepFile& file, std::string& missing) {
       case StepKind::Operation:
       case StepKind::Format: break;
     }
-    switch (step.scope) {
-      case StepScope::Name: name = JoinParts(changed, parts.extension); break;
-      case StepScope::Extension: name = JoinParts(parts.base, changed); break;
-      case StepScope::Whole: name = std::move(changed); break;
-    }
+    PutPart(name, parts, step.scope, std::move(changed));
   }
   return name;
 }

@@ -83,10 +83,8 @@ struct TargetNames {
     return it == names_.end() ? nullptr : &it->second;
   }
   void Put(std::string_view key, std::string_view diskName, EntryKind kind) {
-    auto it = names_.find(key);
-    if (it == names_.end()) {
-      it = names_.emplace(std::pmr::string(key, &memory_), Entry{kind, {}}).first;
-    }
+    // Most names are new: hashed once by emplace, which keeps an entry there.
+    const auto it = names_.emplace(std::pmr::string(key, &memory_), Entry{kind, {}}).first;
     it->second.kind = kind;
     if (key == diskName) {
       it->second.disk = it->first;  // a node's key never moves

@@ -36,7 +36,9 @@ bool CharFormCache::GbToUtf8(std::string_view gb, std::string& out, const Conver
   const auto* s = reinterpret_cast<const unsigned char*>(gb.data());
   for (std::size_t i = 0; i < gb.size();) {
     if (IsAsciiByte(s[i])) {
-      out.push_back(static_cast<char>(s[i++]));
+      const std::size_t start = i;
+      while (i < gb.size() && IsAsciiByte(s[i])) ++i;
+      out.append(gb.substr(start, i - start));  // a run of ASCII at once
       continue;
     }
     // A two-byte character: lead 0x81-0xFE, trail 0x40-0x7E or 0x80-0xFE.

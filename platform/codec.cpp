@@ -40,16 +40,15 @@ Codec::~Codec() = default;
 // (four-byte characters, anything ill-formed) goes through ICU whole.
 std::optional<std::string> Codec::Utf8ToInternal(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
-  UConverter* from = converters_->utf8.get();
-  UConverter* to = converters_->gb18030.get();
   std::string out;
   out.reserve(utf8.size());
-  if (converters_->cache.Utf8ToGb(utf8, out, [&](std::string_view one, std::string& form) {
-        return ConvertOne(from, to, one, form);
+  // Capturing `this` alone keeps the callback within std::function's own room: no allocation.
+  if (converters_->cache.Utf8ToGb(utf8, out, [this](std::string_view one, std::string& form) {
+        return ConvertOne(converters_->utf8.get(), converters_->gb18030.get(), one, form);
       })) {
     return out;
   }
-  return Convert(from, to, utf8, 2);
+  return Convert(converters_->utf8.get(), converters_->gb18030.get(), utf8, 2);
 }
 
 std::optional<std::string> Codec::InternalToUtf8(std::string_view internal) {
@@ -63,17 +62,15 @@ bool Codec::AppendInternalAsUtf8(std::string_view internal, std::string& out) {
     out.append(internal);
     return true;
   }
-  UConverter* from = converters_->gb18030.get();
-  UConverter* to = converters_->utf8.get();
   const std::size_t start = out.size();
   out.reserve(start + internal.size() * 3 / 2);
-  if (converters_->cache.GbToUtf8(internal, out, [&](std::string_view one, std::string& form) {
-        return ConvertOne(from, to, one, form);
+  if (converters_->cache.GbToUtf8(internal, out, [this](std::string_view one, std::string& form) {
+        return ConvertOne(converters_->gb18030.get(), converters_->utf8.get(), one, form);
       })) {
     return true;
   }
   out.resize(start);
-  auto converted = Convert(from, to, internal, 2);
+  auto converted = Convert(converters_->gb18030.get(), converters_->utf8.get(), internal, 2);
   if (converted) out.append(*converted);
   return converted.has_value();
 }

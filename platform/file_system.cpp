@@ -9,6 +9,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/case_rename.h"
@@ -291,8 +292,9 @@ NameRules FileSystem::RulesOfPath(std::string_view path) {
 namespace {
 
 bool IsFileName(std::string_view name) {
+  // One pass over the name (find_first_of would search the set for each byte).
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+         std::none_of(name.begin(), name.end(), [](char c) { return c == '/' || c == '\0'; });
 }
 
 }  // namespace

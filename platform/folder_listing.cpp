@@ -14,7 +14,8 @@
 namespace flarnom {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = 64 * 1024;  // read by one call
+constexpr std::size_t kKeptBufferSize = 1024 * 1024;
 
 bool IsDotOrDotDot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -45,44 +46,61 @@ void SetKind(int folderFd, const char* name, unsigned char type, FolderEntry& en
 
 }  // namespace
 
-FolderLister::FolderLister() : buffer_(std::make_unique<char[]>(kBufferSize)) {}
+FolderLister::FolderLister() { records_.reserve(kBufferSize); }
 FolderLister::~FolderLister() = default;
 
 int FolderLister::List(int folderFd, Codec& codec, std::vector<FolderEntry>& out) {
   out.clear();
+  // The whole listing is read first, so that its entries are made in a vector
+  // of their number: a folder of millions of names never holds a vector twice
+  // its size, nor moves its entries as it grows.
+  records_.clear();
+  std::size_t count = 0;
+  int error = 0;
   for (;;) {
-    const ssize_t n = ::getdents64(folderFd, buffer_.get(), kBufferSize);
-    if (n == 0) {
-      SortAsListed(out);
-      return 0;
-    }
+    const std::size_t at = records_.size();
+    records_.resize(at + kBufferSize);
+    const ssize_t n = ::getdents64(folderFd, records_.data() + at, kBufferSize);
+    records_.resize(at + static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      SortAsListed(out);
-      return error;
+      error = errno;
+      break;
     }
-    for (ssize_t pos = 0; pos < n;) {
-      dirent64 entry;  // copied out: the buffer gives no alignment guarantee for the struct
-      std::memcpy(&entry, buffer_.get() + pos, offsetof(dirent64, d_name));
-      const char* name = buffer_.get() + pos + offsetof(dirent64, d_name);
-      pos += entry.d_reclen;
-      if (IsDotOrDotDot(name) || IsPartialCopy(name)) continue;
-      FolderEntry& e = out.emplace_back();
-      e.diskName = name;
-      SetKind(folderFd, name, entry.d_type, e);
-      if (auto internal = codec.Utf8ToInternal(e.diskName)) {
-        e.name = std::move(*internal);
-      } else if (codec.InternalToUtf8(e.diskName)) {
-        // A name written by a system of GBK or GB18030 names (a zip made on
-        // Windows): its bytes are the internal form already.
-        e.name = e.diskName;
-        e.legacy = e.listedAsGb18030 = true;
-      } else {
-        e.convertible = false;
-      }
+    for (std::size_t pos = at; pos < records_.size(); ++count) pos += RecordLength(pos);
+  }
+  out.reserve(count);
+  for (std::size_t pos = 0; pos < records_.size();) {
+    dirent64 entry;  // copied out: the buffer gives no alignment guarantee for the struct
+    std::memcpy(&entry, records_.data() + pos, offsetof(dirent64, d_name));
+    const char* name = records_.data() + pos + offsetof(dirent64, d_name);
+    pos += entry.d_reclen;
+    if (IsDotOrDotDot(name) || IsPartialCopy(name)) continue;
+    FolderEntry& e = out.emplace_back();
+    e.diskName = name;
+    SetKind(folderFd, name, entry.d_type, e);
+    if (auto internal = codec.Utf8ToInternal(e.diskName)) {
+      e.name = std::move(*internal);
+    } else if (codec.InternalToUtf8(e.diskName)) {
+      // A name written by a system of GBK or GB18030 names (a zip made on
+      // Windows): its bytes are the internal form already.
+      e.name = e.diskName;
+      e.legacy = e.listedAsGb18030 = true;
+    } else {
+      e.convertible = false;
     }
   }
+  SortAsListed(out);
+  // A buffer grown by a very large folder is not kept for the next one.
+  if (records_.capacity() > kKeptBufferSize) std::vector<char>().swap(records_);
+  return error;
+}
+
+std::size_t FolderLister::RecordLength(std::size_t pos) const {
+  unsigned short length;
+  std::memcpy(&length, records_.data() + pos + offsetof(dirent64, d_reclen), sizeof length);
+  return length;
 }
 
 }  // namespace flarnom

@@ -42,7 +42,9 @@ class FolderLister {
   int List(int folderFd, Codec& codec, std::vector<FolderEntry>& out);
 
  private:
-  std::unique_ptr<char[]> buffer_;
+  std::size_t RecordLength(std::size_t pos) const;
+
+  std::vector<char> records_;  // the listing's records as the system gives them
 };
 
 }  // namespace flarnom

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -119,6 +120,45 @@ TEST_F(PassTest, CounterGrowsByTheStepAcrossFolders) {
   std::vector<std::string> newNames;
   for (const auto& [from, to] : Handled()) newNames.push_back(to.substr(to.rfind('/') + 1));
   EXPECT_EQ(newNames, (std::vector<std::string>{"f1.x", "f6.x", "f11.x"}));
+}
+
+// A folder of more files than are planned at once, with a sub-folder among
+// them and names that clash once changed: every file is copied once, in the
+// listing's order, under a name of its own across the batches.
+TEST_F(PassTest, AFolderOfManyFilesIsPlannedAndDoneWhole) {
+  std::set<std::string> contents{"0.x", "inner"};
+  test::WriteFile(src + "/0.x", "0.x");
+  for (const char* form : {"a%04d.x", "ab%04d.x"}) {
+    for (int i = 0; i < 2300; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, form, i);
+      test::WriteFile(src + "/" + name, name);
+      contents.insert(name);
+    }
+  }
+  test::WriteFile(src + "/ab2100m/inner.x", "inner");  // between ab2100.x and ab2101.x
+  options.CheckBox1 = true;                            // code 4: find-and-replace in the name part
+  options.RadioButton7 = true;
+  options.Edit7 = "b";  // ab0001.x takes the name of a0001.x
+  options.Edit8 = "";
+  const RunResult result = Pass(out);
+
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(result.filesHandled, 4602);
+  std::set<std::string> copied;
+  for (const auto& [path, content] : test::TreeContents(out)) {
+    if (content != "<folder>") copied.insert(content);
+  }
+  EXPECT_EQ(copied, contents);
+  const auto handled = Handled();
+  ASSERT_EQ(handled.size(), 4602u);
+  EXPECT_EQ(handled[4095].first, src + "/ab1794.x");  // the first batch's last
+  EXPECT_EQ(handled[4096].first, src + "/ab1795.x");  // the next one's first
+  std::set<std::string> targets;  // ab1795.x's new name is a1795.x's old one, a batch before
+  for (const auto& [from, to] : handled) targets.insert(to);
+  EXPECT_EQ(targets.size(), handled.size());
+  EXPECT_EQ(handled[4402].first, src + "/ab2100m/inner.x");
+  EXPECT_EQ(handled[4403].first, src + "/ab2101.x");
 }
 
 TEST_F(PassTest, FilesAreSelectedByTheTicksOfTheirExtensionKey) {

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "core/pass.h"
+#include "core/step_text.h"
 #include "core/survey.h"
 #include "history/run_journal.h"
 #include "recording_sink.h"
@@ -49,6 +50,7 @@ struct Scenario {
   int passes = 1;
   bool unprivileged = false;  // run as "nobody": root's private files cannot be read
   int stopAfterFiles = -1;
+  std::vector<std::string> rules = {};  // a step list, as --rule takes it (UTF-8)
 };
 
 void Files(const std::string& folder, const char* pattern, int count) {
@@ -138,9 +140,16 @@ std::string RunScenario(const Scenario& s, const std::string& root, int workers)
           }
           FileRecordingSink sink;
           sink.stopAfterFiles = s.stopAfterFiles;
+          RunRequest request = test::Request(source, target, options, list, workers);
+          if (!s.rules.empty()) {
+            StepList steps;
+            std::string error;
+            for (const std::string& rule : s.rules)
+              steps.steps.push_back(*ParseStepText(rule, error));
+            request.steps = StepProgram::Compile(steps, options, error);
+          }
           const RunResult result =
-              RunJournaledPass({Gb(root + "/journal"), "flarnom-test"},
-                               test::Request(source, target, options, list, workers), state, sink);
+              RunJournaledPass({Gb(root + "/journal"), "flarnom-test"}, request, state, sink);
           text += "pass " + std::to_string(pass) + "\n" + Record(result, sink);
         }
         return text;
@@ -229,6 +238,20 @@ const Scenario kScenarios[] = {
      1,
      false,
      150},
+    {"a step list: a template with a counter and a missing field, then a regex",
+     [](const std::string& root) {
+       Files(root + "/src", "Img_%03d.JPG", 150);
+       Files(root + "/src", "bare%02d", 20);
+       Files(root + "/src/sub", "clip_%02d.mp4", 40);
+       test::WriteFile(root + "/out/032-Img_011.JPG", "there before");
+     },
+     [](RenameOptions&) {},
+     {"out 032-Img_01132.JPG", "out sub/171-clip_00.mp4", "the file has no ext"},
+     false,
+     1,
+     false,
+     -1,
+     {"template/{name}_{n:03}.{ext}/a", "regex/^(\\w+)_(\\d+)_(\\d+)$/$3-$1_$2/i"}},
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }

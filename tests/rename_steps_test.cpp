@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "core/name_template.h"
 #include "core/numbering_order.h"
 #include "core/step_program.h"
 #include "core/step_text.h"
@@ -138,6 +141,35 @@ TEST(RenameSteps, OneOperationStepNamesAsTheOperationAlone) {
       EXPECT_EQ(Utf8(PreviewName(*program, Gb(name), 7, 0, missing)), alone);
       EXPECT_EQ(program->Renames(), !o.CheckBox3);
     }
+  }
+}
+
+// A number's form pads it with zeros to its width, the sign before the
+// zeros; no width cuts a number, and the widest form is 64 digits.
+TEST(RenameSteps, NumbersPadToTheirFormsWidth) {
+  struct Row {
+    int64_t value;
+    const char* format;
+    std::string expected;
+  };
+  const Row table[] = {
+      {5, "03", "005"},
+      {-5, "03", "-005"},
+      {1234, "02", "1234"},
+      {7, "", "7"},
+      {7, "%Y", "7"},
+      {0, "1", "0"},
+      {7, "99", std::string(63, '0') + "7"},
+      {INT64_MIN, "", "-9223372036854775808"},
+      {INT64_MAX, "20", "09223372036854775807"},
+  };
+  for (const Row& row : table) {
+    EXPECT_EQ(PaddedNumber(row.value, row.format), row.expected) << row.value << " " << row.format;
+  }
+  // Through a template, whose form is read once for every file.
+  for (int64_t index : {0, 9, 10}) {
+    EXPECT_EQ(Through({"template/{n:02}_{name}"}, "a.jpg", index),
+              (index + 1 < 10 ? "0" : "") + std::to_string(index + 1) + "_a.jpg");
   }
 }
 

@@ -24,6 +24,7 @@
 #include "core/run_request.h"
 #include "core/run_result.h"
 #include "flow/run_flow.h"
+#include "history/latest_run_cache.h"
 #include "history/run_list.h"
 #include "history/undo_run.h"
 #include "platform/codec.h"
@@ -358,6 +359,7 @@ class Tfrmmain : public QWidget, public SettingsTarget {
   WindowSettings loaded_;  // values as loaded, kept for a text that cannot be saved
   std::vector<Failure> lastFailures_;
   std::string journalFolder_;  // where the run journals are kept; empty when no home is known
+  LatestRunCache latestRun_;   // what the undo button shows, asked again when a journal changed
   QPointer<QWidget> focusBeforeRun_;
   std::shared_ptr<const PlanRows> lastPlan_;
   std::shared_ptr<RunFlow> flow_;  // the click's flow, while it runs

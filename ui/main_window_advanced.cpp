@@ -49,6 +49,13 @@ RunResult PlanWithSteps(const RunStages& stages, RunRequest request, SurveyedLis
   request.mode = RunMode::DryRun;
   request.ask = AskFirst::Never;
   const std::pair<std::string, std::vector<std::string>> key(request.source, request.untick);
+  if (request.surveyFirst && request.untick.empty()) {
+    // Nothing to untick: the survey's list, every extension ticked, selects
+    // every file the plan meets (it walks no folder the survey does not), so
+    // the plan goes without it, as the command line's dry run does.
+    request.surveyFirst = false;
+    request.list.TickUnlisted();
+  }
   if (request.surveyFirst) {
     const std::lock_guard lock(surveyed.mutex);
     if (surveyed.of == key) {

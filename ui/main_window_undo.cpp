@@ -44,7 +44,7 @@ void Tfrmmain::SetUpUndo() {
 }
 
 void Tfrmmain::UpdateUndoButton() {
-  const bool canUndo = !journalFolder_.empty() && LatestRunToUndo(journalFolder_).has_value();
+  const bool canUndo = !journalFolder_.empty() && latestRun_.CanUndo(journalFolder_);
   UndoButton->setEnabled(canUndo && !IsRunning());
 }
 

@@ -412,43 +412,62 @@ class AdvancedRenameTest : public QObject {
     });
   }
 
-  // While the preview's plan walks, an edit is handled at once: its handling
-  // returns with the walk still held, the walk is asked to stop, the note
-  // says 计算中…, and the table ends with the plan of the text last typed.
-  // The window's extension list is empty: the first preview surveys the
-  // source, and a preview after an edit of the steps plans with that list,
-  // still as the command line's dry run of the new steps.
+  // The window's extension list is empty. With nothing to untick the preview
+  // plans every file without a survey, as the command line's dry run does;
+  // with an extension kept unticked for the source, the first preview surveys
+  // it and a preview after an edit of the steps plans with that list. Either
+  // way the table is the command line's dry run of the new steps.
   void anEditPlansAgainWithoutASecondSurvey() {
-    Tfrmmain& w = Open();
-    int surveys = 0;
-    const auto realSurvey = w.runSurvey;
-    w.runSurvey = [realSurvey, &surveys](std::string_view source, flarnom::ExtensionList& list,
-                                         flarnom::RunObserver& observer) {
-      ++surveys;
-      return realSurvey(source, list, observer);
+    struct Case {
+      bool untick;
+      int surveys;
     };
-    const QList<QJsonObject> lines =
-        CliDryRun({QStringLiteral("--rule"), QStringLiteral("template/b_{n}")});
-    QVERIFY(!lines.isEmpty());
-    WithDialog(w, [&](AdvancedRenameDialog& d) {
-      [&] {
-        d.SetSteps(Steps({QStringLiteral("template/a")}));
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
-        d.SetSteps(Steps({QStringLiteral("template/b_{n}")}));
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
-        QCOMPARE(surveys, 1);
-        const auto* model = d.table->model();
-        QCOMPARE(model->rowCount(), lines.size());
-        for (int row = 0; row < lines.size(); ++row) {
-          QCOMPARE(
-              model
-                  ->data(model->index(row, flarnom::PlanTableModel::NewNameColumn), Qt::ToolTipRole)
-                  .toString(),
-              lines[row][QStringLiteral("target")].toString());
-        }
-      }();
-      return int(QDialog::Rejected);
-    });
+    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+      if (c.untick) {
+        // An extension unticked after the window's survey is kept for the source.
+        Tfrmmain& before = Open();
+        QTest::keyClick(before.edit1, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!before.IsRunning() && before.clb1->count() > 0, 20000);
+        const auto items = before.clb1->findItems(QStringLiteral(".txt"), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        items.front()->setCheckState(Qt::Unchecked);
+        w_.reset();  // FormDestroy saves
+      }
+      Tfrmmain& w = Open();
+      int surveys = 0;
+      const auto realSurvey = w.runSurvey;
+      w.runSurvey = [realSurvey, &surveys](std::string_view source, flarnom::ExtensionList& list,
+                                           flarnom::RunObserver& observer) {
+        ++surveys;
+        return realSurvey(source, list, observer);
+      };
+      QStringList options = {QStringLiteral("--rule"), QStringLiteral("template/b_{n}")};
+      if (c.untick) options << QStringLiteral("--skip-ext") << QStringLiteral(".txt");
+      const QList<QJsonObject> lines = CliDryRun(options);
+      QVERIFY(!lines.isEmpty());
+      WithDialog(w, [&](AdvancedRenameDialog& d) {
+        [&] {
+          d.SetSteps(Steps({QStringLiteral("template/a")}));
+          QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+          d.SetSteps(Steps({QStringLiteral("template/b_{n}")}));
+          QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+          QCOMPARE(surveys, c.surveys);
+          const auto* model = d.table->model();
+          QCOMPARE(model->rowCount(), lines.size());
+          for (int row = 0; row < lines.size(); ++row) {
+            const QJsonObject& line = lines[row];
+            const QModelIndex source = model->index(row, flarnom::PlanTableModel::SourceColumn);
+            const QModelIndex target = model->index(row, flarnom::PlanTableModel::NewNameColumn);
+            QCOMPARE(model->data(source, Qt::ToolTipRole).toString(),
+                     line[QStringLiteral("source")].toString());
+            QCOMPARE(model->data(target, Qt::ToolTipRole).toString(),
+                     line[QStringLiteral("target")].toString());
+          }
+        }();
+        return int(QDialog::Rejected);
+      });
+      w_.reset();
+    }
   }
 
   // Paths too long to show side by side share the table's width, so the new
@@ -471,6 +490,9 @@ class AdvancedRenameTest : public QObject {
     });
   }
 
+  // While the preview's plan walks, an edit is handled at once: its handling
+  // returns with the walk still held, the walk is asked to stop, the note
+  // says 计算中…, and the table ends with the plan of the text last typed.
   void typingDoesNotWaitForThePreview() {
     Tfrmmain& w = Open();
     auto gate = std::make_shared<Gate>();
