@@ -465,7 +465,8 @@ std::string StepRunner::NewName(const StepFile& file, std::string& missing) {
       case StepKind::Operation:
       case StepKind::Format: break;
     }
-    PutPart(name, parts, step.scope, std::move(changed));
+    // A step that changes nothing leaves the name whole: "a." keeps its last dot.
+    if (changed != part) PutPart(name, parts, step.scope, std::move(changed));
   }
   return name;
 }
