@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Times two or more commands in interleaved rounds: each round runs every
-command once, in turn, so that a machine that slows down or speeds up during
-the benchmark weighs on all of them alike.
+command once, in turn (the order reversed every other round), so that a
+machine that slows down or speeds up during the benchmark weighs on all of
+them alike.
 
   interleave.py [--runs N] [--warmup N] [--prepare CMD] [--json FILE]
                 NAME=CMD NAME=CMD ...
@@ -45,8 +46,8 @@ def main(argv):
         for _, command in commands:
             timed(command, args.prepare)
     times = {name: [] for name, _ in commands}
-    for _ in range(args.runs):
-        for name, command in commands:
+    for round_ in range(args.runs):
+        for name, command in commands if round_ % 2 == 0 else commands[::-1]:
             times[name].append(max(0.0, timed(command, args.prepare) - shell))
 
     results = [{"name": name, "median": statistics.median(t), "min": min(t), "max": max(t),

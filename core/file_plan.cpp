@@ -53,8 +53,9 @@ int RenameRefusal(const FolderPair& folders, const FilePlan& plan,
                   const std::optional<std::string>& disk) {
   if (!disk) return kInvalidName;
   if (const int refusal = folders.names.rules.Refusal(*disk)) return refusal;
+  // A change of case alone, unless the name in the new case is another file's.
   if (plan.at == AtCopyPath::OldFile && folders.names.SameName(*disk, plan.file->diskName)) {
-    return 0;
+    return folders.names.SharedByOthers(*disk) && *disk != plan.file->diskName ? EEXIST : 0;
   }
   return folders.names.KindOf(*disk) == EntryKind::None ? 0 : EEXIST;
 }
@@ -164,8 +165,11 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   // The target's names as the plan leaves them.
   TargetNames& names = folders.names;
   if (plan.at != AtCopyPath::Nothing && !plan.renameError) {
-    if (plan.at == AtCopyPath::OldFile) names.Erase(file.diskName);
-    names.Set(*plan.newDisk, EntryKind::RegularFile);
+    if (plan.at == AtCopyPath::OldFile) {
+      names.Renamed(file.diskName, *plan.newDisk, EntryKind::RegularFile);
+    } else {
+      names.Set(*plan.newDisk, EntryKind::RegularFile);
+    }
   } else if (plan.at == AtCopyPath::Copy && !plan.renameOperation &&
              !names.rules.Refusal(file.diskName)) {
     names.Set(file.diskName, EntryKind::RegularFile);  // a format operation keeps the copy

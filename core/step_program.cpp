@@ -311,11 +311,13 @@ struct StepRunner::Impl {
     }
     if (U_FAILURE(status)) return std::string(text);
     // replaceAll's own loop; a name it does not match it would give back as it was.
-    if (!m->find()) return std::string(text);
+    // A match that fails midway (its stack or time spent) gives the name back
+    // as it was, never half replaced.
+    if (!m->find(status) || U_FAILURE(status)) return std::string(text);
     icu::UnicodeString out;
     do {
       m->appendReplacement(out, regex.replacement, status);
-    } while (U_SUCCESS(status) && m->find());
+    } while (U_SUCCESS(status) && m->find(status));
     if (U_FAILURE(status)) return std::string(text);
     m->appendTail(out);
     utf8Out.clear();
@@ -465,7 +467,8 @@ std::string StepRunner::NewName(const StepFile& file, std::string& missing) {
       case StepKind::Operation:
       case StepKind::Format: break;
     }
-    PutPart(name, parts, step.scope, std::move(changed));
+    // A step that changes nothing leaves the name whole: "a." keeps its last dot.
+    if (changed != part) PutPart(name, parts, step.scope, std::move(changed));
   }
   return name;
 }

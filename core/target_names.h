@@ -4,6 +4,7 @@
 // each planned copy and rename, so a later file sees an earlier file's result.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory_resource>
 #include <optional>
@@ -46,15 +47,33 @@ struct TargetNames {
   }
   // Whether the two names are one name there (the same, or differ only in case where that is one).
   bool SameName(std::string_view a, std::string_view b) const { return rules.SameName(a, b); }
+  // Whether more than one name there is `diskName` but for case: a volume
+  // said to ignore case that holds both (NTFS's names made outside Windows).
+  bool SharedByOthers(std::string_view diskName) const {
+    const Entry* e = Find(diskName);
+    return e && e->names > 1;
+  }
   void Set(std::string_view diskName, EntryKind kind) {
     if (!rules.caseInsensitive) return Put(diskName, diskName, kind);
     Put(rules.Key(diskName), diskName, kind);
   }
+  // A listed name: one that differs from a name listed before in case only
+  // is a second name of that key.
+  void Add(std::string_view diskName, EntryKind kind);
   void Erase(std::string_view diskName);
+  // `from` renamed to `to`: a change of case alone keeps the key's names.
+  void Renamed(std::string_view from, std::string_view to, EntryKind kind) {
+    if (rules.caseInsensitive && SameName(from, to)) {
+      if (!SharedByOthers(from)) Set(to, kind);
+      return;
+    }
+    Erase(from);
+    Set(to, kind);
+  }
   void Fill(const std::vector<FolderEntry>& entries) {
     names_.reserve(entries.size());
     for (const FolderEntry& e : entries) {
-      Set(e.diskName, e.isLink      ? EntryKind::Link
+      Add(e.diskName, e.isLink      ? EntryKind::Link
                       : e.isFolder  ? EntryKind::Folder
                       : e.isRegular ? EntryKind::RegularFile
                                     : EntryKind::Other);
@@ -73,6 +92,7 @@ struct TargetNames {
   struct Entry {
     EntryKind kind;
     std::string_view disk;  // in `memory_`, or the key itself
+    uint32_t names = 1;     // on disk with this key (SharedByOthers)
   };
   auto Lookup(std::string_view diskName) const {
     return rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
@@ -84,7 +104,7 @@ struct TargetNames {
   }
   void Put(std::string_view key, std::string_view diskName, EntryKind kind) {
     // Most names are new: hashed once by emplace, which keeps an entry there.
-    const auto it = names_.emplace(std::pmr::string(key, &memory_), Entry{kind, {}}).first;
+    const auto it = names_.emplace(std::pmr::string(key, &memory_), Entry{kind, {}, 1}).first;
     it->second.kind = kind;
     if (key == diskName) {
       it->second.disk = it->first;  // a node's key never moves
@@ -97,9 +117,27 @@ struct TargetNames {
   std::pmr::unordered_map<std::pmr::string, Entry, Hash, std::equal_to<>> names_{&memory_};
 };
 
+inline void TargetNames::Add(std::string_view diskName, EntryKind kind) {
+  if (rules.caseInsensitive) {
+    const auto it = names_.find(std::string_view(rules.Key(diskName)));
+    if (it != names_.end() && it->second.disk != diskName) {
+      ++it->second.names;
+      return;
+    }
+  }
+  Set(diskName, kind);
+}
+
 inline void TargetNames::Erase(std::string_view diskName) {
-  const auto it = Lookup(diskName);
-  if (it != names_.end()) names_.erase(it);
+  const auto it = rules.caseInsensitive ? names_.find(std::string_view(rules.Key(diskName)))
+                                        : names_.find(diskName);
+  if (it == names_.end()) return;
+  // The key stays taken while another of its names is there.
+  if (it->second.names > 1) {
+    --it->second.names;
+  } else {
+    names_.erase(it);
+  }
 }
 
 }  // namespace flarnom

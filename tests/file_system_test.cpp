@@ -97,6 +97,34 @@ TEST_F(FileSystemTest, NameThatIsNotUtf8IsListedAsUnconvertible) {
   EXPECT_EQ(entries[0].diskName, raw);
 }
 
+// A folder whose records take many reads and more room than a lister keeps
+// between listings: every name comes once, and a small folder listed between
+// two listings of it is not mixed with it.
+TEST_F(FileSystemTest, AListingOfManyReadsGivesEveryNameOnce) {
+  test::MakeFolders(tmp / "big");
+  std::set<std::string> many;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = std::string(48, 'n') + std::to_string(i) + ".x";  // 1.6 MB of records
+    const int fd = ::open((tmp / ("big/" + name)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ::close(fd);
+    many.insert(name);
+  }
+  test::WriteFile(tmp / "small/a");
+  test::WriteFile(tmp / "small/b");
+  const auto listed = [&](const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    EXPECT_EQ(fs.List(Open(tmp / folder), entries), 0);
+    std::multiset<std::string> names;
+    for (const FolderEntry& e : entries) names.insert(e.diskName);
+    return names;
+  };
+  const std::multiset<std::string> expected(many.begin(), many.end());
+  EXPECT_EQ(listed("big"), expected);
+  EXPECT_EQ(listed("small"), (std::multiset<std::string>{"a", "b"}));
+  EXPECT_EQ(listed("big"), expected);
+}
+
 TEST_F(FileSystemTest, CopyKeepsContentTimeAndPermissionBits) {
   std::string big(700 * 1024 + 13, '\0');  // several buffers' worth
   std::mt19937 random(7);

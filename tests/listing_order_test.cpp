@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <set>
 
 #include "core/survey.h"
 #include "fuse_image.h"
@@ -90,6 +91,33 @@ TEST(ListingOrder, UpperCasesAsNtfsDoesNotAsUnicode) {
       {"Deseret small letter", {"𐐨", "𐐁"}, {"𐐁", "𐐨"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Sorted(c.given), c.expected) << c.what;
+}
+
+// Names that share a long start are ordered by what follows it as if it were
+// not there: wherever the start ends against the first units compared apart
+// from the rest, whether it is ASCII or not, and for names equal after
+// upper-casing; a few thousand names given in shuffled order.
+TEST(ListingOrder, ALongCommonStartChangesNoOrder) {
+  const char* pieces[] = {"a", "A", "b", "B", "_",  "0",  "9", " ", ".",  "~",    "é", "É",
+                          "ß", "ı", "ǅ", "ǆ", "Ａ", "ａ", "😀", "𝔄", "文", "\xff", "z", "Z"};
+  std::mt19937 random(3);
+  std::set<std::string> unique;
+  while (unique.size() < 3000) {
+    std::string name;
+    for (std::size_t n = 1 + random() % 6; n > 0; --n) name += pieces[random() % std::size(pieces)];
+    unique.insert(name);
+  }
+  std::vector<std::string> names(unique.begin(), unique.end());
+  std::shuffle(names.begin(), names.end(), random);
+  const std::vector<std::string> alone = Sorted(names);
+  for (const std::string start : {"abcdefghijk", "ABCDEFGHIJKL", "Report 2027-01-03 ",
+                                  "报告报告报告报告报告报告报", "文件", "zz"}) {
+    std::vector<std::string> given;
+    for (const std::string& name : names) given.push_back(start + name);
+    std::vector<std::string> expected;
+    for (const std::string& name : alone) expected.push_back(start + name);
+    EXPECT_EQ(Sorted(given), expected) << start;
+  }
 }
 
 TEST(ListingOrder, UpperCaseTableIsTheOneOfANewNtfsVolume) {

@@ -28,6 +28,7 @@ namespace flarnom::test {
 using Tree = std::map<std::string, std::string>;
 
 inline constexpr int kLowerWholeName = 0;  // format list index: 整个文件名全部小写
+inline constexpr int kUpperWholeName = 1;  // 整个文件名全部大写
 
 inline std::string Han(int count) {
   std::string text;

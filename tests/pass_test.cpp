@@ -161,6 +161,62 @@ TEST_F(PassTest, AFolderOfManyFilesIsPlannedAndDoneWhole) {
   EXPECT_EQ(handled[4403].first, src + "/ab2101.x");
 }
 
+// At the edges of the batches a folder's files are planned in (one whole
+// batch, one file more, a sub-folder right after a batch's last file), with
+// names that clash with those of an earlier batch: the dry run shows exactly
+// what the run does, each file once, under a name of its own.
+TEST_F(PassTest, TheDryRunIsTheRunAtTheEdgesOfABatch) {
+  const struct {
+    int files;
+    int folderAfter;  // the file the sub-folder comes right after, -1 for none
+  } cases[] = {{4096, -1}, {4097, -1}, {4200, 4095}, {8192, 4095}};
+  options.CheckBox1 = true;  // code 4: "b" taken out of the name part
+  options.RadioButton7 = true;
+  options.Edit7 = "b";
+  options.Edit8 = "";
+  list.TickUnlisted();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files");
+    const std::string source = tmp / ("src" + std::to_string(c.files));
+    const std::string target = tmp / ("out" + std::to_string(c.files));
+    const auto name = [&](int i) {  // the second half's names lose their "b"
+      char text[16];
+      std::snprintf(text, sizeof text, i < c.files / 2 ? "%05d.x" : "b%05d.x",
+                    i < c.files / 2 ? i : i - c.files / 2);
+      return std::string(text);
+    };
+    for (int i = 0; i < c.files; ++i) test::WriteFile(source + "/" + name(i), name(i));
+    if (c.folderAfter >= 0) test::WriteFile(source + "/" + name(c.folderAfter) + "m/inner.x");
+    std::vector<std::string> walks;
+    for (const bool dryRun : {true, false}) {
+      OperationState walkState;
+      test::RecordingSink walkSink;
+      const RunRequest request = test::Request(Gb(source), Gb(target), options, list);
+      const RunResult result =
+          dryRun ? PlanPass(request, walkState, walkSink) : RunPass(request, walkState, walkSink);
+      EXPECT_TRUE(result.failures.empty());
+      EXPECT_EQ(result.filesHandled, c.files + (c.folderAfter >= 0 ? 1 : 0));
+      std::string& shown = walks.emplace_back();
+      for (const std::string& call : walkSink.calls) {
+        if (call != "step") shown += call + "\n";
+      }
+    }
+    EXPECT_EQ(walks[0], walks[1]);
+    std::set<std::string> contents;
+    for (const auto& [path, content] : test::TreeContents(target)) {
+      if (content != "<folder>") contents.insert(content);
+    }
+    EXPECT_EQ(contents.size(), static_cast<std::size_t>(c.files + (c.folderAfter >= 0 ? 1 : 0)));
+    if (c.folderAfter >= 0) {
+      const std::string after = "source " + source + "/" + name(c.folderAfter) + "\n";
+      const std::size_t at = walks[1].find(after);
+      ASSERT_NE(at, std::string::npos);
+      const std::string inner = "source " + source + "/" + name(c.folderAfter) + "m/inner.x";
+      EXPECT_EQ(walks[1].find("source ", at + after.size()), walks[1].find(inner));
+    }
+  }
+}
+
 TEST_F(PassTest, FilesAreSelectedByTheTicksOfTheirExtensionKey) {
   test::WriteFile(src + "/README");
   test::WriteFile(src + "/a.TXT");

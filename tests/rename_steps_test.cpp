@@ -78,6 +78,14 @@ TEST(RenameSteps, EachKindOnItsOwn) {
       {"op/ext-mode=replace/ext=bak", "photo.jpg", "photo.bak"},
       {"format/1", "a.txt", "A.TXT"},
       {"format/8", "a b c.txt", "a_b_c.txt"},
+      // A step that changes nothing keeps a name's last dot with nothing after it.
+      {"regex/zzz/y", "trail.", "trail."},
+      {"regex/zzz/y", "...", "..."},
+      {"regex/zzz/y/e", "trail.", "trail."},
+      {"insert/after=無/x", "a.b.", "a.b."},
+      {"template/{name}", "a.", "a."},
+      {"regex/^$/txt/e", "a.", "a.txt"},
+      {"remove/0/9/e", "a.txt", "a"},
   };
   for (const Row& row : table) {
     SCOPED_TRACE(row.rule);

@@ -20,6 +20,7 @@ using test::Gb;
 using test::Han;
 using test::ImageFs;
 using test::kLowerWholeName;
+using test::kUpperWholeName;
 using test::NameOf;
 using test::Tree;
 using WindowsFileSystemsTest = test::MountedFsTest;
@@ -116,6 +117,26 @@ TEST_P(WindowsFileSystemsTest, CaseIsOneNameThere) {
     EXPECT_EQ(test::TreeContents(inPlace),
               (Tree{{"img_001.jpg", "1"}, {"img_002.jpg", "2"}, {"photo.jpg", "3"}}));
     ExpectUndoneTo(originals, inPlace, false);
+  });
+}
+
+// A volume that ignores case may still hold two names that differ in case
+// alone (NTFS's, made by Linux): a change of case onto the other file's name
+// is foreseen as the refusal the run meets, and both files stay.
+TEST_P(WindowsFileSystemsTest, ACaseChangeOntoAnotherFilesNameIsForeseen) {
+  // fusefat damages its volume when a name is opened for writing in another case.
+  if (GetParam() == ImageFs::Fat32) GTEST_SKIP() << "FAT holds one name of a key";
+  Guarded([&] {
+    const std::string inPlace = image.Root() + "/pair";
+    test::WriteFile(inPlace + "/0A", "upper");
+    test::WriteFile(inPlace + "/0a", "lower");
+    const Tree both = {{"0A", "upper"}, {"0a", "lower"}};
+    if (test::TreeContents(inPlace) != both) GTEST_SKIP() << "the volume holds one of the two";
+    Format(kUpperWholeName);
+    const std::vector<Reason> failures = PlanThenRun(inPlace, inPlace);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].error, EEXIST) << failures[0];
+    EXPECT_EQ(test::TreeContents(inPlace), both);
   });
 }
 

@@ -164,7 +164,7 @@ class AdvancedRenameTest : public QObject {
     qputenv("XDG_STATE_HOME", dir_.filePath(QStringLiteral("state")).toUtf8());
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
     presets_ = dir_.filePath(QStringLiteral("config/flarnom/presets"));
-    for (const char* folder : {"state", "config", "源", "out"}) {
+    for (const char* folder : {"state", "config", "源", "源2", "out"}) {
       QDir(dir_.filePath(QString::fromUtf8(folder))).removeRecursively();
     }
     source_ = dir_.filePath(QStringLiteral("源"));
@@ -416,13 +416,18 @@ class AdvancedRenameTest : public QObject {
   // plans every file without a survey, as the command line's dry run does;
   // with an extension kept unticked for the source, the first preview surveys
   // it and a preview after an edit of the steps plans with that list. Either
-  // way the table is the command line's dry run of the new steps.
+  // way the table is the command line's dry run of the new steps. The unticks
+  // kept for one source are not the next one's: it plans whole, unsurveyed.
   void anEditPlansAgainWithoutASecondSurvey() {
     struct Case {
       bool untick;
+      bool otherSource;
       int surveys;
     };
-    for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    const QString kept = source_, other = dir_.filePath(QStringLiteral("源2"));
+    MakeTree(other, {{QStringLiteral("说明.txt"), "6"}, {QStringLiteral("b.jpg"), "7"}});
+    for (const Case c : {Case{false, false, 0}, Case{true, false, 1}, Case{true, true, 0}}) {
+      source_ = kept;
       if (c.untick) {
         // An extension unticked after the window's survey is kept for the source.
         Tfrmmain& before = Open();
@@ -433,6 +438,7 @@ class AdvancedRenameTest : public QObject {
         items.front()->setCheckState(Qt::Unchecked);
         w_.reset();  // FormDestroy saves
       }
+      if (c.otherSource) source_ = other;
       Tfrmmain& w = Open();
       int surveys = 0;
       const auto realSurvey = w.runSurvey;
@@ -442,7 +448,8 @@ class AdvancedRenameTest : public QObject {
         return realSurvey(source, list, observer);
       };
       QStringList options = {QStringLiteral("--rule"), QStringLiteral("template/b_{n}")};
-      if (c.untick) options << QStringLiteral("--skip-ext") << QStringLiteral(".txt");
+      if (c.untick && !c.otherSource)
+        options << QStringLiteral("--skip-ext") << QStringLiteral(".txt");
       const QList<QJsonObject> lines = CliDryRun(options);
       QVERIFY(!lines.isEmpty());
       WithDialog(w, [&](AdvancedRenameDialog& d) {
