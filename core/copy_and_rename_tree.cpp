@@ -292,12 +292,12 @@ class CopyFeed {
         announced_ = true;
       }
       const FolderEntry& file = *next_->file;
-      ctx_.copies.Push([&from = folders_.source, &name = file.diskName, &to = folders_.target,
-                        names = ctx_.temporary,
-                        known = CopyKnowledge{file.isRegular && !file.isLink, &inheritance_}](
-                           FileSystem& fs, MadeCopy& made) {
-        made.error = fs.CopyFile(from, name, to, made.file, names, known);
-      });
+      ctx_.copies.Push(
+          [&from = folders_.source, &name = file.diskName, &to = folders_.target,
+           names = ctx_.temporary,
+           known = CopyKnowledge{file.isRegular && !file.isLink}](FileSystem& fs, MadeCopy& made) {
+            made.error = fs.CopyFile(from, name, to, made.file, names, known);
+          });
     }
   }
 
@@ -305,8 +305,7 @@ class CopyFeed {
   PassContext& ctx_;
   const FolderPair& folders_;
   std::vector<FilePlan>::const_iterator next_, end_;
-  bool announced_ = false;         // CopiesInto told for this folder
-  FolderInheritance inheritance_;  // what the target folder gives its copies
+  bool announced_ = false;  // CopiesInto told for this folder
 };
 
 }  // namespace

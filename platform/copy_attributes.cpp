@@ -142,20 +142,19 @@ int AclOwningGroupBits(acl_t acl) {
 // set-group-ID folder). Either could let others read a copy its source kept
 // from them, so the ACL goes, and a group the copy cannot take over from its
 // source gets no permission bits. `sourceHasAcl`: the source's attribute list
-// names an access ACL (one it does not list is not copied either). `folder`:
-// what the copies into this folder were given, when they share it.
-int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode,
-                        FolderInheritance* folder) {
-  InheritedAccess given;
-  if (const int error = folder ? folder->Of(to, given) : AskInheritedAccess(to, given)) {
-    return error;
-  }
+// names an access ACL (one it does not list is not copied either).
+// Each copy is asked, though all copies into one folder are given the same:
+// the folder's owner, who may be another user, can change what it gives at
+// any moment of the run.
+int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode) {
   bool changed = false;
-  if (!sourceHasAcl && given.accessAcl) {
+  if (!sourceHasAcl && ::acl_extended_fd(to) == 1) {
     if (const int error = RemoveAccessAcl(to)) return error;
     changed = true;
   }
-  if (given.group != source.st_gid) {
+  struct stat copy;
+  if (::fstat(to, &copy) != 0) return errno;
+  if (copy.st_gid != source.st_gid) {
     // A change of group clears the special bits: the mode is set again below.
     if (::fchown(to, static_cast<uid_t>(-1), source.st_gid) != 0) mode &= ~mode_t{070};
     changed = true;
@@ -163,14 +162,13 @@ int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mo
   return changed && sys::fchmod(to, mode) != 0 ? errno : 0;
 }
 
-int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask,
-                   FolderInheritance* folder) {
+int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask) {
   // Creation stripped the umask's bits (and the special bits may not survive it).
   if ((mode & (umask | 07000)) && sys::fchmod(to, mode) != 0) return errno;
   // Listed once: the list tells whether the source has an ACL as well.
   const std::vector<char> names = AttributeNames(from);
   const bool sourceHasAcl = HasName(names, kAccessAcl);
-  if (const int error = UndoInheritedAccess(sourceHasAcl, source, to, mode, folder)) {
+  if (const int error = UndoInheritedAccess(sourceHasAcl, source, to, mode)) {
     return error;
   }
   CopyUserAttributes(from, to, names);

@@ -7,8 +7,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "platform/folder_inheritance.h"
-
 namespace flarnom {
 
 // The permission bits a copy owned by `copyOwner`:`copyGroup` may have: the
@@ -19,10 +17,8 @@ mode_t CopyMode(const struct stat& source, uid_t copyOwner, gid_t copyGroup);
 // Gives the freshly made copy `to` the attributes of `from` (`source` is its
 // fstat): `mode` (from CopyMode), the access ACL and "user." attributes where
 // the copy's file system takes them, then the times. `umask` is what creation
-// stripped. `folder`: what the target folder gives the files made in it,
-// shared by the copies into it (none: the copy is asked). Returns 0 or the reason.
-int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask,
-                   FolderInheritance* folder = nullptr);
+// stripped. Returns 0 or the reason.
+int CopyAttributes(int from, const struct stat& source, int to, mode_t mode, mode_t umask);
 
 // The group bits an access ACL really grants the owning group: its group
 // entry limited by its mask. -1 when the ACL has no mask (the mode's group

@@ -143,8 +143,7 @@ CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, 
     if (::fstat(out.fd(), &copy) != 0) return {errno, CopyStep::SetAttributes};
     mode = CopyMode(st, copy.st_uid, copy.st_gid);
   }
-  if (const int error =
-          CopyAttributes(source.get(), st, out.fd(), mode, umask_, known.inheritance)) {
+  if (const int error = CopyAttributes(source.get(), st, out.fd(), mode, umask_)) {
     return {error, CopyStep::SetAttributes};
   }
   const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include "platform/content_copier.h"
-#include "platform/folder_inheritance.h"
 #include "platform/unnamed_file.h"
 
 namespace flarnom {
@@ -30,8 +29,6 @@ struct CopyKnowledge {
   // The source folder's listing said a regular file (no link): it need not be
   // looked at before it is opened, unless a link has taken its place since.
   bool listedRegular = false;
-  // What the target folder gives the files made in it, shared by the copies into it.
-  FolderInheritance* inheritance = nullptr;
 };
 
 class FileCopier {

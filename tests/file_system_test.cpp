@@ -332,8 +332,6 @@ TEST_F(FileSystemTest, AccessAclAndUserAttributesGoWithTheCopy) {
   EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), W_OK)); }), "0");
 }
 
-// Asked of each copy, or once a folder for the copies into it, as the pass
-// does: each copy is checked.
 TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
   for (const char* name : {"secret.txt", "second.txt"}) {
     test::WriteFile(tmp / name, "S");
@@ -349,26 +347,23 @@ TEST_F(FileSystemTest, TheTargetFolderGivesACopyNoMoreAccessThanItsSource) {
   ASSERT_EQ(::chown((tmp / "sgid").c_str(), 0, test::kNobody), 0);
   ASSERT_EQ(::chmod((tmp / "sgid").c_str(), 02775), 0);
   for (const char* folder : {"acl", "sgid"}) {
-    for (const bool shared : {false, true}) {
-      SCOPED_TRACE(std::string(folder) + (shared ? ", shared" : ", each asked"));
-      FolderInheritance inheritance;
-      const OpenFolder from = Open(tmp.path()), to = Open(tmp / folder);
-      for (const char* name : {"secret.txt", "second.txt"}) {
-        ::unlink((tmp / (std::string(folder) + "/" + name)).c_str());
-        UnnamedFile made;
-        const CopyKnowledge known{true, shared ? &inheritance : nullptr};
-        ASSERT_EQ(fs.CopyFile(from, name, to, made, nullptr, known).error, 0);
-        ASSERT_EQ(fs.NameCopy(made, name), 0);
-        const std::string copy = tmp / (std::string(folder) + "/" + name);
-        EXPECT_EQ(AccessAclOf(copy), "<none>") << name;
-        EXPECT_EQ(test::ModeOf(copy), 0640u) << name;
-        struct stat st;
-        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
-        EXPECT_EQ(st.st_gid, 0u) << name;
-        EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }),
-                  "-1")
-            << name;
-      }
+    SCOPED_TRACE(folder);
+    const OpenFolder from = Open(tmp.path()), to = Open(tmp / folder);
+    for (const char* name : {"secret.txt", "second.txt"}) {
+      ::unlink((tmp / (std::string(folder) + "/" + name)).c_str());
+      UnnamedFile made;
+      const CopyKnowledge known{true};
+      ASSERT_EQ(fs.CopyFile(from, name, to, made, nullptr, known).error, 0);
+      ASSERT_EQ(fs.NameCopy(made, name), 0);
+      const std::string copy = tmp / (std::string(folder) + "/" + name);
+      EXPECT_EQ(AccessAclOf(copy), "<none>") << name;
+      EXPECT_EQ(test::ModeOf(copy), 0640u) << name;
+      struct stat st;
+      ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+      EXPECT_EQ(st.st_gid, 0u) << name;
+      EXPECT_EQ(test::RunAsNobody([&] { return std::to_string(::access(copy.c_str(), R_OK)); }),
+                "-1")
+          << name;
     }
   }
 }
@@ -577,7 +572,7 @@ TEST_F(FileSystemTest, WhatIsNoFileIsRefusedBeforeItIsOpened) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the writer waits by now
     UnnamedFile copy;
     const CopyError error = fs.CopyFile(Open(tmp.path()), c.name, Open(tmp / "to"), copy, nullptr,
-                                        CopyKnowledge{c.listedRegular, nullptr});
+                                        CopyKnowledge{c.listedRegular});
     EXPECT_EQ(error.error, kNotRegularFile);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(writerWentOn);

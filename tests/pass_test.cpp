@@ -1166,5 +1166,55 @@ TEST_F(PassTest, EachTargetFolderGivesItsCopiesNoMoreAccessThanTheirSources) {
   }
 }
 
+// The owner of a target folder (another user, in a shared folder) may give it
+// a default ACL or its own group while a run copies into it: the copies made
+// after that take no more access from it than those made before.
+TEST_F(PassTest, AFolderThatGivesMoreMidwayGivesItToNoCopy) {
+  struct ChangingSink : test::RecordingSink {
+    std::function<void()> afterFirst;
+    void FileFinished(const FileEvent& event) override {
+      RecordingSink::FileFinished(event);
+      if (event.count == 1 && afterFirst) afterFirst();
+    }
+  };
+  for (const char* how : {"acl", "sgid"}) {
+    SCOPED_TRACE(how);
+    const std::string from = tmp / (std::string("src-") + how),
+                      to = tmp / (std::string("out-") + how);
+    for (const char* name : {"1.txt", "2.txt"}) {
+      test::WriteFile(from + "/" + name, "S");
+      ASSERT_EQ(::chmod((from + "/" + name).c_str(), 0640), 0);
+    }
+    test::MakeFolders(to);
+    bool aclSet = true;
+    ChangingSink changing;
+    changing.afterFirst = [&] {
+      if (std::string(how) == "acl") {
+        const acl_t grantsNobody = ::acl_from_text("u::rwx,u:65534:r-x,g::r-x,m::r-x,o::---");
+        aclSet = ::acl_set_file(to.c_str(), ACL_TYPE_DEFAULT, grantsNobody) == 0;
+        ::acl_free(grantsNobody);
+      } else {
+        ASSERT_EQ(::chown(to.c_str(), 0, test::kNobody), 0);
+        ASSERT_EQ(::chmod(to.c_str(), 02775), 0);
+      }
+    };
+    ExtensionList all;
+    all.TickUnlisted();
+    Format(kUpperWholeName);
+    const RunResult result =
+        RunPass(test::Request(Gb(from), Gb(to), options, all, 1), state, changing);
+    if (!aclSet) GTEST_SKIP() << "no ACLs here";
+    EXPECT_TRUE(result.failures.empty());
+    for (const char* name : {"1.TXT", "2.TXT"}) {
+      const std::string path = to + "/" + name;
+      EXPECT_EQ(::acl_extended_file(path.c_str()), 0) << name;
+      EXPECT_EQ(test::ModeOf(path), 0640u) << name;
+      struct stat st;
+      ASSERT_EQ(::stat(path.c_str(), &st), 0) << name;
+      EXPECT_EQ(st.st_gid, 0u) << name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace flarnom
