@@ -37,52 +37,61 @@ mode_t ReadUmask() {
   return mask;
 }
 
-// Opens the source for reading without waiting on a pipe put in its place
-// since it was looked at. A file under a lease (a file server's oplock)
-// refuses such an open (EWOULDBLOCK) once its holder has been told to let go:
-// asked again for a little while, as a holder that answers lets go in
-// moments. One that does not is this file's failure: a stop must not wait for
-// the kernel to break the lease (45 seconds by default).
-// A link of another user's is followed only as far as its owner may read
-// (platform/link_access.h); `followLinks` false: a link is not followed at
-// all (ELOOP). 0 or the error; `fd` gets the descriptor.
-int OpenSource(int fromDir, const char* fromName, bool followLinks, int& fd) {
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Opens without waiting on a pipe put in the source's place since it was
+// looked at. A file under a lease (a file server's oplock) refuses such an
+// open (EWOULDBLOCK) once its holder has been told to let go: asked again for
+// a little while, as a holder that answers lets go in moments. One that does
+// not is this file's failure: a stop must not wait for the kernel to break
+// the lease (45 seconds by default). 0 or the error of `open`.
+template <typename Open>
+int OpenWhileLeased(Open open) {
   using Clock = std::chrono::steady_clock;
   constexpr auto kLongestLeaseBreak = std::chrono::seconds(2);
-  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   const auto start = Clock::now();
   for (;;) {
-    int error = 0;
-    if (followLinks) {
-      error = OpenForReading(fromDir, fromName, kFlags, fd);
-    } else {
-      fd = sys::openat(fromDir, fromName, kFlags | O_NOFOLLOW);
-      error = fd >= 0 ? 0 : errno;
-    }
+    const int error = open();
     if (error != EWOULDBLOCK || Clock::now() - start > kLongestLeaseBreak) return error;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 
 // Looked at before it is opened: opening a device can have effects of its own
-// (a tape rewinds, a watchdog starts). A link to a file counts as the file.
-int RefuseWhatIsNoFile(int fromDir, const char* fromName) {
+// (a tape rewinds, a watchdog starts). A link to a file counts as the file,
+// and a link of another user's is followed only as far as its owner may read
+// (platform/link_access.h). 0 or the error; `fd` gets the descriptor.
+int OpenLookingFirst(int fromDir, const char* fromName, int& fd) {
   struct stat before;
   if (::fstatat(fromDir, fromName, &before, 0) != 0) return errno;
-  return S_ISREG(before.st_mode) ? 0 : kNotRegularFile;
+  if (!S_ISREG(before.st_mode)) return kNotRegularFile;
+  return OpenWhileLeased([&] { return OpenForReading(fromDir, fromName, kReadFlags, fd); });
 }
 
-// Opens the source, looked at first. A file the listing said is a regular
-// file (no link) was looked at then: it is opened without following a link,
-// so that a link put in its place since is looked at first, as any link is.
-int OpenLookedAt(int fromDir, const char* fromName, bool listedRegular, int& fd) {
+// Opens the source, looked at first; `st` gets its fstat. A file the listing
+// said is a regular file (no link) is opened as a path alone, which opens
+// nothing (no device starts, no writer waiting on a pipe goes on), and then
+// for reading through that same inode once it is seen to be a file still:
+// whatever has taken its place since cannot slip in between the look and the
+// open. A link in its place is looked at as any link is.
+int OpenLookedAt(int fromDir, const char* fromName, bool listedRegular, int& fd, struct stat& st) {
   if (listedRegular) {
-    const int error = OpenSource(fromDir, fromName, /*followLinks=*/false, fd);
-    if (error != ELOOP) return error;
+    // A look, as fstatat is, outside the seam: the open for reading is the reopen.
+    const UniqueFd path(::openat(fromDir, fromName, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!path.valid()) return errno;
+    if (::fstat(path.get(), &st) != 0) return errno;
+    if (S_ISREG(st.st_mode)) {  // ENOENT: no /proc to open it through
+      const int error = OpenWhileLeased([&] {
+        fd = sys::reopen(path.get(), kReadFlags);
+        return fd >= 0 ? 0 : errno;
+      });
+      if (error != ENOENT) return error;
+    } else if (!S_ISLNK(st.st_mode)) {
+      return kNotRegularFile;
+    }
   }
-  if (const int error = RefuseWhatIsNoFile(fromDir, fromName)) return error;
-  // A pipe put in its place since must not make the open wait; it is refused after.
-  return OpenSource(fromDir, fromName, /*followLinks=*/true, fd);
+  if (const int error = OpenLookingFirst(fromDir, fromName, fd)) return error;
+  return ::fstat(fd, &st) != 0 ? errno : 0;
 }
 
 // Takes less room than its size says: it has holes worth looking for.
@@ -119,12 +128,10 @@ CopyError FileCopier::Copy(int fromDir, const char* fromName, int toDir, Unnamed
 CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, UnnamedFile& out,
                                   const TemporaryNames* names, const CopyKnowledge& known) {
   int fd = -1;
-  if (const int error = OpenLookedAt(fromDir, fromName, known.listedRegular, fd)) {
-    return {error, CopyStep::OpenSource};
-  }
-  UniqueFd source(fd);
   struct stat st;
-  if (::fstat(source.get(), &st) != 0) return {errno, CopyStep::ReadSource};
+  const int opened = OpenLookedAt(fromDir, fromName, known.listedRegular, fd, st);
+  UniqueFd source(fd);
+  if (opened) return {opened, CopyStep::OpenSource};
   if (!S_ISREG(st.st_mode)) return {kNotRegularFile, CopyStep::OpenSource};
 
   if (const int error = files_.Create(toDir, st.st_mode & 0777, out, names)) {

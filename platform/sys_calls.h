@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 namespace flarnom {
 
@@ -82,6 +83,14 @@ inline int open(const char* path, int flags, mode_t mode = 0) {
 inline int openat(int dir, const char* name, int flags, mode_t mode = 0) {
   return Seam(SysCall::Open, {dir, name, -1, nullptr, flags}, -1,
               [&](std::size_t) { return ::openat(dir, name, flags, mode); });
+}
+// Opens with `flags` the very file that the O_PATH descriptor `path` stands
+// for, through /proc (ENOENT where /proc is not there).
+inline int reopen(int path, int flags) {
+  char name[40];
+  std::snprintf(name, sizeof name, "/proc/self/fd/%d", path);
+  return Seam(SysCall::Open, {path, nullptr, -1, nullptr, flags}, -1,
+              [&](std::size_t) { return ::open(name, flags); });
 }
 // openat2: `how` as the kernel takes it (linux/openat2.h).
 template <typename How>

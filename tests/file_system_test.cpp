@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 
@@ -402,35 +404,43 @@ TEST_F(FileSystemTest, ALeasedSourceIsCopiedOnceItsHolderLetsGo) {
   const std::string source = tmp / "leased.txt";
   test::WriteFile(source, "L");
   test::MakeFolders(tmp / "to");
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  if (holder == 0) {
-    sigset_t io, none;
-    sigemptyset(&io);
-    sigaddset(&io, SIGIO);
-    sigemptyset(&none);
-    ::sigprocmask(SIG_BLOCK, &io, nullptr);
-    struct sigaction told {};
-    told.sa_handler = [](int) {};
-    ::sigaction(SIGIO, &told, nullptr);
-    const int fd = ::open(source.c_str(), O_RDONLY);
-    const char leased = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
-    if (::write(ready[1], &leased, 1) != 1 || leased != 'y') ::_exit(1);
-    ::sigsuspend(&none);  // until told that someone opens the file
-    ::usleep(200'000);    // a holder takes a moment to let go
-    ::_exit(::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 1);
+  for (const bool listedRegular : {false, true}) {
+    SCOPED_TRACE(listedRegular ? "listed as a file" : "looked at first");
+    ::unlink((tmp / "to/leased.txt").c_str());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+      sigset_t io, none;
+      sigemptyset(&io);
+      sigaddset(&io, SIGIO);
+      sigemptyset(&none);
+      ::sigprocmask(SIG_BLOCK, &io, nullptr);
+      struct sigaction told {};
+      told.sa_handler = [](int) {};
+      ::sigaction(SIGIO, &told, nullptr);
+      const int fd = ::open(source.c_str(), O_RDONLY);
+      const char leased = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 'y' : 'n';
+      if (::write(ready[1], &leased, 1) != 1 || leased != 'y') ::_exit(1);
+      ::sigsuspend(&none);  // until told that someone opens the file
+      ::usleep(200'000);    // a holder takes a moment to let go
+      ::_exit(::fcntl(fd, F_SETLEASE, F_UNLCK) == 0 ? 0 : 1);
+    }
+    char leased = 'n';
+    ASSERT_EQ(::read(ready[0], &leased, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(leased, 'y');
+    const OpenFolder from = Open(tmp.path()), to = Open(tmp / "to");
+    UnnamedFile copy;
+    const CopyError error =
+        fs.CopyFile(from, "leased.txt", to, copy, nullptr, CopyKnowledge{listedRegular});
+    EXPECT_EQ(FsReason(error.error ? error.error : fs.NameCopy(copy, "leased.txt")), FsReason(0));
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test::ReadFile(tmp / "to/leased.txt"), "L");
   }
-  char leased = 'n';
-  ASSERT_EQ(::read(ready[0], &leased, 1), 1);
-  ::close(ready[0]);
-  ::close(ready[1]);
-  ASSERT_EQ(leased, 'y');
-  EXPECT_EQ(FsReason(Copy(tmp.path(), "leased.txt", tmp / "to")), FsReason(0));
-  int status = 0;
-  ::waitpid(holder, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(test::ReadFile(tmp / "to/leased.txt"), "L");
 }
 
 TEST(AclOwningGroupBits, AreTheGroupEntryLimitedByTheMask) {
@@ -560,7 +570,7 @@ TEST_F(FileSystemTest, WhatIsNoFileIsRefusedBeforeItIsOpened) {
   const struct {
     const char* name;
     bool listedRegular;
-  } cases[] = {{"pipe", false}, {"link", false}, {"link", true}};
+  } cases[] = {{"pipe", false}, {"pipe", true}, {"link", false}, {"link", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.listedRegular ? ", listed as a file" : ""));
     std::atomic<bool> writerWentOn = false;
@@ -578,6 +588,30 @@ TEST_F(FileSystemTest, WhatIsNoFileIsRefusedBeforeItIsOpened) {
     EXPECT_FALSE(writerWentOn);
     UniqueFd reader(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK));  // lets the writer go
     writer.join();
+  }
+  EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
+}
+
+// A device node put where the listing saw a file is not opened either: its
+// open could rewind a tape or start a watchdog. The node is /dev/null's, and
+// inotify tells whether anyone opened it.
+TEST_F(FileSystemTest, ADeviceInAFilesPlaceIsNeverOpened) {
+  const std::string node = tmp / "node";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device nodes here";
+  }
+  test::MakeFolders(tmp / "to");
+  const UniqueFd watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(watch.valid());
+  ASSERT_GE(::inotify_add_watch(watch.get(), node.c_str(), IN_OPEN), 0);
+  for (const bool listedRegular : {false, true}) {
+    SCOPED_TRACE(listedRegular ? "listed as a file" : "listed as it is");
+    UnnamedFile copy;
+    const CopyError error = fs.CopyFile(Open(tmp.path()), "node", Open(tmp / "to"), copy, nullptr,
+                                        CopyKnowledge{listedRegular});
+    EXPECT_EQ(error.error, kNotRegularFile);
+    char events[256];
+    EXPECT_EQ(::read(watch.get(), events, sizeof events), -1) << "the node was opened";
   }
   EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
 }
