@@ -616,6 +616,31 @@ TEST_F(FileSystemTest, ADeviceInAFilesPlaceIsNeverOpened) {
   EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
 }
 
+// Where /proc is not there to open a file through (a bare chroot), a file the
+// listing saw is looked at and opened by its name, and copied as ever.
+TEST_F(FileSystemTest, AListedFileIsCopiedWithoutProc) {
+  test::WriteFile(tmp / "a.txt", "A");
+  test::MakeFolders(tmp / "to");
+  const std::string result = test::RunInChild(
+      [&] {
+        if (!test::UsePrivateMounts() || ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0) {
+          return std::string("<no mounts>");
+        }
+        FileSystem childFs;
+        OpenFolder from, to;
+        childFs.OpenFolderPath(Gb(tmp.path()), from);
+        childFs.OpenFolderPath(Gb(tmp / "to"), to);
+        UnnamedFile copy;
+        const CopyError error =
+            childFs.CopyFile(from, "a.txt", to, copy, nullptr, CopyKnowledge{true});
+        return FsReason(error.error ? error.error : childFs.NameCopy(copy, "a.txt"));
+      },
+      /*unprivileged=*/false);
+  if (result == "<no mounts>") GTEST_SKIP() << result;
+  EXPECT_EQ(result, FsReason(0));
+  EXPECT_EQ(test::ReadFile(tmp / "to/a.txt"), "A");
+}
+
 TEST_F(FileSystemTest, RenameNeverReplaces) {
   test::WriteFile(tmp / "a", "A");
   test::WriteFile(tmp / "b", "B");
