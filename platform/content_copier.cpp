@@ -45,6 +45,14 @@ ContentError ContentCopier::Copy(int from, int to, off_t size, bool sparse) {
   return CopyDense(from, to, size);
 }
 
+ContentError ContentCopier::CopyOn(int from, int to, off_t copied) {
+  if (::lseek(from, copied, SEEK_SET) < 0) return ReadFailed();
+  if (::lseek(to, copied, SEEK_SET) < 0) return WriteFailed();
+  ContentError result = ReadWriteLoop(from, to, copied);
+  result.copySize = copied;
+  return result;
+}
+
 ContentError ContentCopier::CopyDense(int from, int to, off_t size) {
   off_t done = 0;
   if (!copyRangeRefused_) {

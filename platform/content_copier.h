@@ -22,9 +22,13 @@ class ContentCopier {
   ~ContentCopier();
 
   // Copies the `size` bytes (as fstat gave them) of `from` into the empty `to`,
-  // and on to the end of `from` when it has grown since. `sparse`: the file
+  // and on to the end of `from` when it has grown since, but for a dense copy
+  // in the kernel, which stops at `size` (CopyOn goes on). `sparse`: the file
   // takes less room than its size, so its holes are looked for.
   ContentError Copy(int from, int to, off_t size, bool sparse);
+  // Copies what `from` holds past the first `copied` bytes, which `to` holds,
+  // to its end: for a source that grew while it was copied.
+  ContentError CopyOn(int from, int to, off_t copied);
 
  private:
   ContentError CopyDense(int from, int to, off_t size);

@@ -99,18 +99,18 @@ bool LooksSparse(const struct stat& st) {
   return static_cast<long long>(st.st_blocks) * 512 < static_cast<long long>(st.st_size);
 }
 
-// kSourceChanged when the source was cut while it was copied, or rewritten
-// so that the copy (`copySize` bytes) no longer holds as many bytes as it
-// does: a sparse copy would be the old size of zeros, a dense one a prefix. A
-// source that grew was copied on to its end (unless it grew again after
-// that), and one whose attributes alone changed is whole.
-int ChangedWhileCopied(int source, const struct stat& start, off_t copySize) {
-  struct stat now;
-  if (::fstat(source, &now) != 0) return errno;
-  if (now.st_size < start.st_size) return kSourceChanged;
+// What became of the source while it was copied into `copySize` bytes:
+// cut, or rewritten so that the copy no longer holds as many bytes as it
+// does (a sparse copy would be the old size of zeros, a dense one a prefix),
+// is Changed; grown past the copy is Grew, to be copied on. One whose
+// attributes alone changed is whole.
+enum class WhileCopied { Whole, Grew, Changed };
+WhileCopied Compare(const struct stat& start, const struct stat& now, off_t copySize) {
+  if (now.st_size < start.st_size) return WhileCopied::Changed;
   const bool changed =
       now.st_ctim.tv_sec != start.st_ctim.tv_sec || now.st_ctim.tv_nsec != start.st_ctim.tv_nsec;
-  return changed && copySize != now.st_size ? kSourceChanged : 0;
+  if (!changed || copySize == now.st_size) return WhileCopied::Whole;
+  return copySize < now.st_size ? WhileCopied::Grew : WhileCopied::Changed;
 }
 
 }  // namespace
@@ -137,12 +137,19 @@ CopyError FileCopier::CopyUnnamed(int fromDir, const char* fromName, int toDir, 
   if (const int error = files_.Create(toDir, st.st_mode & 0777, out, names)) {
     return {error, CopyStep::CreateCopy};
   }
-  const ContentError content = content_.Copy(source.get(), out.fd(), st.st_size, LooksSparse(st));
+  ContentError content = content_.Copy(source.get(), out.fd(), st.st_size, LooksSparse(st));
+  // A source that grew is copied on to its end, once: one that grew again
+  // after that is changed.
+  for (int round = 0; !content.error; ++round) {
+    struct stat now;
+    if (::fstat(source.get(), &now) != 0) return {errno, CopyStep::ReadSource};
+    const WhileCopied what = Compare(st, now, content.copySize);
+    if (what == WhileCopied::Whole) break;
+    if (what == WhileCopied::Changed || round > 0) return {kSourceChanged, CopyStep::ReadSource};
+    content = content_.CopyOn(source.get(), out.fd(), content.copySize);
+  }
   if (content.error) {
     return {content.error, content.reading ? CopyStep::ReadSource : CopyStep::WriteCopy};
-  }
-  if (const int error = ChangedWhileCopied(source.get(), st, content.copySize)) {
-    return {error, CopyStep::ReadSource};
   }
   mode_t mode = st.st_mode & 07777;
   if (mode & (S_ISUID | S_ISGID)) {

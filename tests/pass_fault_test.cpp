@@ -366,6 +366,42 @@ TEST_F(PassFaultTest, ASourceWhoseAttributesChangeWhileItIsCopiedIsCopiedWhole) 
   }
 }
 
+// A source that only grows while it is copied (a log written on) is copied on
+// to its end, dense or sparse, and no failure is reported.
+TEST_F(PassFaultTest, ASourceThatGrowsWhileItIsCopiedIsCopiedToItsEnd) {
+  const struct {
+    const char* what;
+    bool sparse;
+  } cases[] = {{"dense", false}, {"sparse", true}};
+  constexpr off_t kSize = 8 * 1024 * 1024;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::RemoveBelow(AT_FDCWD, src.c_str());
+    test::RemoveBelow(AT_FDCWD, out.c_str());
+    test::RemoveBelow(AT_FDCWD, runs.c_str());
+    const std::string log = src + "/app.log";
+    std::string content = c.sparse ? std::string(65536, 'x') : std::string(kSize, 'x');
+    test::WriteFile(log, content);
+    ASSERT_EQ(::truncate(log.c_str(), kSize), 0);
+    content.resize(kSize, '\0');
+    InjectedFaults faults;
+    for (SysCall call : {SysCall::CopyRange, SysCall::Read}) {
+      faults.Add({.call = call, .path = "/src/app.log", .delay = milliseconds(800)});
+    }
+    std::thread writer([&] {
+      std::this_thread::sleep_for(milliseconds(200));
+      const UniqueFd fd(::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+      ASSERT_EQ(::write(fd.get(), "tail\n", 5), 5);
+    });
+    const RunResult result = RunThePass(src, out, runs, UpperCase());
+    writer.join();
+    EXPECT_EQ(Report(result, tmp.path()), "");
+    const std::string copy = test::ReadFile(out + "/APP.LOG");
+    EXPECT_EQ(copy.size(), content.size() + 5);
+    EXPECT_TRUE(copy == content + "tail\n");
+  }
+}
+
 // Someone who may write the target swaps the folder the run just made for one
 // of their own before the run opens it: the run must not take that one for
 // its own and copy into it, where its owner, or everyone, may read the copies.
