@@ -7,8 +7,10 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 
@@ -612,6 +614,28 @@ TEST_F(FileSystemTest, ADeviceInAFilesPlaceIsNeverOpened) {
     EXPECT_EQ(error.error, kNotRegularFile);
     char events[256];
     EXPECT_EQ(::read(watch.get(), events, sizeof events), -1) << "the node was opened";
+  }
+  EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
+}
+
+// A socket or a folder in a listed file's place is no file either, and is
+// said to be none (a socket cannot be opened at all).
+TEST_F(FileSystemTest, ASocketOrAFolderInAFilesPlaceIsNoFile) {
+  const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  struct sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = tmp / "socket";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  test::MakeFolders(tmp / "folder");
+  test::MakeFolders(tmp / "to");
+  for (const char* name : {"socket", "folder"}) {
+    SCOPED_TRACE(name);
+    UnnamedFile copy;
+    const CopyError error =
+        fs.CopyFile(Open(tmp.path()), name, Open(tmp / "to"), copy, nullptr, CopyKnowledge{true});
+    EXPECT_EQ(FsReason(error.error), FsReason(kNotRegularFile));
   }
   EXPECT_EQ(test::TreeContents(tmp / "to"), (std::map<std::string, std::string>{}));
 }
