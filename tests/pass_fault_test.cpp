@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -135,6 +136,9 @@ class PassFaultTest : public ::testing::Test {
     for (const std::string& name : ListJournalFiles(Gb(runs))) paths.push_back(runs + "/" + name);
     return paths;
   }
+
+  RunResult CopyASlowedLog(bool sparse, const std::function<void(const std::string&)>& meanwhile,
+                           std::string& content);
 
   test::TempTree tmp;
   std::string src = tmp / "src", out = tmp / "out", runs = tmp / "runs";
@@ -331,70 +335,61 @@ TEST_F(PassFaultTest, ASourceCutWhileItIsCopiedFailsItsCopy) {
   }
 }
 
+// A log of 8 MiB, dense or sparse (64 KiB of data, then a hole), copied by
+// the pass with its reads slowed, while `meanwhile` runs on it 200 ms in.
+// `content` gets what the log held before.
+RunResult PassFaultTest::CopyASlowedLog(bool sparse,
+                                        const std::function<void(const std::string&)>& meanwhile,
+                                        std::string& content) {
+  constexpr off_t kSize = 8 * 1024 * 1024;
+  test::RemoveBelow(AT_FDCWD, src.c_str());
+  test::RemoveBelow(AT_FDCWD, out.c_str());
+  test::RemoveBelow(AT_FDCWD, runs.c_str());
+  const std::string log = src + "/app.log";
+  content = sparse ? std::string(65536, 'x') : std::string(kSize, 'x');
+  test::WriteFile(log, content);
+  EXPECT_EQ(::truncate(log.c_str(), kSize), 0);
+  content.resize(kSize, '\0');
+  InjectedFaults faults;
+  for (SysCall call : {SysCall::CopyRange, SysCall::Read}) {
+    faults.Add({.call = call, .path = "/src/app.log", .delay = milliseconds(800)});
+  }
+  std::thread other([&] {
+    std::this_thread::sleep_for(milliseconds(200));
+    meanwhile(log);
+  });
+  const RunResult result = RunThePass(src, out, runs, UpperCase());
+  other.join();
+  return result;
+}
+
 // A source whose attributes alone change while it is copied (a chmod, a
 // touch of its access time) is whole: its copy is named with all its bytes,
 // dense or sparse, as a source that nobody touched.
 TEST_F(PassFaultTest, ASourceWhoseAttributesChangeWhileItIsCopiedIsCopiedWhole) {
-  const struct {
-    const char* what;
-    bool sparse;
-  } cases[] = {{"dense", false}, {"sparse", true}};
-  constexpr off_t kSize = 8 * 1024 * 1024;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::RemoveBelow(AT_FDCWD, src.c_str());
-    test::RemoveBelow(AT_FDCWD, out.c_str());
-    test::RemoveBelow(AT_FDCWD, runs.c_str());
-    const std::string log = src + "/app.log";
-    const std::string content = c.sparse ? std::string(65536, 'x') : std::string(kSize, 'x');
-    test::WriteFile(log, content);
-    ASSERT_EQ(::truncate(log.c_str(), kSize), 0);
-    InjectedFaults faults;
-    for (SysCall call : {SysCall::CopyRange, SysCall::Read}) {
-      faults.Add({.call = call, .path = "/src/app.log", .delay = milliseconds(800)});
-    }
-    std::thread change([&] {
-      std::this_thread::sleep_for(milliseconds(200));
-      ::chmod(log.c_str(), 0600);
-    });
-    const RunResult result = RunThePass(src, out, runs, UpperCase());
-    change.join();
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    std::string content;
+    const RunResult result = CopyASlowedLog(
+        sparse, [](const std::string& log) { ::chmod(log.c_str(), 0600); }, content);
     EXPECT_EQ(Report(result, tmp.path()), "");
-    std::string expected = content;
-    expected.resize(kSize, '\0');
-    EXPECT_EQ(test::ReadFile(out + "/APP.LOG"), expected);
+    EXPECT_EQ(test::ReadFile(out + "/APP.LOG"), content);
   }
 }
 
 // A source that only grows while it is copied (a log written on) is copied on
 // to its end, dense or sparse, and no failure is reported.
 TEST_F(PassFaultTest, ASourceThatGrowsWhileItIsCopiedIsCopiedToItsEnd) {
-  const struct {
-    const char* what;
-    bool sparse;
-  } cases[] = {{"dense", false}, {"sparse", true}};
-  constexpr off_t kSize = 8 * 1024 * 1024;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::RemoveBelow(AT_FDCWD, src.c_str());
-    test::RemoveBelow(AT_FDCWD, out.c_str());
-    test::RemoveBelow(AT_FDCWD, runs.c_str());
-    const std::string log = src + "/app.log";
-    std::string content = c.sparse ? std::string(65536, 'x') : std::string(kSize, 'x');
-    test::WriteFile(log, content);
-    ASSERT_EQ(::truncate(log.c_str(), kSize), 0);
-    content.resize(kSize, '\0');
-    InjectedFaults faults;
-    for (SysCall call : {SysCall::CopyRange, SysCall::Read}) {
-      faults.Add({.call = call, .path = "/src/app.log", .delay = milliseconds(800)});
-    }
-    std::thread writer([&] {
-      std::this_thread::sleep_for(milliseconds(200));
-      const UniqueFd fd(::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
-      ASSERT_EQ(::write(fd.get(), "tail\n", 5), 5);
-    });
-    const RunResult result = RunThePass(src, out, runs, UpperCase());
-    writer.join();
+  for (const bool sparse : {false, true}) {
+    SCOPED_TRACE(sparse ? "sparse" : "dense");
+    std::string content;
+    const RunResult result = CopyASlowedLog(
+        sparse,
+        [](const std::string& log) {
+          const UniqueFd fd(::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+          ASSERT_EQ(::write(fd.get(), "tail\n", 5), 5);
+        },
+        content);
     EXPECT_EQ(Report(result, tmp.path()), "");
     const std::string copy = test::ReadFile(out + "/APP.LOG");
     EXPECT_EQ(copy.size(), content.size() + 5);
