@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "core/sub_folder_feed.h"
+#include "core/text_hash.h"
 #include "core/texts.h"
 #include "core/walk_context.h"
 #include "platform/file_name_parts.h"
@@ -15,15 +16,6 @@ namespace {
 
 // Sub-folders listed ahead of the walk for each worker.
 constexpr std::size_t kListingsAheadPerWorker = 2;
-
-// Hashes a std::string and a string_view alike, so that a name's extension is
-// looked up without making a string of it.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
-  }
-};
 
 struct SurveyContext {
   WalkContext walk;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_hash.h"
 #include "platform/file_system.h"
 #include "platform/name_rules.h"
 
@@ -81,11 +82,6 @@ struct TargetNames {
   }
 
  private:
-  // Looked up by any string without making one.
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   // One folder's names live and go together: taken from one growing buffer
   // rather than one allocation a name and a node.
   std::pmr::monotonic_buffer_resource memory_;
@@ -114,7 +110,8 @@ struct TargetNames {
       it->second.disk = std::string_view(copy, diskName.size());
     }
   }
-  std::pmr::unordered_map<std::pmr::string, Entry, Hash, std::equal_to<>> names_{&memory_};
+  // Looked up by any string without making one.
+  std::pmr::unordered_map<std::pmr::string, Entry, TextHash, std::equal_to<>> names_{&memory_};
 };
 
 inline void TargetNames::Add(std::string_view diskName, EntryKind kind) {
