@@ -308,6 +308,28 @@ class CopyFeed {
   bool announced_ = false;  // CopiesInto told for this folder
 };
 
+// Names the batch's `handled` files through the steps on the workers, into
+// `named` (by place in `handled`), at the places PlanFile will give them;
+// leaves `named` empty when the files are better named in turn.
+template <typename EntryAt, typename ReadAt>
+void NameBatchAhead(PassContext& ctx, const FolderPair& folders, const PlanInputs& plan,
+                    const std::vector<std::size_t>& handled, const EntryAt& entryAt,
+                    const ReadAt& readAt, std::vector<SteppedName>& named) {
+  named.clear();
+  if (!ctx.runners || !WorthNamingAhead(ctx.pool, handled.size())) return;
+  std::vector<StepFile> files;
+  files.reserve(handled.size());
+  StepPlace place{plan.NameCounter, *plan.runIndex, *plan.folderIndex};
+  for (const std::size_t i : handled) {
+    files.push_back(StepFileOf(folders, entryAt(i), readAt(i), place));
+    place.counter = WrappingAdd(place.counter, plan.options.se1);  // as PlanFile moves it on
+    ++place.runIndex;
+    ++place.folderIndex;
+  }
+  named.resize(files.size());
+  NameAhead(ctx.pool, ctx.walk.fs, *ctx.runners, files, named);
+}
+
 }  // namespace
 
 void ReadTargetNames(PassContext& ctx, const OpenFolder& folder, std::string_view path,
@@ -343,26 +365,43 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   int64_t folderIndex = 0;
   const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec,
                               ctx.walk.fs, ctx.steps, &ctx.stepIndex,  &folderIndex};
-  // The numbering's order: the listing's, or the folder's files sorted, then its sub-folders.
+  // The numbering's order: the listing's, or the folder's files sorted, then
+  // its sub-folders. The photo fields read for dates taken name the files too.
+  std::vector<std::optional<PhotoFields>> photos;
   const std::vector<std::size_t> order =
-      ctx.steps
-          ? HandlingOrder(entries, ctx.steps->program().list().numbering, folders.source.fd(),
-                          ctx.steps, [&](const FolderEntry& e) { return IsSelected(ctx.list, e); })
-          : std::vector<std::size_t>();
+      ctx.steps ? HandlingOrder(
+                      entries, ctx.steps->program().list().numbering, folders.source.fd(),
+                      ctx.steps, [&](const FolderEntry& e) { return IsSelected(ctx.list, e); },
+                      &ctx.pool, &ctx.walk.fs, &photos)
+                : std::vector<std::size_t>();
   const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
+  std::vector<std::size_t> handled;  // the batch's handled files, by their place in `order`
+  std::vector<SteppedName> named;    // their names through the steps, when named ahead
+  const auto readOf = [&](std::size_t i) {
+    const std::size_t e = at(i);
+    return ReadAhead{folders.facts.empty() ? nullptr : &folders.facts[e],
+                     photos.empty() || !photos[e] ? nullptr : &*photos[e]};
+  };
   for (std::size_t next = 0; next < entries.size();) {
     // Plan the run of files up to the next sub-folder, a batch at a time: a
     // folder of millions of files holds the plans of one batch only.
     std::size_t end = next;
-    plans.clear();
-    for (; end < entries.size() && plans.size() < kPlansAtOnce; ++end) {
+    handled.clear();
+    for (; end < entries.size() && handled.size() < kPlansAtOnce; ++end) {
       const FolderEntry& entry = entries[at(end)];
       if (entry.convertible && entry.isFolder) break;
-      if (!entry.convertible || !IsSelected(ctx.list, entry)) continue;
+      if (entry.convertible && IsSelected(ctx.list, entry)) handled.push_back(end);
+    }
+    NameBatchAhead(
+        ctx, folders, planInputs, handled,
+        [&](std::size_t i) -> const FolderEntry& { return entries[at(i)]; }, readOf, named);
+    plans.clear();
+    for (std::size_t k = 0; k < handled.size(); ++k) {
+      const std::size_t i = handled[k];
       const auto& asked = folders.readRefusals;
-      plans.push_back(PlanFile(planInputs, folders, entry,
-                               asked.empty() ? std::nullopt : std::optional<int>(asked[at(end)]),
-                               folders.facts.empty() ? nullptr : &folders.facts[at(end)]));
+      plans.push_back(PlanFile(planInputs, folders, entries[at(i)],
+                               asked.empty() ? std::nullopt : std::optional<int>(asked[at(i)]),
+                               readOf(i), named.empty() ? nullptr : &named[k]));
       if (ctx.resume && !PassOverIfDone(ctx, folders, plans.back())) return;
     }
     copies.Start(plans);

@@ -80,21 +80,37 @@ std::optional<std::string> NewDiskName(const PlanInputs& ctx, const FolderEntry&
   return ctx.fs.ToDiskName(newName);
 }
 
-// The file's new name through the request's steps; its place in the numbering moves on.
+// The file's new name through the request's steps (or as named ahead); its
+// place in the numbering moves on.
 std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                      const std::optional<FileFacts>* facts, std::string& missing) {
-  StepFile in;
-  in.facts = facts;
-  in.name = file.TextToRename();
-  in.diskName = file.diskName;
-  in.folder = FileFolderRef(folders, file);
-  in.counter = ctx.NameCounter;
-  in.runIndex = (*ctx.runIndex)++;
-  in.folderIndex = (*ctx.folderIndex)++;
+                      const ReadAhead& read, SteppedName* named, std::string& missing) {
+  const int64_t runIndex = (*ctx.runIndex)++;
+  const int64_t folderIndex = (*ctx.folderIndex)++;
+  if (named) {
+    missing = std::move(named->missing);
+    if (named->pageError) throw *named->pageError;
+    return std::move(named->name);
+  }
+  const StepFile in =
+      StepFileOf(folders, file, read, StepPlace{ctx.NameCounter, runIndex, folderIndex});
   return ctx.steps->NewName(in, missing);
 }
 
 }  // namespace
+
+StepFile StepFileOf(const FolderPair& folders, const FolderEntry& file, const ReadAhead& read,
+                    const StepPlace& place) {
+  StepFile in;
+  in.facts = read.facts;
+  in.photo = read.photo;
+  in.name = file.TextToRename();
+  in.diskName = file.diskName;
+  in.folder = FileFolderRef(folders, file);
+  in.counter = place.counter;
+  in.runIndex = place.runIndex;
+  in.folderIndex = place.folderIndex;
+  return in;
+}
 
 Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder) {
   const auto reason = [&](ReasonKind kind, std::string folder) {
@@ -117,7 +133,7 @@ Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder) 
 // and so does the old name itself. Without a copy, the collision handling only
 // decides the path shown.
 FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                  std::optional<int> readRefusal, const std::optional<FileFacts>* facts) {
+                  std::optional<int> readRefusal, const ReadAhead& read, SteppedName* named) {
   FilePlan plan;
   plan.file = &file;
   plan.at = PlanCopy(folders, file, plan.notCopied);
@@ -128,7 +144,7 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   }
   ctx.foresight.ForeseeCopy(folders, plan, readRefusal);
   try {
-    plan.newName = ctx.steps ? StepsName(ctx, folders, file, facts, plan.missingFields)
+    plan.newName = ctx.steps ? StepsName(ctx, folders, file, read, named, plan.missingFields)
                              : TransformName(ctx.options, ctx.state, file.TextToRename(),
                                              ctx.NameCounter, FileFolderRef(folders, file));
   } catch (const PageReadError& error) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/names_ahead.h"
 #include "core/reason.h"
 #include "core/target_names.h"
 #include "platform/file_copier.h"
@@ -75,14 +76,34 @@ inline const std::string& OldDiskName(const FilePlan& plan) {
 // The reason a failed copy is reported with.
 Reason CopyFailureReason(const CopyError& error, std::string_view targetFolder);
 
+// A file's place in the numbering when it is planned: the run's counter
+// (NameCounter) and its index in the run and in its folder.
+struct StepPlace {
+  int32_t counter = 1;
+  int64_t runIndex = 0;
+  int64_t folderIndex = 0;
+};
+
+// What was read of a file before it is planned, for its fields; null: read when needed.
+struct ReadAhead {
+  const std::optional<FileFacts>* facts = nullptr;  // beside the listing
+  const PhotoFields* photo = nullptr;               // for the numbering by date taken
+};
+
+// `file` of `folders` as the steps see it at `place`.
+StepFile StepFileOf(const FolderPair& folders, const FolderEntry& file, const ReadAhead& read,
+                    const StepPlace& place);
+
 // Plans `file` (a handled file) and changes the target's names as doing the
 // plan would. A format that gives no new name leaves the name as it is.
 // What the disk would refuse is the executor's to foresee (`readRefusal`: the
 // source's, when that was asked ahead); the rest is decided from the options,
 // the file and the target's names.
-// `facts`: the file's facts when they were read ahead.
+// `read`: what was read of the file ahead; `named`: its name through the
+// steps when it was named ahead at the place PlanFile gives it (NameAhead),
+// taken from there.
 FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const FolderEntry& file,
-                  std::optional<int> readRefusal = std::nullopt,
-                  const std::optional<FileFacts>* facts = nullptr);
+                  std::optional<int> readRefusal = std::nullopt, const ReadAhead& read = {},
+                  SteppedName* named = nullptr);
 
 }  // namespace flarnom

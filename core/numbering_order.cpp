@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
 #include "core/step_program.h"
+#include "core/work_in_pieces.h"
 #include "platform/file_facts.h"
 #include "platform/gb_text.h"
 
@@ -53,21 +55,14 @@ bool NaturalLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<std::size_t> HandlingOrder(const std::vector<FolderEntry>& entries,
-                                       const Numbering& numbering, int folderFd,
-                                       const StepRunner* runner,
-                                       const std::function<bool(const FolderEntry&)>& handled) {
-  if (numbering.order == OrderKey::Listing) return {};
-  std::vector<std::size_t> files, folders;
-  std::vector<Key> keys(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+namespace {
+
+// Reads the numbering's key of entries[i] into keys[i] for each i of `keyed`.
+void ReadKeys(const std::vector<FolderEntry>& entries, const Numbering& numbering, int folderFd,
+              const StepRunner* runner, std::span<const std::size_t> keyed, std::vector<Key>& keys,
+              std::vector<std::optional<PhotoFields>>* photos) {
+  for (const std::size_t i : keyed) {
     const FolderEntry& entry = entries[i];
-    if (entry.convertible && entry.isFolder) {
-      folders.push_back(i);
-      continue;
-    }
-    files.push_back(i);
-    if (!entry.convertible || !handled(entry)) continue;
     FileFacts facts;
     switch (numbering.order) {
       case OrderKey::Listing:
@@ -81,10 +76,47 @@ std::vector<std::size_t> HandlingOrder(const std::vector<FolderEntry>& entries,
         break;
       case OrderKey::Taken:
         if (runner) {
-          std::string date = runner->TakenDate(folderFd, entry.diskName);
-          if (!date.empty()) keys[i] = std::move(date);
+          PhotoFields read = runner->ReadPhoto(folderFd, entry.diskName);
+          if (read.date && !read.date->empty()) keys[i] = *read.date;
+          if (photos) (*photos)[i] = std::move(read);
         }
         break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::size_t> HandlingOrder(const std::vector<FolderEntry>& entries,
+                                       const Numbering& numbering, int folderFd,
+                                       const StepRunner* runner,
+                                       const std::function<bool(const FolderEntry&)>& handled,
+                                       WorkerPool* pool, FileSystem* own,
+                                       std::vector<std::optional<PhotoFields>>* photos) {
+  if (numbering.order == OrderKey::Listing) return {};
+  if (photos) photos->assign(numbering.order == OrderKey::Taken ? entries.size() : 0, std::nullopt);
+  std::vector<std::size_t> files, folders, keyed;
+  std::vector<Key> keys(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const FolderEntry& entry = entries[i];
+    if (entry.convertible && entry.isFolder) {
+      folders.push_back(i);
+      continue;
+    }
+    files.push_back(i);
+    if (entry.convertible && handled(entry)) keyed.push_back(i);
+  }
+  if (numbering.order != OrderKey::Natural) {
+    // A photo's date is read by opening and parsing the file: a few at a time a thread.
+    const std::size_t fewest = numbering.order == OrderKey::Taken ? 4 : 64;
+    const auto read = [&](std::size_t begin, std::size_t end) {
+      ReadKeys(entries, numbering, folderFd, runner,
+               std::span<const std::size_t>(keyed).subspan(begin, end - begin), keys, photos);
+    };
+    if (pool && own && WorthSharing(*pool, keyed.size(), fewest)) {
+      WorkInPieces(*pool, *own, keyed.size(), fewest, read);
+    } else {
+      read(0, keyed.size());
     }
   }
   const bool byName = numbering.order == OrderKey::Natural;

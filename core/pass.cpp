@@ -126,6 +126,10 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   if (resumes) ctx.resume = &resume.emplace(*resumes);
   std::optional<StepRunner> steps;
   if (request.steps) ctx.steps = &steps.emplace(*request.steps, request.fields.get());
+  std::optional<StepRunners> runners;
+  if (request.steps && pool.workers() > 1) {
+    ctx.runners = &runners.emplace(*request.steps, request.fields.get());
+  }
   // A random tag of this run's own for the copies' temporary names, which its
   // journal keeps before any copy is made.
   TemporaryNames temporary;

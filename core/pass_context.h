@@ -40,7 +40,9 @@ struct PassContext {
   int32_t NameCounter = 1;
   int32_t FileCount = 1;
   StepRunner* steps = nullptr;  // the request's steps, when it has any
-  int64_t stepIndex = 0;        // the files planned so far: the numbering's place in the run
+  // Runners of those steps for naming a batch's files ahead on the workers; null: named in turn.
+  StepRunners* runners = nullptr;
+  int64_t stepIndex = 0;  // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   uint64_t targetMount = 0;            // the mount the top target folder is on (0: not told)
   const OpenFolder* source = nullptr;  // the top source folder, while it is walked

@@ -269,6 +269,7 @@ struct StepRunner::Impl {
     return facts;
   }
   const PhotoFields& Photo() {
+    if (!photo && file->photo) photo = *file->photo;
     if (!photo) {
       photo = reader && Readable() ? reader->ReadPhoto(file->folder.fd, std::string(file->diskName))
                                    : PhotoFields{};
@@ -473,9 +474,9 @@ std::string StepRunner::NewName(const StepFile& file, std::string& missing) {
   return name;
 }
 
-std::string StepRunner::TakenDate(int folderFd, const std::string& diskName) const {
+PhotoFields StepRunner::ReadPhoto(int folderFd, const std::string& diskName) const {
   if (!impl_->reader || folderFd < 0) return {};
-  return impl_->reader->ReadPhoto(folderFd, diskName).date.value_or(std::string());
+  return impl_->reader->ReadPhoto(folderFd, diskName);
 }
 
 std::string PreviewName(const StepProgram& program, std::string_view name, int32_t counter,

@@ -78,6 +78,9 @@ struct StepFile {
   int64_t folderIndex = 0;    // and in its folder
   // Its facts when they were read already (nullopt: not to be had); null: read when needed.
   const std::optional<FileFacts>* facts = nullptr;
+  // Its photo fields when they were read already (for the numbering by date taken); null: read when
+  // needed.
+  const PhotoFields* photo = nullptr;
 };
 
 class StepRunner {
@@ -95,8 +98,8 @@ class StepRunner {
   // leaves the name as it was. Throws PageReadError as the page title does.
   std::string NewName(const StepFile& file, std::string& missing);
 
-  // The date a photo was taken ("YYYY:MM:DD HH:MM:SS"), for the numbering; empty without one.
-  std::string TakenDate(int folderFd, const std::string& diskName) const;
+  // A photo's fields, for the numbering by the date it was taken; none without a reader.
+  PhotoFields ReadPhoto(int folderFd, const std::string& diskName) const;
 
  private:
   struct Impl;

@@ -17,7 +17,7 @@ std::string DescriptorPath(const UniqueFd& fd) {
 
 }  // namespace
 
-MediaFieldReader::MediaFieldReader() { SilenceExiv2(); }
+MediaFieldReader::MediaFieldReader() { PrepareExiv2(); }
 
 PhotoFields MediaFieldReader::ReadPhoto(int folderFd, const std::string& diskName) const {
   UniqueFd fd;

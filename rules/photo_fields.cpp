@@ -4,6 +4,7 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <exiv2/exiv2.hpp>
+#include <mutex>
 
 namespace flarnom {
 namespace {
@@ -45,7 +46,25 @@ std::optional<T> FirstOf(std::initializer_list<std::optional<T>> values) {
 
 }  // namespace
 
-void SilenceExiv2() { Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute); }
+void PrepareExiv2() {
+  // The toolkit's state is the process's, and so is its lock: the toolkit
+  // keeps the pointer for as long as the process runs.
+  static std::mutex xmpLock;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    Exiv2::XmpParser::initialize(
+        [](void* data, bool lock) {
+          auto* mutex = static_cast<std::mutex*>(data);
+          if (lock) {
+            mutex->lock();
+          } else {
+            mutex->unlock();
+          }
+        },
+        &xmpLock);
+  });
+}
 
 PhotoFields ReadPhotoFields(const std::string& path) {
   PhotoFields fields;

@@ -7,8 +7,11 @@
 
 namespace flarnom {
 
-// Exiv2 keeps quiet: a file it cannot read has no fields, and that is all.
-void SilenceExiv2();
+// Readies Exiv2 once for the process, before any thread reads a photo:
+// it keeps quiet (a file it cannot read has no fields, and that is all),
+// and its XMP toolkit, which photos are read through on several threads at
+// once, is started here and serialises what it shares.
+void PrepareExiv2();
 
 PhotoFields ReadPhotoFields(const std::string& path);
 

@@ -14,7 +14,9 @@
 #include "core/step_text.h"
 #include "core/survey.h"
 #include "history/run_journal.h"
+#include "media_samples.h"
 #include "recording_sink.h"
+#include "rules/media_field_reader.h"
 #include "temp_tree.h"
 #include "test_support.h"
 #include "unprivileged.h"
@@ -51,6 +53,7 @@ struct Scenario {
   bool unprivileged = false;  // run as "nobody": root's private files cannot be read
   int stopAfterFiles = -1;
   std::vector<std::string> rules = {};  // a step list, as --rule takes it (UTF-8)
+  Numbering numbering = {};             // the step list's
 };
 
 void Files(const std::string& folder, const char* pattern, int count) {
@@ -146,7 +149,9 @@ std::string RunScenario(const Scenario& s, const std::string& root, int workers)
             std::string error;
             for (const std::string& rule : s.rules)
               steps.steps.push_back(*ParseStepText(rule, error));
+            steps.numbering = s.numbering;
             request.steps = StepProgram::Compile(steps, options, error);
+            request.fields = std::make_shared<MediaFieldReader>();
           }
           const RunResult result =
               RunJournaledPass({Gb(root + "/journal"), "flarnom-test"}, request, state, sink);
@@ -252,6 +257,47 @@ const Scenario kScenarios[] = {
      false,
      -1,
      {"template/{name}_{n:03}.{ext}/a", "regex/^(\\w+)_(\\d+)_(\\d+)$/$3-$1_$2/i"}},
+    {"steps that read each file, numbered per folder in natural order, as a user",
+     [](const std::string& root) {
+       for (int i = 0; i < 90; ++i) {
+         const std::string n = std::to_string(i);
+         test::WriteFile(root + "/src/第" + n + "集.htm",
+                         "<title>页" + n + "</title>" + std::string(i, 'x'));
+       }
+       test::WriteFile(root + "/src/第7集.htm", "<title>页7</title>");
+       ::chmod((root + "/src/第7集.htm").c_str(), 0600);  // the user cannot read its title
+       Files(root + "/src/more", "v%d.txt", 80);
+       test::WriteFile(root + "/out/1-页89-109.htm", "there before");
+       ::chmod((root + "/out").c_str(), 0777);
+     },
+     [](RenameOptions&) {},
+     {"file counter", "out more/1-v79-7.txt", "{\"op\":\"failed\",\"source\":\"第7集.htm\"}"},
+     false,
+     1,
+     true,
+     -1,
+     {"template/{n}-{title|name}-{size}/n"},
+     {OrderKey::Natural, true, 1, 1, true}},
+    {"photos numbered in the order they were taken, named by their fields",
+     [](const std::string& root) {
+       for (int i = 0; i < 70; ++i) {
+         char taken[32];
+         std::snprintf(taken, sizeof taken, "2024:%02d:%02d 10:%02d:00", 1 + i * 7 % 12,
+                       1 + i * 13 % 28, i % 60);
+         test::MakePhoto(root + "/src/IMG_" + std::to_string(i) + ".jpg",
+                         i % 9 == 4 ? nullptr : taken, i % 2 ? "相机 A" : "B");
+       }
+       test::WriteFile(root + "/src/IMG_damaged.jpg", "\xFF\xD8 not a photo");
+     },
+     [](RenameOptions&) {},
+     {"out 001_20240101_1000_B_IMG_0.jpg", "out 063__相机 A_IMG_13.jpg",
+      "out 071___IMG_damaged.jpg", "exif.date, exif.model"},
+     false,
+     1,
+     false,
+     -1,
+     {"template/{n:03}_{exif.date:%Y%m%d_%H%M}_{exif.model}_{name}"},
+     {OrderKey::Taken, false, 1, 1, false}},
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }

@@ -1,0 +1,50 @@
+#include "core/names_ahead.h"
+
+#include "core/work_in_pieces.h"
+
+namespace flarnom {
+namespace {
+
+// Fewer names a piece than this and handing it over costs more than it saves.
+constexpr std::size_t kFewestAPiece = 32;
+
+}  // namespace
+
+std::unique_ptr<StepRunner> StepRunners::Take() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!free_.empty()) {
+      std::unique_ptr<StepRunner> runner = std::move(free_.back());
+      free_.pop_back();
+      return runner;
+    }
+  }
+  return std::make_unique<StepRunner>(program_, fields_);
+}
+
+void StepRunners::Give(std::unique_ptr<StepRunner> runner) {
+  std::lock_guard lock(mutex_);
+  free_.push_back(std::move(runner));
+}
+
+bool WorthNamingAhead(const WorkerPool& pool, std::size_t count) {
+  return WorthSharing(pool, count, kFewestAPiece);
+}
+
+void NameAhead(WorkerPool& pool, FileSystem& own, StepRunners& runners,
+               std::span<const StepFile> files, std::span<SteppedName> out) {
+  WorkInPieces(pool, own, files.size(), kFewestAPiece, [&](std::size_t begin, std::size_t end) {
+    std::unique_ptr<StepRunner> runner = runners.Take();
+    for (std::size_t i = begin; i < end; ++i) {
+      SteppedName& named = out[i];
+      try {
+        named.name = runner->NewName(files[i], named.missing);
+      } catch (const PageReadError& error) {
+        named.pageError = error;
+      }
+    }
+    runners.Give(std::move(runner));
+  });
+}
+
+}  // namespace flarnom
