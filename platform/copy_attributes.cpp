@@ -31,6 +31,14 @@ using AclPtr = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 static_assert(ENOTSUP == EOPNOTSUPP);
 bool Refused(int error) { return error == EOPNOTSUPP; }
 
+// Whether the regular file `fd` has an access ACL beyond its permission bits
+// (the ACL's header and its three base entries). A regular file has no
+// default ACL to ask for besides, as libacl's acl_extended_fd would.
+bool HasExtendedAccessAcl(int fd) {
+  constexpr ssize_t kBaseSize = 4 + 3 * 8;
+  return ::fgetxattr(fd, kAccessAcl, nullptr, 0) > kBaseSize;
+}
+
 int RemoveAccessAcl(int fd) {
   return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA ? 0 : errno;
 }
@@ -148,7 +156,7 @@ int AclOwningGroupBits(acl_t acl) {
 // any moment of the run.
 int UndoInheritedAccess(bool sourceHasAcl, const struct stat& source, int to, mode_t& mode) {
   bool changed = false;
-  if (!sourceHasAcl && ::acl_extended_fd(to) == 1) {
+  if (!sourceHasAcl && HasExtendedAccessAcl(to)) {
     if (const int error = RemoveAccessAcl(to)) return error;
     changed = true;
   }
