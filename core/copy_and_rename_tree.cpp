@@ -316,7 +316,11 @@ void NameBatchAhead(PassContext& ctx, const FolderPair& folders, const PlanInput
                     const std::vector<std::size_t>& handled, const EntryAt& entryAt,
                     const ReadAt& readAt, std::vector<SteppedName>& named) {
   named.clear();
-  if (!ctx.runners || !WorthNamingAhead(ctx.pool, handled.size())) return;
+  const bool recorded = ctx.recorded && ctx.recorded->active();
+  if (!ctx.runners || handled.empty() ||
+      (!recorded && !WorthNamingAhead(ctx.pool, handled.size()))) {
+    return;
+  }
   std::vector<StepFile> files;
   files.reserve(handled.size());
   StepPlace place{plan.NameCounter, *plan.runIndex, *plan.folderIndex};
@@ -327,7 +331,17 @@ void NameBatchAhead(PassContext& ctx, const FolderPair& folders, const PlanInput
     ++place.folderIndex;
   }
   named.resize(files.size());
-  NameAhead(ctx.pool, ctx.walk.fs, *ctx.runners, files, named);
+  // The names an earlier walk's record made ahead, as far as this walk meets its files.
+  std::size_t k = 0;
+  for (; recorded && k < files.size(); ++k) {
+    SteppedName* made = ctx.recorded->Next(files[k], ctx.walk.fs);
+    if (!made) break;
+    named[k] = std::move(*made);
+  }
+  if (k < files.size()) {
+    NameAhead(ctx.pool, ctx.walk.fs, *ctx.runners, std::span<const StepFile>(files).subspan(k),
+              std::span<SteppedName>(named).subspan(k));
+  }
 }
 
 }  // namespace
@@ -363,8 +377,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
                            &ctx.exec, ctx.steps && ctx.steps->program().ReadsFileFacts());
   CopyFeed copies(ctx, folders);
   int64_t folderIndex = 0;
-  const PlanInputs planInputs{ctx.options, ctx.state, ctx.NameCounter, ctx.exec,
-                              ctx.walk.fs, ctx.steps, &ctx.stepIndex,  &folderIndex};
+  const PlanInputs planInputs{ctx.options, ctx.state,      ctx.NameCounter, ctx.exec,  ctx.walk.fs,
+                              ctx.steps,   &ctx.stepIndex, &folderIndex,    ctx.record};
   // The numbering's order: the listing's, or the folder's files sorted, then
   // its sub-folders. The photo fields read for dates taken name the files too.
   std::vector<std::optional<PhotoFields>> photos;

@@ -86,13 +86,14 @@ std::string StepsName(const PlanInputs& ctx, const FolderPair& folders, const Fo
                       const ReadAhead& read, SteppedName* named, std::string& missing) {
   const int64_t runIndex = (*ctx.runIndex)++;
   const int64_t folderIndex = (*ctx.folderIndex)++;
+  const StepFile in =
+      StepFileOf(folders, file, read, StepPlace{ctx.NameCounter, runIndex, folderIndex});
+  if (ctx.record) ctx.record->Add(in);
   if (named) {
     missing = std::move(named->missing);
     if (named->pageError) throw *named->pageError;
     return std::move(named->name);
   }
-  const StepFile in =
-      StepFileOf(folders, file, read, StepPlace{ctx.NameCounter, runIndex, folderIndex});
   return ctx.steps->NewName(in, missing);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/names_ahead.h"
+#include "core/naming_record.h"
 #include "core/reason.h"
 #include "core/target_names.h"
 #include "platform/file_copier.h"
@@ -35,6 +36,7 @@ struct PlanInputs {
   StepRunner* steps = nullptr;
   int64_t* runIndex = nullptr;
   int64_t* folderIndex = nullptr;
+  NamingRecord* record = nullptr;  // where each file named through the steps is recorded
 };
 
 // What stands at the copy path (the file's old name in the target folder)

@@ -33,7 +33,7 @@ bool WorthNamingAhead(const WorkerPool& pool, std::size_t count) {
 
 void NameAhead(WorkerPool& pool, FileSystem& own, StepRunners& runners,
                std::span<const StepFile> files, std::span<SteppedName> out) {
-  WorkInPieces(pool, own, files.size(), kFewestAPiece, [&](std::size_t begin, std::size_t end) {
+  const auto name = [&](std::size_t begin, std::size_t end) {
     std::unique_ptr<StepRunner> runner = runners.Take();
     for (std::size_t i = begin; i < end; ++i) {
       SteppedName& named = out[i];
@@ -44,7 +44,12 @@ void NameAhead(WorkerPool& pool, FileSystem& own, StepRunners& runners,
       }
     }
     runners.Give(std::move(runner));
-  });
+  };
+  if (WorthNamingAhead(pool, files.size())) {
+    WorkInPieces(pool, own, files.size(), kFewestAPiece, name);
+  } else {
+    name(0, files.size());
+  }
 }
 
 }  // namespace flarnom

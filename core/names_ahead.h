@@ -47,8 +47,9 @@ class StepRunners {
 // Whether naming `count` files ahead is worth handing out to `pool`.
 bool WorthNamingAhead(const WorkerPool& pool, std::size_t count);
 
-// `out[i]` is `files[i]`'s name; part of them is named on `pool`'s threads,
-// the rest on the caller's (with `own`). Returns once every name is made.
+// `out[i]` is `files[i]`'s name; part of them is named on `pool`'s threads
+// (when they are worth it), the rest on the caller's (with `own`). Returns
+// once every name is made.
 void NameAhead(WorkerPool& pool, FileSystem& own, StepRunners& runners,
                std::span<const StepFile> files, std::span<SteppedName> out);
 

@@ -130,6 +130,11 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
   if (request.steps && pool.workers() > 1) {
     ctx.runners = &runners.emplace(*request.steps, request.fields.get());
   }
+  std::optional<RecordedNames> recorded;  // after the runners: its pieces use them
+  if (ctx.runners && request.namedBefore && request.steps->NamesFromTextAlone()) {
+    ctx.recorded = &recorded.emplace(pool, *ctx.runners, request.namedBefore);
+  }
+  if (request.steps) ctx.record = request.namesSeen.get();
   // A random tag of this run's own for the copies' temporary names, which its
   // journal keeps before any copy is made.
   TemporaryNames temporary;

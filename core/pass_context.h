@@ -42,7 +42,9 @@ struct PassContext {
   StepRunner* steps = nullptr;  // the request's steps, when it has any
   // Runners of those steps for naming a batch's files ahead on the workers; null: named in turn.
   StepRunners* runners = nullptr;
-  int64_t stepIndex = 0;  // the files planned so far: the numbering's place in the run
+  RecordedNames* recorded = nullptr;  // names made ahead for the files an earlier walk named
+  NamingRecord* record = nullptr;     // where this walk records the files it names
+  int64_t stepIndex = 0;              // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   uint64_t targetMount = 0;            // the mount the top target folder is on (0: not told)
   const OpenFolder* source = nullptr;  // the top source folder, while it is walked

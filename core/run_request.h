@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/extension_list.h"
+#include "core/naming_record.h"
 #include "core/operation_codes.h"
 #include "core/rename_options.h"
 #include "core/step_program.h"
@@ -47,6 +48,11 @@ struct RunRequest {
   // The pass goes on from the stopped run of the newest journal, which was
   // asked this very request: what that run did is not done again.
   bool resume = false;
+  // The live preview's walks: the files an earlier walk of the source named
+  // through its steps, whose names are made ahead through these steps (when
+  // they read no file), and the record this walk keeps of its own.
+  std::shared_ptr<const NamingRecord> namedBefore;
+  std::shared_ptr<NamingRecord> namesSeen;
 };
 
 // Whether the run gives names that are not UTF-8 UTF-8 ones (修复乱码文件名,

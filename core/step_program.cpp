@@ -244,6 +244,36 @@ bool StepProgram::ReadsFileFacts() const {
   });
 }
 
+bool StepProgram::NamesFromTextAlone() const {
+  if (ReadsPhotos()) return false;  // the numbering by date taken reads each photo
+  const auto fromText = [](FieldId id) {
+    switch (id) {
+      case FieldId::Name:
+      case FieldId::Ext:
+      case FieldId::Parent:
+      case FieldId::Number:
+      case FieldId::Pinyin:
+      case FieldId::Literal: return true;
+      default: return false;
+    }
+  };
+  for (std::size_t i = 0; i < compiled_.size(); ++i) {
+    const Compiled& c = compiled_[i];
+    const StepKind kind = list_.steps[i].kind;
+    // The page title is read from the file, as NewName reads it.
+    if ((kind == StepKind::Operation || kind == StepKind::Format) && c.options.CheckBox3 &&
+        c.options.cb1 == static_cast<int>(FormatOperation::NameFromPageTitle)) {
+      return false;
+    }
+    for (const TemplatePart& part : c.nameTemplate.parts) {
+      for (const FieldSourceRef& source : part.sources) {
+        if (!fromText(source.id)) return false;
+      }
+    }
+  }
+  return true;
+}
+
 struct StepRunner::Impl {
   const FieldReader* reader;
   Codec codec;

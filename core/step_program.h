@@ -51,6 +51,9 @@ class StepProgram {
   bool ReadsPhotos() const;
   // Whether a template reads the file's size or times (FileFacts).
   bool ReadsFileFacts() const;
+  // Whether a name comes from the file's name, its folder's path and its
+  // place in the numbering alone: no step reads the file or its facts.
+  bool NamesFromTextAlone() const;
 
  private:
   friend class StepRunner;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/naming_record.h"
 #include "core/step_program.h"
 #include "platform/program_location.h"
 #include "rules/media_field_reader.h"
@@ -31,6 +32,25 @@ struct SurveyedList {
   std::mutex mutex;
   std::optional<std::pair<std::string, std::vector<std::string>>> of;  // source, unticks
   ExtensionList list;
+};
+
+// The files the last preview named through its steps, for the next one's
+// names made ahead (a preview's walks run one at a time, on a worker).
+class LastNamed {
+ public:
+  std::shared_ptr<const NamingRecord> get() {
+    const std::lock_guard lock(mutex_);
+    return record_;
+  }
+  // A walk stopped midway records less than the one before it may have.
+  void Keep(std::shared_ptr<const NamingRecord> record, bool whole) {
+    const std::lock_guard lock(mutex_);
+    if (whole || !record_ || record->size() >= record_->size()) record_ = std::move(record);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::shared_ptr<const NamingRecord> record_;
 };
 
 // The plan of `request`: a survey first when its list needs one and `surveyed`
@@ -120,9 +140,16 @@ void Tfrmmain::AdvancedButtonClick() {
   window.makeRequest = [this](const StepList& list, QString& why) {
     return AdvancedRequest(list, why);
   };
-  window.walk = [stages = Stages(), surveyed = std::make_shared<SurveyedList>()](
-                    const RunRequest& request, RunObserver& observer) {
-    return PlanWithSteps(stages, request, *surveyed, observer);
+  window.walk = [stages = Stages(), surveyed = std::make_shared<SurveyedList>(),
+                 named = std::make_shared<LastNamed>()](const RunRequest& request,
+                                                        RunObserver& observer) {
+    RunRequest walked = request;
+    walked.namedBefore = named->get();
+    auto seen = std::make_shared<NamingRecord>();
+    walked.namesSeen = seen;
+    const RunResult result = PlanWithSteps(stages, std::move(walked), *surveyed, observer);
+    named->Keep(std::move(seen), !result.stopped);
+    return result;
   };
   window.toQt = [this](std::string_view text) { return ToQt(text); };
   window.presetFolder = PresetFolder(QueryProgramLocation(codec_), codec_);
