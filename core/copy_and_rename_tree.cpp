@@ -374,7 +374,8 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   std::string sourcePath;      // the file's, its room kept from file to file
   std::vector<FilePlan> plans;
   SubFolderFeed subFolders(ctx.pool, folders.source, entries, ctx.listingsAhead, ctx.target,
-                           &ctx.exec, ctx.steps && ctx.steps->program().ReadsFileFacts());
+                           &ctx.exec, ctx.steps && ctx.steps->program().ReadsFileFacts(),
+                           ctx.listings);
   CopyFeed copies(ctx, folders);
   int64_t folderIndex = 0;
   const PlanInputs planInputs{ctx.options, ctx.state,      ctx.NameCounter, ctx.exec,  ctx.walk.fs,

@@ -135,6 +135,8 @@ RunResult Pass(const RunRequest& request, OperationState& state, RunObserver& ob
     ctx.recorded = &recorded.emplace(pool, *ctx.runners, request.namedBefore);
   }
   if (request.steps) ctx.record = request.namesSeen.get();
+  // Only a dry run's: a pass does what the disk holds now, read afresh.
+  if (!exec.MakesCopies()) ctx.listings = request.listings.get();
   // A random tag of this run's own for the copies' temporary names, which its
   // journal keeps before any copy is made.
   TemporaryNames temporary;

@@ -10,6 +10,7 @@
 #include "core/ahead_queue.h"
 #include "core/extension_list.h"
 #include "core/file_plan.h"
+#include "core/listing_cache.h"
 #include "core/operation_codes.h"
 #include "core/pass_executor.h"
 #include "core/rename_options.h"
@@ -44,6 +45,7 @@ struct PassContext {
   StepRunners* runners = nullptr;
   RecordedNames* recorded = nullptr;  // names made ahead for the files an earlier walk named
   NamingRecord* record = nullptr;     // where this walk records the files it names
+  ListingCache* listings = nullptr;   // the source's listings kept from the walk before, if any
   int64_t stepIndex = 0;              // the files planned so far: the numbering's place in the run
   std::optional<FolderId> target = std::nullopt;  // the top target folder, never walked as source
   uint64_t targetMount = 0;            // the mount the top target folder is on (0: not told)

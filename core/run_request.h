@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/extension_list.h"
+#include "core/listing_cache.h"
 #include "core/naming_record.h"
 #include "core/operation_codes.h"
 #include "core/rename_options.h"
@@ -53,6 +54,9 @@ struct RunRequest {
   // they read no file), and the record this walk keeps of its own.
   std::shared_ptr<const NamingRecord> namedBefore;
   std::shared_ptr<NamingRecord> namesSeen;
+  // Where the source's sub-folders' listings are kept between the live
+  // preview's walks (a plan only: a pass reads every folder afresh).
+  std::shared_ptr<ListingCache> listings;
 };
 
 // Whether the run gives names that are not UTF-8 UTF-8 ones (修复乱码文件名,

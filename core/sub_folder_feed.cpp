@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "core/listing_cache.h"
 #include "core/pass_executor.h"
 
 namespace flarnom {
@@ -21,13 +22,14 @@ void ReadFactsAhead(ListedSubFolder& out) {
 SubFolderFeed::SubFolderFeed(WorkerPool& pool, const OpenFolder& folder,
                              const std::vector<FolderEntry>& entries, std::size_t ahead,
                              std::optional<FolderId> skip, const PassExecutor* reads,
-                             bool factsAhead)
+                             bool factsAhead, ListingCache* listings)
     : folder_(folder),
       entries_(entries),
       ahead_(ahead < 1 ? 1 : ahead),
       skip_(skip),
       reads_(reads),
       factsAhead_(factsAhead),
+      listings_(listings),
       queue_(pool) {
   TopUp();
 }
@@ -38,13 +40,15 @@ void SubFolderFeed::TopUp() {
     const FolderEntry& entry = entries_[next_];
     if (!Enters(entry)) continue;
     queue_.Push([&parent = folder_, &entry, skip = skip_, reads = reads_, facts = factsAhead_,
+                 listings = listings_,
                  done = std::move(done_)](FileSystem& fs, ListedSubFolder& out) mutable {
       // The listing the walk is done with is freed by the thread that
       // likely made it, which frees its own memory faster.
       std::vector<FolderEntry>().swap(done);
       out.openError = OpenForWalk(fs, parent, entry, out.sub);
       if (out.openError || (skip && out.sub.stat.id == *skip)) return;
-      out.listError = fs.List(out.sub.folder, out.entries);
+      out.listError = listings ? listings->List(fs, out.sub.folder, out.entries)
+                               : fs.List(out.sub.folder, out.entries);
       if (reads) reads->AskReadsAhead(fs, out);
       if (facts) ReadFactsAhead(out);
     });

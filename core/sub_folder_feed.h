@@ -14,6 +14,7 @@
 
 namespace flarnom {
 
+class ListingCache;
 class PassExecutor;
 
 struct ListedSubFolder {
@@ -37,9 +38,11 @@ class SubFolderFeed {
   // skips it. `reads`: the executor that asks ahead whether the files may be
   // read (PassExecutor::AskReadsAhead), when a pass lists. `factsAhead`: each
   // file's facts are read beside the listing (ListedSubFolder::facts).
+  // `listings`: where the sub-folders' listings are kept between walks, if anywhere.
   SubFolderFeed(WorkerPool& pool, const OpenFolder& folder, const std::vector<FolderEntry>& entries,
                 std::size_t ahead, std::optional<FolderId> skip = std::nullopt,
-                const PassExecutor* reads = nullptr, bool factsAhead = false);
+                const PassExecutor* reads = nullptr, bool factsAhead = false,
+                ListingCache* listings = nullptr);
   ~SubFolderFeed() = default;  // drops what was not taken, waiting for what is being made
   SubFolderFeed(const SubFolderFeed&) = delete;
   SubFolderFeed& operator=(const SubFolderFeed&) = delete;
@@ -64,6 +67,7 @@ class SubFolderFeed {
   std::optional<FolderId> skip_;
   const PassExecutor* reads_;
   bool factsAhead_;
+  ListingCache* listings_;
   AheadQueue<ListedSubFolder> queue_;
   ListedSubFolder* taken_ = nullptr;  // the front, once taken
   std::vector<FolderEntry> done_;     // its listing once done with, for a worker to free

@@ -141,9 +141,11 @@ void Tfrmmain::AdvancedButtonClick() {
     return AdvancedRequest(list, why);
   };
   window.walk = [stages = Stages(), surveyed = std::make_shared<SurveyedList>(),
-                 named = std::make_shared<LastNamed>()](const RunRequest& request,
-                                                        RunObserver& observer) {
+                 named = std::make_shared<LastNamed>(),
+                 listings = std::make_shared<ListingCache>()](const RunRequest& request,
+                                                              RunObserver& observer) {
     RunRequest walked = request;
+    walked.listings = listings;
     walked.namedBefore = named->get();
     auto seen = std::make_shared<NamingRecord>();
     walked.namesSeen = seen;

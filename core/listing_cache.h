@@ -1,0 +1,76 @@
+#pragma once
+// The listings of a source's folders kept between the walks of one live
+// preview: after an edit of the steps the walk plans the same folders again,
+// and a folder whose entries cannot have changed is not read again.
+//
+// A folder's listing is kept with its status (inode, size, link count and
+// both times to the nanosecond) and given again only while a fresh status of
+// the open folder equals it: adding, removing or renaming an entry changes the
+// folder's change time. A listing is kept only where that holds for sure: on
+// a local file system of the kernel's, when the folder last changed more than
+// a few seconds before it was read (so that no change can share its time
+// stamp), and when no entry is a link (whose target is no entry of the folder).
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace flarnom {
+
+class ListingCache {
+ public:
+  // Listings beyond this many entries in all are not kept.
+  static constexpr std::size_t kMostEntries = 2'000'000;
+
+  // `settledSeconds`: how long before its listing a folder must have last
+  // changed for the listing to be kept.
+  explicit ListingCache(long settledSeconds = 3) : settledSeconds_(settledSeconds) {}
+
+  // `folder`'s listing as FileSystem::List gives it, from the cache when it is there and
+  // the folder is as it was then, else through `fs` (and kept when it may be).
+  int List(FileSystem& fs, const OpenFolder& folder, std::vector<FolderEntry>& out);
+  // Listings given from the cache so far.
+  std::size_t hits() const {
+    const std::lock_guard lock(mutex_);
+    return hits_;
+  }
+
+ private:
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    nlink_t links = 0;
+    timespec modified{}, changed{};
+    bool operator==(const Stamp& o) const;
+  };
+  struct Kept {
+    Stamp stamp;
+    std::shared_ptr<const std::vector<FolderEntry>> entries;
+  };
+  struct Key {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const noexcept { return k.inode * 31 + k.device; }
+  };
+  bool Keepable(int fd, const Stamp& stamp, const timespec& readAt,
+                const std::vector<FolderEntry>& entries) const;
+
+  const long settledSeconds_;
+  mutable std::mutex mutex_;
+  std::unordered_map<Key, Kept, KeyHash> kept_;
+  std::size_t entries_ = 0;
+  std::size_t hits_ = 0;
+};
+
+}  // namespace flarnom

@@ -1,0 +1,88 @@
+// The listings a live preview keeps between its walks: a walk that takes
+// them plans exactly as one that reads every folder afresh, whatever changed
+// in between, and a folder that did not change is not read again.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "core/listing_cache.h"
+#include "core/pass.h"
+#include "recording_sink.h"
+#include "temp_tree.h"
+#include "test_support.h"
+
+namespace flarnom {
+namespace {
+
+using test::Gb;
+
+std::string Plan(const RunRequest& request) {
+  OperationState state;
+  test::RecordingSink sink;
+  const RunResult result = PlanPass(request, state, sink);
+  std::string text = "files " + std::to_string(result.filesHandled) + "\n";
+  for (const Failure& f : result.failures) text += "failure " + f.path + "\n";
+  for (const test::KeptRecord& r : sink.records) {
+    text += r.sourcePath + " -> " + r.targetPath + " | " + r.reason + "\n";
+  }
+  return text;
+}
+
+TEST(ListingCacheTest, AWalkThatTakesKeptListingsPlansAsOneThatReadsThemAfresh) {
+  test::TempTree tmp;
+  const std::string src = tmp / "src";
+  const char* const kFolders[] = {"same",  "added",  "removed", "renamed",
+                                  "typed", "linked", "opened"};
+  for (const char* folder : kFolders) {
+    for (int i = 0; i < 30; ++i) {
+      test::WriteFile(src + "/" + folder + "/f" + std::to_string(i) + ".txt", "x");
+    }
+  }
+  test::MakeFolders(tmp / "elsewhere/target");
+  ASSERT_EQ(::symlink((tmp / "elsewhere/target").c_str(), (src + "/linked/lnk").c_str()), 0);
+  // Folders kept must have last changed a while before they are read.
+  ListingCache cache(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+
+  RenameOptions options;
+  options.CheckBox1 = true;
+  options.RadioButton1 = true;
+  options.Edit4 = Gb("n");
+  ExtensionList all;
+  all.TickUnlisted();
+  RunRequest request = test::Request(Gb(src), Gb(tmp / "out"), options, all, 4);
+  request.listings = std::shared_ptr<ListingCache>(&cache, [](ListingCache*) {});
+  Plan(request);
+  EXPECT_EQ(cache.hits(), 0u);
+  EXPECT_EQ(Plan(request), [&] {
+    RunRequest fresh = request;
+    fresh.listings = nullptr;
+    return Plan(fresh);
+  }());
+  EXPECT_GE(cache.hits(), 6u);  // every sub-folder but the one with a link
+
+  test::WriteFile(src + "/added/a.txt", "new");
+  ASSERT_EQ(std::remove((src + "/removed/f7.txt").c_str()), 0);
+  ASSERT_EQ(std::rename((src + "/renamed/f3.txt").c_str(), (src + "/renamed/z.txt").c_str()), 0);
+  ASSERT_EQ(std::remove((src + "/typed/f9.txt").c_str()), 0);
+  test::MakeFolders(src + "/typed/f9.txt");  // a file became a folder of that name
+  // The link's target became a file: the folder holding the link did not change.
+  ASSERT_EQ(::rmdir((tmp / "elsewhere/target").c_str()), 0);
+  test::WriteFile(tmp / "elsewhere/target", "a file now");
+  ASSERT_EQ(::chmod((src + "/opened").c_str(), 0700), 0);
+  test::WriteFile(src + "/same/f1.txt", "other content, same entries");
+
+  RunRequest fresh = request;
+  fresh.listings = nullptr;
+  const std::string expected = Plan(fresh);
+  EXPECT_NE(expected.find("renamed/z.txt"), std::string::npos);
+  EXPECT_EQ(Plan(request), expected);
+}
+
+}  // namespace
+}  // namespace flarnom
