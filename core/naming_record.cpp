@@ -85,7 +85,9 @@ void RecordedNames::PostAhead() {
   for (; posted_ < upTo; ++posted_) pool_.Post(pieces_[posted_]);
 }
 
-RecordedNames::~RecordedNames() {
+RecordedNames::~RecordedNames() { DropPosted(); }
+
+void RecordedNames::DropPosted() {
   std::vector<WorkItem*> items;
   for (std::size_t i = 0; i < posted_; ++i) items.push_back(pieces_[i].get());
   pool_.Drop(items);
@@ -94,7 +96,9 @@ RecordedNames::~RecordedNames() {
 SteppedName* RecordedNames::Next(const StepFile& file, FileSystem& own) {
   if (!active()) return nullptr;
   if (!record_->Same(next_, file)) {
-    next_ = record_->size();  // the walk went another way: it names in turn from here
+    // The walk went another way: it names in turn from here, and the threads do other work.
+    next_ = record_->size();
+    DropPosted();
     return nullptr;
   }
   PostAhead();

@@ -24,7 +24,7 @@ namespace flarnom {
 class NamingRecord {
  public:
   // Files beyond this are not recorded: the next walk names them in turn.
-  static constexpr std::size_t kMostFiles = 1'000'000;
+  static constexpr std::size_t kMostFiles = 500'000;  // about 50 MB
 
   // Appends `file` (as the steps saw it); false once full.
   bool Add(const StepFile& file);
@@ -67,6 +67,7 @@ class RecordedNames {
  private:
   class Piece;
   void PostAhead();
+  void DropPosted();
 
   WorkerPool& pool_;
   StepRunners& runners_;

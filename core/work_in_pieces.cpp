@@ -34,7 +34,15 @@ void WorkInPieces(WorkerPool& pool, FileSystem& own, std::size_t count, std::siz
     posted.push_back(std::make_shared<Piece>(work, begin, std::min(count, begin + size)));
     pool.Post(posted.back());
   }
-  for (auto piece = posted.rbegin(); piece != posted.rend(); ++piece) pool.Finish(**piece, own);
+  try {
+    for (auto piece = posted.rbegin(); piece != posted.rend(); ++piece) pool.Finish(**piece, own);
+  } catch (...) {
+    // A piece the caller made failed: none may still run on `work` once it is gone.
+    std::vector<WorkItem*> items;
+    for (const std::shared_ptr<Piece>& piece : posted) items.push_back(piece.get());
+    pool.Drop(items);
+    throw;
+  }
 }
 
 }  // namespace flarnom
