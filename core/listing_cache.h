@@ -27,7 +27,7 @@ namespace flarnom {
 class ListingCache {
  public:
   // Listings beyond this many entries in all are not kept.
-  static constexpr std::size_t kMostEntries = 500'000;  // about 100 MB
+  static constexpr std::size_t kMostEntries = 300'000;  // about 45 MB
 
   // `settledSeconds`: how long before its listing a folder must have last
   // changed for the listing to be kept.

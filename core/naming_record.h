@@ -24,7 +24,7 @@ namespace flarnom {
 class NamingRecord {
  public:
   // Files beyond this are not recorded: the next walk names them in turn.
-  static constexpr std::size_t kMostFiles = 500'000;  // about 50 MB
+  static constexpr std::size_t kMostFiles = 300'000;  // about 30 MB, and 45 MB of names made ahead
 
   // Appends `file` (as the steps saw it); false once full.
   bool Add(const StepFile& file);
