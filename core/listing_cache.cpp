@@ -1,9 +1,11 @@
 #include "core/listing_cache.h"
 
 #include <linux/magic.h>
+#include <sys/timerfd.h>
 #include <sys/vfs.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace flarnom {
 namespace {
@@ -29,7 +31,35 @@ bool KeepsFolderTimes(int fd) {
   }
 }
 
+// A timer on the clock, due long after any walk, whose read fails with
+// ECANCELED once the clock was set (timerfd_create(2)).
+UniqueFd WatchClock() {
+  UniqueFd fd(::timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC));
+  itimerspec due{};
+  ::clock_gettime(CLOCK_REALTIME, &due.it_value);
+  due.it_value.tv_sec += 100L * 365 * 24 * 3600;
+  if (fd.valid() && ::timerfd_settime(fd.get(), TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &due,
+                                      nullptr) != 0) {
+    return UniqueFd();
+  }
+  return fd;
+}
+
 }  // namespace
+
+ListingCache::ListingCache(long settledSeconds)
+    : settledSeconds_(settledSeconds), clockWatch_(WatchClock()) {}
+
+bool ListingCache::ClockRanOn() {
+  if (!clockWatch_.valid()) return false;
+  uint64_t expirations = 0;
+  if (sys::read(clockWatch_.get(), &expirations, sizeof expirations) < 0 && errno == ECANCELED) {
+    kept_.clear();
+    entries_ = 0;
+    ++clockRuns_;
+  }
+  return true;
+}
 
 bool ListingCache::Stamp::operator==(const Stamp& o) const {
   return device == o.device && inode == o.inode && size == o.size && links == o.links &&
@@ -49,6 +79,12 @@ bool ListingCache::Keepable(int fd, const Stamp& stamp, const timespec& readAt,
 }
 
 int ListingCache::List(FileSystem& fs, const OpenFolder& folder, std::vector<FolderEntry>& out) {
+  uint64_t run = 0;  // the clock's run the status is taken in: before it, with no lock held
+  {
+    const std::lock_guard lock(mutex_);
+    if (!ClockRanOn()) return fs.List(folder, out);
+    run = clockRuns_;
+  }
   struct stat st;
   if (::fstat(folder.fd(), &st) != 0) return fs.List(folder, out);
   const Stamp stamp{st.st_dev, st.st_ino, st.st_size, st.st_nlink, st.st_mtim, st.st_ctim};
@@ -56,7 +92,9 @@ int ListingCache::List(FileSystem& fs, const OpenFolder& folder, std::vector<Fol
   std::shared_ptr<const std::vector<FolderEntry>> kept;
   {
     const std::lock_guard lock(mutex_);
-    if (const auto it = kept_.find(key); it != kept_.end() && it->second.stamp == stamp) {
+    if (!ClockRanOn()) return fs.List(folder, out);
+    if (const auto it = kept_.find(key);
+        clockRuns_ == run && it != kept_.end() && it->second.stamp == stamp) {
       kept = it->second.entries;
       ++hits_;
     }
@@ -71,6 +109,8 @@ int ListingCache::List(FileSystem& fs, const OpenFolder& folder, std::vector<Fol
   if (error || !Keepable(folder.fd(), stamp, readAt, out)) return error;
   auto entries = std::make_shared<const std::vector<FolderEntry>>(out);
   const std::lock_guard lock(mutex_);
+  // Read while the clock was set: its stamp may be taken again.
+  if (!ClockRanOn() || clockRuns_ != run) return 0;
   auto& slot = kept_[key];
   if (slot.entries) entries_ -= slot.entries->size();
   if (entries_ + entries->size() > kMostEntries) {

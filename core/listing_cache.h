@@ -10,10 +10,13 @@
 // a local file system of the kernel's, when the folder last changed more than
 // a few seconds before it was read (so that no change can share its time
 // stamp), and when no entry is a link (whose target is no entry of the folder).
+// Those times tell changes apart only while the clock runs on: once it is set
+// (back, a change may take a kept time again), nothing kept before is given.
 
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/unique_fd.h"
 
 namespace flarnom {
 
@@ -31,7 +35,7 @@ class ListingCache {
 
   // `settledSeconds`: how long before its listing a folder must have last
   // changed for the listing to be kept.
-  explicit ListingCache(long settledSeconds = 3) : settledSeconds_(settledSeconds) {}
+  explicit ListingCache(long settledSeconds = 3);
 
   // `folder`'s listing as FileSystem::List gives it, from the cache when it is there and
   // the folder is as it was then, else through `fs` (and kept when it may be).
@@ -65,9 +69,14 @@ class ListingCache {
   };
   bool Keepable(int fd, const Stamp& stamp, const timespec& readAt,
                 const std::vector<FolderEntry>& entries) const;
+  // Drops every kept listing when the clock was set since the last look;
+  // false when the clock cannot be watched. Called with `mutex_` held.
+  bool ClockRanOn();
 
   const long settledSeconds_;
+  UniqueFd clockWatch_;  // a timer told of every setting of the clock
   mutable std::mutex mutex_;
+  uint64_t clockRuns_ = 0;  // the clock's runs between settings seen so far
   std::unordered_map<Key, Kept, KeyHash> kept_;
   std::size_t entries_ = 0;
   std::size_t hits_ = 0;

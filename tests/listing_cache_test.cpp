@@ -12,7 +12,7 @@
 
 #include "core/listing_cache.h"
 #include "core/pass.h"
-#include "recording_sink.h"
+#include "plan_text.h"
 #include "temp_tree.h"
 #include "test_support.h"
 
@@ -20,18 +20,7 @@ namespace flarnom {
 namespace {
 
 using test::Gb;
-
-std::string Plan(const RunRequest& request) {
-  OperationState state;
-  test::RecordingSink sink;
-  const RunResult result = PlanPass(request, state, sink);
-  std::string text = "files " + std::to_string(result.filesHandled) + "\n";
-  for (const Failure& f : result.failures) text += "failure " + f.path + "\n";
-  for (const test::KeptRecord& r : sink.records) {
-    text += r.sourcePath + " -> " + r.targetPath + " | " + r.reason + "\n";
-  }
-  return text;
-}
+using test::PlanText;
 
 TEST(ListingCacheTest, AWalkThatTakesKeptListingsPlansAsOneThatReadsThemAfresh) {
   test::TempTree tmp;
@@ -57,12 +46,12 @@ TEST(ListingCacheTest, AWalkThatTakesKeptListingsPlansAsOneThatReadsThemAfresh) 
   all.TickUnlisted();
   RunRequest request = test::Request(Gb(src), Gb(tmp / "out"), options, all, 4);
   request.listings = std::shared_ptr<ListingCache>(&cache, [](ListingCache*) {});
-  Plan(request);
+  PlanText(request);
   EXPECT_EQ(cache.hits(), 0u);
-  EXPECT_EQ(Plan(request), [&] {
+  EXPECT_EQ(PlanText(request), [&] {
     RunRequest fresh = request;
     fresh.listings = nullptr;
-    return Plan(fresh);
+    return PlanText(fresh);
   }());
   EXPECT_GE(cache.hits(), 6u);  // every sub-folder but the one with a link
 
@@ -79,9 +68,9 @@ TEST(ListingCacheTest, AWalkThatTakesKeptListingsPlansAsOneThatReadsThemAfresh) 
 
   RunRequest fresh = request;
   fresh.listings = nullptr;
-  const std::string expected = Plan(fresh);
+  const std::string expected = PlanText(fresh);
   EXPECT_NE(expected.find("renamed/z.txt"), std::string::npos);
-  EXPECT_EQ(Plan(request), expected);
+  EXPECT_EQ(PlanText(request), expected);
 }
 
 }  // namespace

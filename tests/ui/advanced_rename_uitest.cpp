@@ -159,6 +159,21 @@ class AdvancedRenameTest : public QObject {
     return lines;
   }
 
+  // The dialog's table shows the command line's `lines`: each file's source and target.
+  void ShowsSourcesAndTargets(AdvancedRenameDialog& d, const QList<QJsonObject>& lines) {
+    const auto* model = d.table->model();
+    QCOMPARE(model->rowCount(), lines.size());
+    for (int row = 0; row < lines.size(); ++row) {
+      const QJsonObject& line = lines[row];
+      const QModelIndex source = model->index(row, flarnom::PlanTableModel::SourceColumn);
+      const QModelIndex target = model->index(row, flarnom::PlanTableModel::NewNameColumn);
+      QCOMPARE(model->data(source, Qt::ToolTipRole).toString(),
+               line[QStringLiteral("source")].toString());
+      QCOMPARE(model->data(target, Qt::ToolTipRole).toString(),
+               line[QStringLiteral("target")].toString());
+    }
+  }
+
  private slots:
   void init() {
     qputenv("XDG_STATE_HOME", dir_.filePath(QStringLiteral("state")).toUtf8());
@@ -459,22 +474,72 @@ class AdvancedRenameTest : public QObject {
           d.SetSteps(Steps({QStringLiteral("template/b_{n}")}));
           QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
           QCOMPARE(surveys, c.surveys);
-          const auto* model = d.table->model();
-          QCOMPARE(model->rowCount(), lines.size());
-          for (int row = 0; row < lines.size(); ++row) {
-            const QJsonObject& line = lines[row];
-            const QModelIndex source = model->index(row, flarnom::PlanTableModel::SourceColumn);
-            const QModelIndex target = model->index(row, flarnom::PlanTableModel::NewNameColumn);
-            QCOMPARE(model->data(source, Qt::ToolTipRole).toString(),
-                     line[QStringLiteral("source")].toString());
-            QCOMPARE(model->data(target, Qt::ToolTipRole).toString(),
-                     line[QStringLiteral("target")].toString());
-          }
+          ShowsSourcesAndTargets(d, lines);
         }();
         return int(QDialog::Rejected);
       });
       w_.reset();
     }
+  }
+
+  // Edits in a row, the source changing between them (files added, removed and
+  // renamed, a folder renamed, a file become a folder, a link to a folder):
+  // each preview is the command line's dry run of that moment, though the
+  // walks reuse what the walk before them named and listed.
+  void editsInARowWithTheSourceChangingBetween() {
+    for (int i = 0; i < 20; ++i) {
+      MakeTree(source_, {{QStringLiteral("sub/f%1.jpg").arg(i), "x"},
+                         {QStringLiteral("sub2/深/g%1.txt").arg(i), "y"}});
+    }
+    // Folders kept only when they last changed a while before they are listed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    QDir src(source_);
+    struct Edit {
+      QStringList rules;
+      std::function<void()> change;
+    };
+    const std::vector<Edit> edits = {
+        {{QStringLiteral("template/{name}-{n}")}, [] {}},
+        {{QStringLiteral("template/{parent}_{n:02}")},
+         [&] {
+           MakeTree(source_, {{QStringLiteral("sub/new.jpg"), "n"}});
+         }},
+        {{QStringLiteral("regex/(\\d+)/#$1/i")},
+         [&] { QVERIFY(QFile::remove(src.filePath(QStringLiteral("sub/f3.jpg")))); }},
+        {{QStringLiteral("insert/0/前_"), QStringLiteral("format/1")},
+         [&] {
+           QVERIFY(QFile::rename(src.filePath(QStringLiteral("sub2/深/g4.txt")),
+                                 src.filePath(QStringLiteral("sub2/深/g4x.txt"))));
+         }},
+        {{QStringLiteral("template/{name}_{n}")},
+         [&] { QVERIFY(src.rename(QStringLiteral("sub2"), QStringLiteral("sub3"))); }},
+        {{QStringLiteral("remove/0/1")},
+         [&] {
+           QVERIFY(QFile::remove(src.filePath(QStringLiteral("sub/f5.jpg"))));
+           QVERIFY(src.mkpath(QStringLiteral("sub/f5.jpg")));
+         }},
+        {{QStringLiteral("template/{name}-{n}")},
+         [&] {
+           QVERIFY(QFile::link(src.filePath(QStringLiteral("sub3")),
+                               src.filePath(QStringLiteral("sub/to3"))));
+         }},
+    };
+    Tfrmmain& w = Open();
+    WithDialog(w, [&](AdvancedRenameDialog& d) {
+      for (const Edit& edit : edits) {
+        edit.change();
+        QStringList options;
+        for (const QString& rule : edit.rules) options << QStringLiteral("--rule") << rule;
+        const QList<QJsonObject> lines = CliDryRun(options);
+        d.SetSteps(Steps(edit.rules));
+        [&] {
+          QTRY_VERIFY_WITH_TIMEOUT(PreviewReady(d), 20000);
+          ShowsSourcesAndTargets(d, lines);
+        }();
+        if (QTest::currentTestFailed()) break;
+      }
+      return int(QDialog::Rejected);
+    });
   }
 
   // Paths too long to show side by side share the table's width, so the new
