@@ -381,14 +381,16 @@ void CopyAndRenameEntries(PassContext& ctx, const FolderPair& folders,
   const PlanInputs planInputs{ctx.options, ctx.state,      ctx.NameCounter, ctx.exec,  ctx.walk.fs,
                               ctx.steps,   &ctx.stepIndex, &folderIndex,    ctx.record};
   // The numbering's order: the listing's, or the folder's files sorted, then
-  // its sub-folders. The photo fields read for dates taken name the files too.
+  // its sub-folders. The photo fields read for dates taken name the files too,
+  // and are kept for that only: a folder's fields take room by the file.
   std::vector<std::optional<PhotoFields>> photos;
   const std::vector<std::size_t> order =
-      ctx.steps ? HandlingOrder(
-                      entries, ctx.steps->program().list().numbering, folders.source.fd(),
-                      ctx.steps, [&](const FolderEntry& e) { return IsSelected(ctx.list, e); },
-                      &ctx.pool, &ctx.walk.fs, &photos)
-                : std::vector<std::size_t>();
+      ctx.steps
+          ? HandlingOrder(
+                entries, ctx.steps->program().list().numbering, folders.source.fd(), ctx.steps,
+                [&](const FolderEntry& e) { return IsSelected(ctx.list, e); }, &ctx.pool,
+                &ctx.walk.fs, ctx.steps->program().TemplatesReadPhotos() ? &photos : nullptr)
+          : std::vector<std::size_t>();
   const auto at = [&](std::size_t i) { return order.empty() ? i : order[i]; };
   std::vector<std::size_t> handled;  // the batch's handled files, by their place in `order`
   std::vector<SteppedName> named;    // their names through the steps, when named ahead

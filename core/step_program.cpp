@@ -229,7 +229,10 @@ std::shared_ptr<const StepProgram> StepProgram::Compile(const StepList& list,
 }
 
 bool StepProgram::ReadsPhotos() const {
-  if (list_.numbering.order == OrderKey::Taken) return true;
+  return list_.numbering.order == OrderKey::Taken || TemplatesReadPhotos();
+}
+
+bool StepProgram::TemplatesReadPhotos() const {
   return std::any_of(compiled_.begin(), compiled_.end(), [](const Compiled& c) {
     const NameTemplate& t = c.nameTemplate;
     return t.Uses(FieldId::ExifDate) || t.Uses(FieldId::ExifMake) || t.Uses(FieldId::ExifModel) ||

@@ -49,6 +49,8 @@ class StepProgram {
   bool RepairsNameEncoding() const { return repairs_; }
   // Whether any template reads a photo's fields (the numbering by date taken does too).
   bool ReadsPhotos() const;
+  // Whether any template reads a photo's fields.
+  bool TemplatesReadPhotos() const;
   // Whether a template reads the file's size or times (FileFacts).
   bool ReadsFileFacts() const;
   // Whether a name comes from the file's name, its folder's path and its

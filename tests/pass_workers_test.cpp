@@ -298,6 +298,18 @@ const Scenario kScenarios[] = {
      -1,
      {"template/{n:03}_{exif.date:%Y%m%d_%H%M}_{exif.model}_{name}"},
      {OrderKey::Taken, false, 1, 1, false}},
+    {"the window's operation as a step, its counter wrapping at every file, then a sub-folder",
+     [](const std::string& root) {
+       Files(root + "/src", "p%03d.txt", 100);
+       Files(root + "/src/sub", "q%02d.txt", 75);
+     },
+     [](RenameOptions& o) { o.se1 = 2147483000; },
+     {"out v2147483001.txt", "out v-1295.txt", "out sub/v-64799.txt", "out sub/v-112751.txt"},
+     false,
+     1,
+     false,
+     -1,
+     {"op/name-mode=replace/name=v"}},
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
