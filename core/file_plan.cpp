@@ -156,11 +156,15 @@ FilePlan PlanFile(const PlanInputs& ctx, const FolderPair& folders, const Folder
   // A format that gives no new name (a file that is no web page, a page
   // without a title) leaves the name as it is: that is no failure.
   if (!plan.renameOperation && plan.newName.empty()) plan.newName = file.name;
+  // A page that could not be read names nothing: the file keeps its name and
+  // its failure is the page's, whatever the steps would have made without it.
+  if (plan.unreadablePage) plan.newName = file.name;
   plan.newDisk = NewDiskName(ctx, file, plan.newName);
   // The window's operation gives a file its own name with the counter; a
   // step list that leaves a name as it was (a pattern that does not match)
   // keeps it, as a format does.
   const bool keepsOldName = plan.at != AtCopyPath::Nothing && plan.renameOperation &&
+                            !plan.unreadablePage &&
                             (!ctx.steps || ctx.steps->program().NumbersUnchangedNames()) &&
                             plan.newDisk && *plan.newDisk == file.diskName;
   int error = plan.at == AtCopyPath::Nothing || keepsOldName

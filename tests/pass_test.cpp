@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "core/step_text.h"
 #include "core/survey.h"
 #include "core/texts.h"
 #include "core/walk_context.h"
@@ -1059,6 +1060,34 @@ TEST_F(PassTest, PageTitleOnAMixedFolder) {
     }
     EXPECT_EQ(names, row.names);
   }
+}
+
+// The same through a step list: a page whose {title} cannot be read keeps
+// its name, and its failure says that the page could not be read, not that
+// the empty name the template would have made is no name.
+TEST_F(PassTest, APageATemplateCannotReadKeepsItsNameAndSaysWhy) {
+  test::WriteFile(src + "/a.htm", "<title>Alpha</title>");
+  test::WriteFile(src + "/locked.htm", "<title>L</title>");
+  ASSERT_EQ(::chmod(src.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((src + "/locked.htm").c_str(), 0600), 0);
+  list.SetTicked(list.Add(".htm"), true);
+  StepList steps;
+  std::string error;
+  steps.steps.push_back(*ParseStepText("template/{title}", error));
+  RunRequest request = test::Request(Gb(src), Gb(src), options, list);
+  request.steps = StepProgram::Compile(steps, options, error);
+  ASSERT_TRUE(request.steps) << error;
+  OperationState runState;
+  const std::string outcome = test::RunAsNobody([&] {
+    const RunResult result = RunPass(request, runState, sink);
+    std::string text;
+    for (const Failure& f : result.failures) text += f.path + " " + EnglishReason(f.reason) + "\n";
+    return text;
+  });
+  EXPECT_EQ(outcome, src + "/locked.htm " + std::string(kCannotReadPage) + " \"" + src +
+                         "/locked.htm\": Permission denied; it keeps its old name\n");
+  EXPECT_EQ(test::TreeContents(src),
+            (Tree{{"alpha.htm", "<title>Alpha</title>"}, {"locked.htm", "<title>L</title>"}}));
 }
 
 TEST_F(PassTest, TitleWithSlashCannotMoveTheFileAnywhere) {
