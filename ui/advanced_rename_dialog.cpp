@@ -40,7 +40,6 @@ constexpr std::array<StepKind, 7> kAddable = {
 constexpr int kLargestNumber = 1'000'000'000;
 // What the state column keeps in sight when the paths need the room.
 constexpr int kStateColumnRoom = 180;
-constexpr int kFittedRows = 100;  // rows the columns are fitted to after an edit
 
 // A new step of `kind`, ready to be edited: a template starts from the usual date.
 RenameStep NewStep(StepKind kind) {
@@ -245,9 +244,6 @@ void AdvancedRenameDialog::CreateControls() {
   previewNote->hide();
   table = new QTableView(this);
   SetUpPlanTable(*table);
-  // The live preview's columns are fitted again after every edit, on the
-  // window's thread: on the rows a user sees first, not on a thousand.
-  table->horizontalHeader()->setResizeContentsPrecision(kFittedRows);
   startButton = new QPushButton(QStringLiteral("开始改名"), this);
   startButton->setObjectName(QStringLiteral("startButton"));
   startButton->setEnabled(false);

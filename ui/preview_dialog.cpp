@@ -20,8 +20,10 @@
 namespace flarnom {
 namespace {
 
-// Rows measured for the columns' widths: enough for their texts, few enough for a large plan.
-constexpr int kMeasuredRows = 1000;
+// Rows measured for the columns' widths: the first screens a user sees. Qt's
+// own thousand held the window's thread for about ten milliseconds, each time
+// the live preview shows its plan again and before a full preview shows.
+constexpr int kMeasuredRows = 100;
 constexpr int kLargestWidth = 1200;
 constexpr int kSmallestWidth = 480;
 constexpr int kHeight = 520;
