@@ -21,6 +21,10 @@ StopSignals::StopSignals() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = OnStopSignal;
+  // The walk reads the flag between files; a call the signal comes into goes
+  // on. Without it a write into a full pipe failed with EINTR, and stdio
+  // dropped what it held: a survey's list lost its end, yet exited 0.
+  action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     sigaction(kStopSignals[i], &action, &previous_[i]);

@@ -1,3 +1,7 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 
@@ -61,6 +65,18 @@ std::string RunLine(Codec& codec, const PastRun& run) {
          ShowDiskText(codec, run.target);
 }
 
+// Waits for the line typed on the terminal; false when a stop signal came
+// first. A signal restarts a read (StopSignals): the wait is a poll, which it ends.
+bool AnswerTyped() {
+  for (;;) {
+    if (StopSignals::Received() != 0) return false;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&in, 1, 200);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return true;  // getline says what is wrong
+  }
+}
+
 // Names the run to be taken back and, unless --yes was given, asks on the
 // terminal; with no terminal to ask on, it refuses.
 bool Confirm(Codec& codec, const PastRun& run, bool yes, bool& noTerminal) {
@@ -80,7 +96,7 @@ bool Confirm(Codec& codec, const PastRun& run, bool yes, bool& noTerminal) {
   std::fprintf(stderr, "flarnom-cli undo: take back %s? [y/N] ", line.c_str());
   std::fflush(stderr);
   std::string answer;
-  if (!std::getline(std::cin, answer)) return false;
+  if (!AnswerTyped() || !std::getline(std::cin, answer)) return false;
   return answer == "y" || answer == "Y" || answer == "yes";
 }
 

@@ -129,12 +129,15 @@ TEST_F(CliStopTest, ASignalDuringTheLastFileLeavesTheRunWhole) {
 // and the survey exits as one that ran to its end.
 TEST_F(CliStopTest, ASignalAfterTheSurveysLastFolderLeavesItWhole) {
   const std::string many = tmp / "many";
-  constexpr int kExtensions = 3000;  // lines of about 35 bytes: more than a pipe's 64 KiB
+  constexpr int kExtensions = 3000;  // lines of about 35 bytes: far more than the pipe holds
   for (int i = 0; i < kExtensions; ++i) {
     test::WriteFile(many + "/f." + std::string(30, 'e') + std::to_string(i));
   }
   int pipeFds[2];
   ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  // A pipe of one page: the writer's next write waits with nothing written yet.
+  const int pipeSize = ::fcntl(pipeFds[1], F_SETPIPE_SZ, 4096);
+  ASSERT_GT(pipeSize, 0);
   const int errFd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const pid_t child = test::StartCli({"survey", many}, pipeFds[1], errFd, tmp / "state");
   ::close(pipeFds[1]);
@@ -142,11 +145,18 @@ TEST_F(CliStopTest, ASignalAfterTheSurveysLastFolderLeavesItWhole) {
   // A full pipe: the walk is done, and the list waits to be read.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int queued = 0;
-  while ((::ioctl(pipeFds[0], FIONREAD, &queued), queued) < 60000 &&
+  while ((::ioctl(pipeFds[0], FIONREAD, &queued), queued) < pipeSize &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_TRUE(test::CatchesSignal(child, SIGINT));
+  // The pipe full: the signal comes into the write that waits for room
+  // (write is system call 1 on x86-64; elsewhere the wait above must do).
+  const std::string inCall = "/proc/" + std::to_string(child) + "/syscall";
+  while (test::ReadFile(inCall).rfind("1 ", 0) != 0 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   ::kill(child, SIGINT);
   std::string out;
   char buffer[65536];
@@ -155,6 +165,9 @@ TEST_F(CliStopTest, ASignalAfterTheSurveysLastFolderLeavesItWhole) {
   }
   ::close(pipeFds[0]);
   EXPECT_EQ(Wait(child), 0);
+  // Every line: the signal came while the list was written into the full
+  // pipe, and a write it interrupts goes on (stdio would drop its buffer).
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), kExtensions + 1);
   EXPECT_NE(out.find("\n文件数:" + std::to_string(kExtensions) + "\n"), std::string::npos);
   const std::string err = test::ReadFile(errPath);
   EXPECT_EQ(err.find("stopped by"), std::string::npos) << err;
