@@ -10,6 +10,14 @@ constexpr std::size_t kFewestAPiece = 32;
 
 }  // namespace
 
+void NameInto(StepRunner& runner, const StepFile& file, SteppedName& out) {
+  try {
+    out.name = runner.NewName(file, out.missing);
+  } catch (const PageReadError& error) {
+    out.pageError = error;
+  }
+}
+
 std::unique_ptr<StepRunner> StepRunners::Take() {
   {
     std::lock_guard lock(mutex_);
@@ -34,16 +42,8 @@ bool WorthNamingAhead(const WorkerPool& pool, std::size_t count) {
 void NameAhead(WorkerPool& pool, FileSystem& own, StepRunners& runners,
                std::span<const StepFile> files, std::span<SteppedName> out) {
   const auto name = [&](std::size_t begin, std::size_t end) {
-    std::unique_ptr<StepRunner> runner = runners.Take();
-    for (std::size_t i = begin; i < end; ++i) {
-      SteppedName& named = out[i];
-      try {
-        named.name = runner->NewName(files[i], named.missing);
-      } catch (const PageReadError& error) {
-        named.pageError = error;
-      }
-    }
-    runners.Give(std::move(runner));
+    runners.Name(
+        begin, end, [&](std::size_t i) -> const StepFile& { return files[i]; }, out);
   };
   if (WorthNamingAhead(pool, files.size())) {
     WorkInPieces(pool, own, files.size(), kFewestAPiece, name);

@@ -27,6 +27,10 @@ struct SteppedName {
   std::optional<PageReadError> pageError;
 };
 
+// `out` as `runner` names `file`: its name and the fields it lacked, or the
+// page that could not be read for it.
+void NameInto(StepRunner& runner, const StepFile& file, SteppedName& out);
+
 // Runners of one step program, one a thread that names at once: a runner
 // keeps its matchers and the file in hand, and serves one thread at a time.
 class StepRunners {
@@ -36,6 +40,15 @@ class StepRunners {
 
   std::unique_ptr<StepRunner> Take();
   void Give(std::unique_ptr<StepRunner> runner);
+
+  // Names files [begin, end) into `out` on a runner of its own; `fileAt(i)`
+  // is file i as the steps see it.
+  template <typename FileAt>
+  void Name(std::size_t begin, std::size_t end, const FileAt& fileAt, std::span<SteppedName> out) {
+    std::unique_ptr<StepRunner> runner = Take();
+    for (std::size_t i = begin; i < end; ++i) NameInto(*runner, fileAt(i), out[i]);
+    Give(std::move(runner));
+  }
 
  private:
   const StepProgram& program_;

@@ -49,18 +49,9 @@ class RecordedNames::Piece : public WorkItem {
   Piece(RecordedNames& owner, std::size_t begin, std::size_t end)
       : owner_(owner), begin_(begin), end_(end) {}
   void Run(FileSystem&) override {
-    std::unique_ptr<StepRunner> runner = owner_.runners_.Take();
-    for (std::size_t i = begin_; i < end_; ++i) {
-      SteppedName& named = owner_.names_[i];
-      try {
-        named.name = runner->NewName(owner_.record_->at(i), named.missing);
-      } catch (const PageReadError& error) {
-        named.pageError = error;  // no file is read: never met
-      }
-    }
-    owner_.runners_.Give(std::move(runner));
+    owner_.runners_.Name(
+        begin_, end_, [&](std::size_t i) { return owner_.record_->at(i); }, owner_.names_);
   }
-  std::size_t end() const { return end_; }
 
  private:
   RecordedNames& owner_;

@@ -12,6 +12,7 @@
 
 #include "core/listing_cache.h"
 #include "core/pass.h"
+#include "plan_text.h"
 #include "platform/failure_injector.h"
 #include "recording_sink.h"
 #include "temp_tree.h"
@@ -19,8 +20,6 @@
 
 namespace flarnom {
 namespace {
-
-using test::Gb;
 
 TEST(ListingCacheFaultTest, NothingKeptBeforeTheClockWasSetIsGivenAgain) {
   test::TempTree tmp;
@@ -32,14 +31,7 @@ TEST(ListingCacheFaultTest, NothingKeptBeforeTheClockWasSetIsGivenAgain) {
   }
   ListingCache cache(0);  // a folder changed in an earlier second is settled
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  RenameOptions options;
-  options.CheckBox1 = true;
-  options.RadioButton1 = true;
-  options.Edit4 = Gb("n");
-  ExtensionList all;
-  all.TickUnlisted();
-  RunRequest request = test::Request(Gb(src), Gb(tmp / "out"), options, all, 4);
-  request.listings = std::shared_ptr<ListingCache>(&cache, [](ListingCache*) {});
+  RunRequest request = test::PlanKeepingListings(src, tmp / "out", cache);
   const auto walk = [&] {
     OperationState state;
     test::RecordingSink sink;

@@ -19,7 +19,6 @@
 namespace flarnom {
 namespace {
 
-using test::Gb;
 using test::PlanText;
 
 TEST(ListingCacheTest, AWalkThatTakesKeptListingsPlansAsOneThatReadsThemAfresh) {
@@ -38,14 +37,7 @@ TEST(ListingCacheTest, AWalkThatTakesKeptListingsPlansAsOneThatReadsThemAfresh) 
   ListingCache cache(1);
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
 
-  RenameOptions options;
-  options.CheckBox1 = true;
-  options.RadioButton1 = true;
-  options.Edit4 = Gb("n");
-  ExtensionList all;
-  all.TickUnlisted();
-  RunRequest request = test::Request(Gb(src), Gb(tmp / "out"), options, all, 4);
-  request.listings = std::shared_ptr<ListingCache>(&cache, [](ListingCache*) {});
+  RunRequest request = test::PlanKeepingListings(src, tmp / "out", cache);
   PlanText(request);
   EXPECT_EQ(cache.hits(), 0u);
   EXPECT_EQ(PlanText(request), [&] {

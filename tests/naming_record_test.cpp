@@ -10,7 +10,7 @@
 
 #include "core/pass.h"
 #include "core/step_text.h"
-#include "recording_sink.h"
+#include "plan_text.h"
 #include "temp_tree.h"
 #include "test_support.h"
 
@@ -19,14 +19,6 @@ namespace {
 
 using test::Gb;
 
-void Files(const std::string& folder, const char* pattern, int count) {
-  for (int i = 0; i < count; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, i);
-    test::WriteFile(folder + "/" + name, "x");
-  }
-}
-
 std::shared_ptr<const StepProgram> Program(const std::vector<std::string>& rules,
                                            const RenameOptions& options, Numbering numbering) {
   StepList steps;
@@ -34,18 +26,6 @@ std::shared_ptr<const StepProgram> Program(const std::vector<std::string>& rules
   for (const std::string& rule : rules) steps.steps.push_back(*ParseStepText(rule, error));
   steps.numbering = numbering;
   return StepProgram::Compile(steps, options, error);
-}
-
-// Every file's record of a dry run, in order, and its result.
-std::string Plan(const RunRequest& request) {
-  OperationState state;
-  test::RecordingSink sink;
-  const RunResult result = PlanPass(request, state, sink);
-  std::string text = "files " + std::to_string(result.filesHandled) + "\n";
-  for (const test::KeptRecord& r : sink.records) {
-    text += r.sourcePath + " -> " + r.targetPath + " | " + r.reason + "\n";
-  }
-  return text;
 }
 
 struct Change {
@@ -81,7 +61,7 @@ const Change kChanges[] = {
        std::rename((root + "/src/b").c_str(), (root + "/src/c").c_str());
      }},
     {"a folder added between the others",
-     [](const std::string& root) { Files(root + "/src/ab", "k%d.jpg", 3); }},
+     [](const std::string& root) { test::WriteNumberedFiles(root + "/src/ab", "k%d.jpg", 3); }},
     {"files the first walk left out", [](const std::string&) {}, {"regex/^z/y"}, {}, false, true},
     {"another numbering",
      [](const std::string&) {},
@@ -105,9 +85,9 @@ TEST_P(NamingRecordTest, TheWalkAfterAnEditPlansAsNamingInTurnDoes) {
   const Change& c = GetParam();
   test::TempTree tmp;
   const std::string root = tmp / "t";
-  Files(root + "/src/a", "f%03d.jpg", 150);
-  Files(root + "/src/b", "g%03d.txt", 90);
-  Files(root + "/src", "top%d.jpg", 5);
+  test::WriteNumberedFiles(root + "/src/a", "f%03d.jpg", 150);
+  test::WriteNumberedFiles(root + "/src/b", "g%03d.txt", 90);
+  test::WriteNumberedFiles(root + "/src", "top%d.jpg", 5);
   test::WriteFile(root + "/out/a/f007-2.jpg", "there before");  // a clash for the counter
   RenameOptions options;
   ExtensionList all;
@@ -117,7 +97,7 @@ TEST_P(NamingRecordTest, TheWalkAfterAnEditPlansAsNamingInTurnDoes) {
                                    c.firstUntickedTxt ? AllBut(".txt") : all, 4);
   first.steps = Program(c.before, options, {});
   first.namesSeen = std::make_shared<NamingRecord>();
-  Plan(first);
+  test::PlanText(first);
   ASSERT_GT(first.namesSeen->size(), 150u);
 
   c.make(root);
@@ -129,13 +109,13 @@ TEST_P(NamingRecordTest, TheWalkAfterAnEditPlansAsNamingInTurnDoes) {
   RunRequest inTurn = second;
   inTurn.namedBefore = nullptr;
   inTurn.workers = 1;
-  const std::string expected = Plan(inTurn);
-  EXPECT_EQ(Plan(second), expected);
+  const std::string expected = test::PlanText(inTurn);
+  EXPECT_EQ(test::PlanText(second), expected);
   // The second walk's own record serves a third as well.
   RunRequest third = second;
   third.namedBefore = second.namesSeen;
   third.namesSeen = nullptr;
-  EXPECT_EQ(Plan(third), expected);
+  EXPECT_EQ(test::PlanText(third), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, NamingRecordTest, ::testing::ValuesIn(kChanges));

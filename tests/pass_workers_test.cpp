@@ -56,14 +56,6 @@ struct Scenario {
   Numbering numbering = {};             // the step list's
 };
 
-void Files(const std::string& folder, const char* pattern, int count) {
-  for (int i = 0; i < count; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, i);
-    test::WriteFile(folder + "/" + name, name);
-  }
-}
-
 void RenameTo(RenameOptions& options, const char* text) {
   options.CheckBox1 = true;
   options.RadioButton1 = true;
@@ -175,8 +167,8 @@ std::string RunScenario(const Scenario& s, const std::string& root, int workers)
 const Scenario kScenarios[] = {
     {"names collide in the copies and with the target's files",
      [](const std::string& root) {
-       Files(root + "/src/many", "Item%03d.TXT", 150);
-       Files(root + "/src", "x%d.skip", 3);
+       test::WriteNumberedFiles(root + "/src/many", "Item%03d.TXT", 150);
+       test::WriteNumberedFiles(root + "/src", "x%d.skip", 3);
        for (const char* name :
             {"A.txt", "a.TXT", "b.txt", "D.TXT", "报告.TXT", "sub/C.txt", "sub/c.txt"}) {
          test::WriteFile(root + "/src/" + name, name);
@@ -191,8 +183,8 @@ const Scenario kScenarios[] = {
       "out many/item149.txt"}},
     {"a second pass into the same target",
      [](const std::string& root) {
-       Files(root + "/src", "p%02d.txt", 40);
-       Files(root + "/src/deeper", "q%02d.md", 40);
+       test::WriteNumberedFiles(root + "/src", "p%02d.txt", 40);
+       test::WriteNumberedFiles(root + "/src/deeper", "q%02d.md", 40);
      },
      [](RenameOptions& o) { RenameTo(o, "f"); },
      {"pass 1", "file counter"},
@@ -200,8 +192,8 @@ const Scenario kScenarios[] = {
      2},
     {"in place",
      [](const std::string& root) {
-       Files(root + "/src", "r%03d.txt", 120);
-       Files(root + "/src/inner", "S%02d.Txt", 30);
+       test::WriteNumberedFiles(root + "/src", "r%03d.txt", 120);
+       test::WriteNumberedFiles(root + "/src/inner", "S%02d.Txt", 30);
        test::WriteFile(root + "/src/R000.TXT", "taken");
      },
      [](RenameOptions& o) { Format(o, kUpperWholeName); },
@@ -209,7 +201,7 @@ const Scenario kScenarios[] = {
      true},
     {"files that cannot be read, folders in the way, as a user",
      [](const std::string& root) {
-       Files(root + "/src", "ok%02d.txt", 60);
+       test::WriteNumberedFiles(root + "/src", "ok%02d.txt", 60);
        test::WriteFile(root + "/src/secret.txt", "root's own");
        ::chmod((root + "/src/secret.txt").c_str(), 0600);
        test::WriteFile(root + "/src/closed/inside.txt", "unseen");
@@ -226,7 +218,7 @@ const Scenario kScenarios[] = {
      true},
     {"a format run whose new name a folder holds keeps the copy",
      [](const std::string& root) {
-       Files(root + "/src", "k%02d.txt", 50);
+       test::WriteNumberedFiles(root + "/src", "k%02d.txt", 50);
        test::MakeFolders(root + "/out/K07.TXT");
        test::MakeFolders(root + "/out/K31.TXT");
      },
@@ -234,8 +226,8 @@ const Scenario kScenarios[] = {
      {"it keeps its old name"}},
     {"a run stopped midway",
      [](const std::string& root) {
-       Files(root + "/src/a", "s%03d.txt", 120);
-       Files(root + "/src/b", "t%03d.txt", 120);
+       test::WriteNumberedFiles(root + "/src/a", "s%03d.txt", 120);
+       test::WriteNumberedFiles(root + "/src/b", "t%03d.txt", 120);
      },
      [](RenameOptions& o) { RenameTo(o, "z"); },
      {"stopped 1", "\"stopped\":true"},
@@ -245,9 +237,9 @@ const Scenario kScenarios[] = {
      150},
     {"a step list: a template with a counter and a missing field, then a regex",
      [](const std::string& root) {
-       Files(root + "/src", "Img_%03d.JPG", 150);
-       Files(root + "/src", "bare%02d", 20);
-       Files(root + "/src/sub", "clip_%02d.mp4", 40);
+       test::WriteNumberedFiles(root + "/src", "Img_%03d.JPG", 150);
+       test::WriteNumberedFiles(root + "/src", "bare%02d", 20);
+       test::WriteNumberedFiles(root + "/src/sub", "clip_%02d.mp4", 40);
        test::WriteFile(root + "/out/032-Img_011.JPG", "there before");
      },
      [](RenameOptions&) {},
@@ -266,7 +258,7 @@ const Scenario kScenarios[] = {
        }
        test::WriteFile(root + "/src/第7集.htm", "<title>页7</title>");
        ::chmod((root + "/src/第7集.htm").c_str(), 0600);  // the user cannot read its title
-       Files(root + "/src/more", "v%d.txt", 80);
+       test::WriteNumberedFiles(root + "/src/more", "v%d.txt", 80);
        test::WriteFile(root + "/out/1-页89-109.htm", "there before");
        ::chmod((root + "/out").c_str(), 0777);
      },
@@ -300,8 +292,8 @@ const Scenario kScenarios[] = {
      {OrderKey::Taken, false, 1, 1, false}},
     {"the window's operation as a step, its counter wrapping at every file, then a sub-folder",
      [](const std::string& root) {
-       Files(root + "/src", "p%03d.txt", 100);
-       Files(root + "/src/sub", "q%02d.txt", 75);
+       test::WriteNumberedFiles(root + "/src", "p%03d.txt", 100);
+       test::WriteNumberedFiles(root + "/src/sub", "q%02d.txt", 75);
      },
      [](RenameOptions& o) { o.se1 = 2147483000; },
      {"out v2147483001.txt", "out v-1295.txt", "out sub/v-64799.txt", "out sub/v-112751.txt"},

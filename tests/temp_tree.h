@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,15 @@ inline void WriteFile(const std::string& path, std::string_view content) {
   std::ofstream out(path, std::ios::binary);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// `count` files in `folder` named by the printf `pattern` with 0, 1, ..., each holding its name.
+inline void WriteNumberedFiles(const std::string& folder, const char* pattern, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, i);
+    WriteFile(folder + "/" + name, name);
+  }
 }
 
 inline std::string ReadFile(const std::string& path) {
